@@ -1,0 +1,20 @@
+// Options and the standard-input loop of the program's entry point.
+#pragma once
+#include <cstdio>
+
+namespace kelbo {
+
+// Handles one option argument (it begins with '-').
+void apply_option(const char* arg);
+
+// The usage text on standard output, then exit status 0.
+[[noreturn]] void print_usage();
+
+// Hands every line of in to run_command: a newline ends a line and is not
+// kept, every other byte is; end of input ends the last line too.
+void run_input_lines(std::FILE* in);
+
+// The whole program: options, seeding, argument commands, standard input.
+int run_program(int argc, char** argv);
+
+}  // namespace kelbo

@@ -1,0 +1,56 @@
+#include <cstdio>
+#include <string>
+
+#include "app/polynomial_text.hpp"
+
+namespace kelbo {
+namespace {
+
+void append_number(std::string& line, uint32_t v) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (n) line.push_back(digits[--n]);
+}
+
+}  // namespace
+
+void print_factors(const FactorList& factors) {
+  std::string line;
+  bool first = true;
+  for (const FactorEntry& e : factors) {
+    if (!first) line.push_back(' ');
+    first = false;
+    const PolyBlock* f = e.poly.get();
+    if (f->deg == 0) {
+      append_number(line, (*f)[0]);
+    } else {
+      line.push_back('(');
+      bool first_term = true;
+      for (uint32_t d = f->deg + 1; d-- > 0;) {
+        const uint32_t a = (*f)[d];
+        if (a == 0) continue;
+        if (!first_term) line.push_back('+');
+        first_term = false;
+        if (a != 1 || d == 0) append_number(line, a);
+        if (d >= 1) line.push_back('x');
+        if (d >= 2) {
+          line.push_back('^');
+          append_number(line, d);
+        }
+      }
+      line.push_back(')');
+    }
+    if (e.count > 1) {
+      line.push_back('^');
+      append_number(line, e.count);
+    }
+  }
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+}  // namespace kelbo
