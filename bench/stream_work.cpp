@@ -1,0 +1,81 @@
+// The factoring work of a command stream without the program's front end:
+// reads lines "gf P POLYNOMIAL" from a file into memory, then, timed, sets the
+// field, sets up the default engine's workspace, parses and factors each
+// polynomial, and prints nothing but the totals:
+// "LINES SECONDS LINES_PER_SECOND".
+//
+//   kelbo_bench_stream_work FILE
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/numbers.hpp"
+#include "app/polynomial_text.hpp"
+#include "factor/driver.hpp"
+#include "field/field.hpp"
+#include "poly/engine.hpp"
+#include "poly/karatsuba_mul.hpp"
+
+namespace {
+
+struct Command {
+  uint32_t prime;
+  std::string text;  // the polynomial
+};
+
+bool read_commands(const char* path, std::vector<Command>& out) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("gf ", 0) != 0) continue;
+    const std::size_t blank = line.find(' ', 3);
+    if (blank == std::string::npos) continue;
+    out.push_back({static_cast<uint32_t>(std::strtoul(line.c_str() + 3, nullptr, 10)), line.substr(blank + 1)});
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using E = kelbo::Engine<kelbo::KaratsubaMul>;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    return 2;
+  }
+  std::vector<Command> commands;
+  if (!read_commands(argv[1], commands)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 2;
+  }
+  std::srand(1);
+  std::size_t factors = 0;
+  std::string text;
+  const auto start = std::chrono::steady_clock::now();
+  for (const Command& c : commands) {
+    kelbo::field_set_prime(c.prime);
+    text = c.text;  // the parser cuts its text in place
+    const uint32_t D = kelbo::estimate_max_degree(text.data());
+    if (!E::workspace_init(D)) continue;
+    {
+      kelbo::Polynomial poly = kelbo::poly_new(D);
+      std::fill(poly->coeffs(), poly->coeffs() + std::size_t{D} + 1, 0u);
+      if (kelbo::parse_polynomial(text.data(), D, poly.get())) {
+        kelbo::FactorList list;
+        kelbo::factor_polynomial<kelbo::KaratsubaMul>(poly, list);
+        factors += list.size();
+      }
+    }
+    E::workspace_release();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%zu %.6f %.0f\n", commands.size(), seconds, static_cast<double>(commands.size()) / seconds);
+  std::fprintf(stderr, "%zu factor entries\n", factors);
+  return 0;
+}
