@@ -7,21 +7,32 @@
 namespace kelbo {
 
 // The prime of the current field and a reciprocal of it, floor((2^64 - 1) / p),
-// that turns the remainder of a product into two multiplications.
+// that turns a remainder into two multiplications; 2^64 mod p folds the high
+// word of a 128-bit sum.
 extern uint32_t field_prime;
 extern uint64_t field_reciprocal;
+extern uint64_t field_two64;
 
 // Makes p the current prime (2 <= p < 2^31). Only a field selection calls it,
 // between two polynomials.
 void field_set_prime(uint32_t p);
 
-// x mod p for any x < 2^62, the same value as x % p. The estimated quotient is at
-// most one below the true one, so one conditional subtraction finishes it.
+// x mod p for any 64-bit x, the same value as x % p. With r = floor((2^64 - 1) / p)
+// the estimate floor(x r / 2^64) falls short of x / p by at most x / 2^64 < 1,
+// so it is at most one below the true quotient and one conditional
+// subtraction finishes it.
 inline uint32_t field_reduce(uint64_t x) {
   const uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * field_reciprocal) >> 64);
   uint64_t r = x - q * field_prime;
   if (r >= field_prime) r -= field_prime;
   return static_cast<uint32_t>(r);
+}
+
+// x mod p for a sum of raw products held in 128 bits with x < 2^96.
+inline uint32_t field_reduce_wide(unsigned __int128 x) {
+  const uint64_t hi = static_cast<uint64_t>(x >> 64);
+  const uint32_t lo = field_reduce(static_cast<uint64_t>(x));
+  return hi ? field_reduce(hi * field_two64 + lo) : lo;
 }
 
 // (a + b) mod p; the sum of two residues never wraps 32 bits.

@@ -5,6 +5,7 @@
 #include "poly/compose.hpp"
 #include "poly/divide.hpp"
 #include "poly/engine.hpp"
+#include "poly/mul_schoolbook.hpp"
 #include "poly/mul_small.hpp"
 #include "poly/power.hpp"
 #include "poly/workspace_setup.hpp"
@@ -24,6 +25,10 @@ void KEngine::poly_mul(PolyBlock* dest, PolyBlock* a, PolyBlock* b) {
   const uint32_t da = a->deg, db = b->deg;
   if (poly_mul_small_fits(da, db)) {
     poly_mul_small(dest, a, b);
+    return;
+  }
+  if ((da < db ? da : db) < schoolbook_cutoff) {
+    poly_mul_schoolbook(dest, a, b);
     return;
   }
 
