@@ -1,0 +1,168 @@
+// Shared pieces of the arithmetic unit tests: the two engine instances as a
+// type list, a scope that owns one engine's workspace, the primes each engine
+// is tested over, and conversions between the engine's blocks and the naive
+// reference's coefficient vectors.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "fft/fft_mul.hpp"
+#include "field/field.hpp"
+#include "field/poly_block.hpp"
+#include "poly/engine.hpp"
+#include "poly/karatsuba_mul.hpp"
+#include "reference/naive.hpp"
+
+namespace unit {
+
+using kelbo::Engine;
+using kelbo::KaratsubaMul;
+using kelbo::PolyBlock;
+using kelbo::Polynomial;
+using kelbo::PrimalFftMul;
+
+using KEngine = Engine<KaratsubaMul>;
+using FEngine = Engine<PrimalFftMul>;
+using Engines = ::testing::Types<KEngine, FEngine>;
+
+template <class E>
+inline constexpr bool is_karatsuba = std::is_same_v<E, KEngine>;
+
+struct EngineName {
+  template <class E>
+  static std::string GetName(int) {
+    return is_karatsuba<E> ? "Karatsuba" : "Fft";
+  }
+};
+
+inline constexpr uint32_t kMaxPrime = 2147483647u;  // 2^31 - 1
+inline constexpr uint32_t kMidPrime = 65521u;       // the largest prime below 2^16
+
+inline bool is_prime(uint64_t n) {
+  if (n < 2) return false;
+  for (uint64_t d = 2; d * d <= n; ++d)
+    if (n % d == 0) return false;
+  return true;
+}
+
+// The transform size the FFT engine plans for degree D: the smallest power of
+// two above 2D.
+inline uint64_t fft_size(uint32_t D) {
+  uint64_t n = 1;
+  while (n <= 2 * uint64_t{D}) n <<= 1;
+  return n;
+}
+
+// The largest prime p with p^2 * N <= 2013265921, N the transform size of D:
+// the largest field the FFT engine takes for degree D.
+inline uint32_t largest_fft_prime(uint32_t D) {
+  const uint64_t bound = 2013265921u / fft_size(D);
+  uint64_t p = 1;
+  while ((p + 1) * (p + 1) <= bound) ++p;
+  while (!is_prime(p)) --p;
+  return static_cast<uint32_t>(p);
+}
+
+// The fields an engine is tested over for degrees up to D: GF(2), GF(3), a
+// mid-sized prime and the largest prime the engine accepts (2^31 - 1 for
+// Karatsuba; for the FFT engine 101 and the largest prime the transform takes).
+template <class E>
+std::vector<uint32_t> test_primes(uint32_t D) {
+  if constexpr (is_karatsuba<E>) {
+    return {2, 3, kMidPrime, kMaxPrime};
+  } else {
+    std::vector<uint32_t> ps{2, 3};
+    const uint32_t top = D == 0 ? 44867 : largest_fft_prime(D);
+    if (top > 101) ps.push_back(101);
+    if (top > 3) ps.push_back(top);
+    return ps;
+  }
+}
+
+// Sets the field and owns the engine's workspace for degree D for its lifetime.
+template <class E>
+class WorkspaceScope {
+ public:
+  WorkspaceScope(uint32_t p, uint32_t D) {
+    kelbo::field_set_prime(p);
+    ok_ = E::workspace_init(D);
+  }
+  ~WorkspaceScope() {
+    if (ok_) E::workspace_release();
+  }
+  WorkspaceScope(const WorkspaceScope&) = delete;
+  WorkspaceScope& operator=(const WorkspaceScope&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+// A block with `capacity` slots (at least one more than the degree of c)
+// recording the coefficients c as given, untrimmed; the zero polynomial (empty
+// c) is degree 0 with coefficient 0. Slots above the degree hold the nonzero
+// value p - 1 (1 over GF(2)), so that reading a stale slot as a coefficient
+// changes the result.
+inline Polynomial block_of(const naive::Poly& c, std::size_t capacity = 0) {
+  const std::size_t used = c.empty() ? 1 : c.size();
+  if (capacity < used) capacity = used;
+  Polynomial b(kelbo::block_alloc(capacity));
+  b->deg = static_cast<uint32_t>(used - 1);
+  for (std::size_t i = 0; i < capacity; ++i)
+    b[i] = i < c.size() ? static_cast<uint32_t>(c[i]) : (i < used ? 0 : kelbo::field_prime - 1);
+  return b;
+}
+
+// The recorded degree and coefficients of a block, as stored (untrimmed).
+inline naive::Poly recorded(const PolyBlock* b) {
+  naive::Poly c(b->coeffs(), b->coeffs() + b->deg + 1);
+  return c;
+}
+
+inline std::string show(const naive::Poly& c) {
+  std::ostringstream s;
+  s << "[";
+  for (std::size_t i = 0; i < c.size() && i < 24; ++i) s << (i ? " " : "") << c[i];
+  if (c.size() > 24) s << " ... (" << c.size() << " coefficients)";
+  s << "]";
+  return s.str();
+}
+
+// The block holds want (a trimmed naive polynomial) as a trimmed result with
+// reduced coefficients.
+inline ::testing::AssertionResult holds(const PolyBlock* b, const naive::Poly& want) {
+  naive::Poly got = recorded(b);
+  if (b->deg > 0 && got.back() == 0) return ::testing::AssertionFailure() << "untrimmed result " << show(got);
+  for (auto c : got)
+    if (c >= kelbo::field_prime) return ::testing::AssertionFailure() << "unreduced coefficient in " << show(got);
+  naive::trim(got);
+  if (got != want) return ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want);
+  return ::testing::AssertionSuccess();
+}
+inline ::testing::AssertionResult holds(const Polynomial& b, const naive::Poly& want) { return holds(b.get(), want); }
+
+// A random polynomial of exactly degree d (nonzero top) over the current field.
+inline naive::Poly random_poly(std::mt19937_64& rng, std::size_t d, bool monic = false) {
+  return naive::random_poly(rng, d, kelbo::field_prime, monic);
+}
+
+// A random polynomial of degree below n (possibly zero or of lower degree).
+inline naive::Poly random_reduced(std::mt19937_64& rng, std::size_t n) {
+  naive::Poly a(n);
+  for (auto& c : a) c = rng() % kelbo::field_prime;
+  naive::trim(a);
+  return a;
+}
+
+// A uniformly random degree in [lo, hi].
+inline uint32_t random_degree(std::mt19937_64& rng, uint32_t lo, uint32_t hi) {
+  return static_cast<uint32_t>(lo + rng() % (uint64_t{hi} - lo + 1));
+}
+
+}  // namespace unit
