@@ -57,6 +57,7 @@ void free_tables(NttTables& t) {
   delete[] t.ntt_inverse_roots;
   delete[] t.ntt_buffer_a;
   delete[] t.ntt_buffer_b;
+  delete[] t.ntt_stage_tables;
   t = {};
 }
 }  // namespace
@@ -70,7 +71,7 @@ bool FEngine::workspace_init(uint32_t D) {
     n_max = ntt_size_for(D);
     if (!ntt_check(n_max > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(n_max))) return false;
   }
-  if (!memory_allows(D, 3 * n_max)) return false;
+  if (!memory_allows(D, ntt_table_words(n_max))) return false;
   workspace_make_front<PrimalFftMul>(D);
   if (D > 0) {
     const uint64_t half = n_max / 2;
@@ -78,6 +79,7 @@ bool FEngine::workspace_init(uint32_t D) {
     ws.mul.ntt_inverse_roots = new uint32_t[half];
     ws.mul.ntt_buffer_a = new uint32_t[n_max];
     ws.mul.ntt_buffer_b = new uint32_t[n_max];
+    ws.mul.ntt_stage_tables = new uint32_t[4 * n_max];
     if (!ntt_build_tables(ws.mul, D)) {
       workspace_drop_product<PrimalFftMul>();
       free_tables(ws.mul);

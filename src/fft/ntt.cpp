@@ -9,6 +9,72 @@ namespace {
 inline uint32_t ntt_mul(uint32_t a, uint32_t b) {
   return static_cast<uint32_t>(static_cast<uint64_t>(a) * b % ntt_prime);
 }
+
+// floor(w 2^32 / ntt_prime), which makes x w mod ntt_prime three 32-bit
+// multiplications.
+inline uint32_t shoup(uint32_t w) { return static_cast<uint32_t>((static_cast<uint64_t>(w) << 32) / ntt_prime); }
+
+// x w mod ntt_prime with ws = shoup(w), x < 2^32: the estimated quotient is at
+// most one short, so x w - q P lies in [0, 2P) and fits 32 bits.
+inline uint32_t shoup_mul(uint32_t x, uint32_t w, uint32_t ws) {
+  const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(x) * ws) >> 32);
+  uint32_t r = x * w - q * ntt_prime;
+  if (r >= ntt_prime) r -= ntt_prime;
+  return r;
+}
+
+inline uint32_t ntt_add(uint32_t a, uint32_t b) {
+  uint32_t s = a + b;
+  if (s >= ntt_prime) s -= ntt_prime;
+  return s;
+}
+
+inline uint32_t ntt_sub(uint32_t a, uint32_t b) {
+  uint32_t s = a + ntt_prime - b;
+  if (s >= ntt_prime) s -= ntt_prime;
+  return s;
+}
+
+// Natural order in, bit-reversed order out.
+void forward_dif(const NttTables& t, uint32_t L, uint32_t* data) {
+  const uint32_t n = uint32_t{1} << L;
+  const uint32_t* w = t.ntt_stage_tables;
+  const uint32_t* ws = w + (uint64_t{1} << t.ntt_log_size);
+  for (uint32_t len = n >> 1; len >= 1; len >>= 1) {
+    const uint32_t* wl = w + len;
+    const uint32_t* wsl = ws + len;
+    for (uint32_t b = 0; b < n; b += 2 * len) {
+      uint32_t* x = data + b;
+      uint32_t* y = x + len;
+      for (uint32_t k = 0; k < len; ++k) {
+        const uint32_t u = x[k], v = y[k];
+        x[k] = ntt_add(u, v);
+        y[k] = shoup_mul(ntt_sub(u, v), wl[k], wsl[k]);
+      }
+    }
+  }
+}
+
+// Bit-reversed order in, natural order out, with the inverse roots.
+void inverse_dit(const NttTables& t, uint32_t L, uint32_t* data) {
+  const uint32_t n = uint32_t{1} << L;
+  const uint64_t n_max = uint64_t{1} << t.ntt_log_size;
+  const uint32_t* w = t.ntt_stage_tables + 2 * n_max;
+  const uint32_t* ws = w + n_max;
+  for (uint32_t len = 1; len < n; len <<= 1) {
+    const uint32_t* wl = w + len;
+    const uint32_t* wsl = ws + len;
+    for (uint32_t b = 0; b < n; b += 2 * len) {
+      uint32_t* x = data + b;
+      uint32_t* y = x + len;
+      for (uint32_t k = 0; k < len; ++k) {
+        const uint32_t u = x[k], v = shoup_mul(y[k], wl[k], wsl[k]);
+        x[k] = ntt_add(u, v);
+        y[k] = ntt_sub(u, v);
+      }
+    }
+  }
+}
 }  // namespace
 
 uint32_t ntt_pow(uint32_t b, uint32_t e) {
@@ -69,6 +135,21 @@ bool ntt_build_tables(NttTables& t, uint32_t D) {
     t.ntt_roots[i] = ntt_mul(t.ntt_roots[1], t.ntt_roots[i - 1]);
     t.ntt_inverse_roots[i] = ntt_mul(t.ntt_inverse_roots[1], t.ntt_inverse_roots[i - 1]);
   }
+  if (t.ntt_stage_tables) {
+    uint32_t* fwd = t.ntt_stage_tables;
+    uint32_t* fwd_shoup = fwd + n_max;
+    uint32_t* inv = fwd_shoup + n_max;
+    uint32_t* inv_shoup = inv + n_max;
+    for (uint64_t len = 1; len <= half; len <<= 1) {
+      const uint64_t stride = half / len;  // w_(2 len) = w^(N_max / (2 len))
+      for (uint64_t k = 0; k < len; ++k) {
+        fwd[len + k] = t.ntt_roots[k * stride];
+        inv[len + k] = t.ntt_inverse_roots[k * stride];
+        fwd_shoup[len + k] = shoup(fwd[len + k]);
+        inv_shoup[len + k] = shoup(inv[len + k]);
+      }
+    }
+  }
   return true;
 }
 
@@ -95,6 +176,34 @@ void ntt_transform(const NttTables& t, uint32_t L, uint32_t* data, const uint32_
 
 void ntt_convolve(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
                   uint32_t deg_b, uint32_t L) {
+  if (!t.ntt_stage_tables) {  // tables laid out only for the plain recipe
+    ntt_convolve_plain(t, a, deg_a, b, deg_b, L);
+    return;
+  }
+  const uint32_t n = uint32_t{1} << L;
+  uint32_t* A = t.ntt_buffer_a;
+  uint32_t* B = t.ntt_buffer_b;
+  const bool square = a == b && deg_a == deg_b;
+  for (uint32_t i = 0; i <= deg_a; ++i) A[i] = a[i];
+  for (uint32_t i = deg_a + 1; i < n; ++i) A[i] = 0;
+  forward_dif(t, L, A);
+  if (square) {
+    for (uint32_t i = 0; i < n; ++i) B[i] = ntt_mul(A[i], A[i]);
+  } else {
+    for (uint32_t i = 0; i <= deg_b; ++i) B[i] = b[i];
+    for (uint32_t i = deg_b + 1; i < n; ++i) B[i] = 0;
+    forward_dif(t, L, B);
+    for (uint32_t i = 0; i < n; ++i) B[i] = ntt_mul(A[i], B[i]);
+  }
+  inverse_dit(t, L, B);
+  const uint32_t n_inv = ntt_pow(n, ntt_prime - 2);
+  const uint32_t n_inv_shoup = shoup(n_inv);
+  const uint32_t s = deg_a + deg_b;
+  for (uint32_t i = s + 1; i-- > 0;) B[i] = field_reduce(shoup_mul(B[i], n_inv, n_inv_shoup));
+}
+
+void ntt_convolve_plain(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
+                        uint32_t deg_b, uint32_t L) {
   const uint32_t n = uint32_t{1} << L;
   uint32_t* A = t.ntt_buffer_a;
   uint32_t* B = t.ntt_buffer_b;

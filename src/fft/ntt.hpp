@@ -18,7 +18,15 @@ struct NttTables {
   uint32_t* ntt_buffer_a = nullptr;       // N_max words
   uint32_t* ntt_buffer_b = nullptr;       // N_max words
   uint32_t ntt_log_size = 0;
+  // The same roots laid out stage by stage for the convolution's butterflies,
+  // each with its Shoup companion floor(w 2^32 / ntt_prime): 4 N_max words,
+  // forward roots, their companions, inverse roots, their companions. Entry
+  // len + k of a quarter is w_(2 len)^k for len = 1, 2, 4, ..., N_max / 2.
+  uint32_t* ntt_stage_tables = nullptr;
 };
+
+// Words of all tables and buffers for N_max points.
+inline uint64_t ntt_table_words(uint64_t n_max) { return n_max / 2 * 2 + 2 * n_max + 4 * n_max; }
 
 // b^e mod ntt_prime by right-to-left square and multiply.
 uint32_t ntt_pow(uint32_t b, uint32_t e);
@@ -59,8 +67,16 @@ inline uint32_t bit_reverse(uint32_t i, uint32_t L) {
 void ntt_transform(const NttTables& t, uint32_t L, uint32_t* data, const uint32_t* table);
 
 // c_0 .. c_s (s = deg a + deg b, 2^L >= s + 1) of a * b, reduced modulo
-// field_prime, left in ntt_buffer_b[0 .. s].
+// field_prime, left in ntt_buffer_b[0 .. s]. The operands go in in natural
+// order: a decimation-in-frequency forward pass leaves the spectrum in
+// bit-reversed order, where the inverse decimation-in-time pass takes it, so
+// no permutation is needed; a squaring (a == b) transforms once.
 void ntt_convolve(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
                   uint32_t deg_b, uint32_t L);
+
+// The same values by the plain recipe: bit-reversed placement, ntt_transform
+// both ways, bit-reversed placement between them. Kept to check the fast form.
+void ntt_convolve_plain(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
+                        uint32_t deg_b, uint32_t L);
 
 }  // namespace kelbo
