@@ -1,0 +1,36 @@
+// Independent checks of a factorization: the product of the factors gives
+// the polynomial back, every factor is monic and irreducible by Rabin's test,
+// and the entries come in the order the result line promises. Also reads a
+// printed result line back into its entries.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reference/naive.hpp"
+
+namespace fuzzref {
+
+// One entry of a result: a multiplicity and a trimmed polynomial (the zero
+// constant is the empty polynomial).
+struct Factor {
+  uint64_t count = 0;
+  naive::Poly poly;
+};
+
+// Empty when factors is exactly the factorization of the trimmed f over
+// GF(p): a constant alone for a constant f; otherwise the leading
+// coefficient when it is not 1, then distinct monic irreducible factors in
+// ascending (multiplicity, degree, coefficients from the top) order whose
+// product with their multiplicities is f. Otherwise says what is wrong.
+std::string check_factorization(const naive::Poly& f, const std::vector<Factor>& factors, uint64_t p);
+
+// The result line of factors, newline included, written from the rules of
+// the output format alone.
+std::string format_result_line(const std::vector<Factor>& factors);
+
+// Reads one printed result line (without its newline) into factors. False,
+// with the reason, when it is not in the exact output format.
+bool read_result_line(const std::string& line, std::vector<Factor>& factors, std::string& why);
+
+}  // namespace fuzzref

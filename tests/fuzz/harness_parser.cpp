@@ -1,0 +1,121 @@
+// The polynomial parser against the reference reading, then the factoring
+// driver on every accepted text, checked against the naive arithmetic.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/numbers.hpp"
+#include "app/polynomial_text.hpp"
+#include "app/state.hpp"
+#include "capture.hpp"
+#include "factor/driver.hpp"
+#include "factor_check.hpp"
+#include "fft/fft_mul.hpp"
+#include "field/field.hpp"
+#include "harness.hpp"
+#include "poly/engine.hpp"
+#include "poly/karatsuba_mul.hpp"
+#include "reference_text.hpp"
+
+namespace fuzzref {
+namespace {
+
+naive::Poly slots_of(const kelbo::PolyBlock* b, uint32_t count) {
+  return naive::Poly(b->coeffs(), b->coeffs() + count);
+}
+
+// The entry as a trimmed naive polynomial; a stale top zero stays visible so
+// the check can refuse it.
+naive::Poly entry_poly(const kelbo::PolyBlock* b) {
+  if (b->deg == 0 && (*b)[0] == 0) return {};
+  return slots_of(b, b->deg + 1);
+}
+
+template <class Mul>
+std::string factor_and_check(const kelbo::Polynomial& poly, uint32_t max_degree, const naive::Poly& f, uint32_t p) {
+  using E = kelbo::Engine<Mul>;
+  std::string wrong;
+  std::string out, err;
+  StreamCapture capture;
+  if (!E::workspace_init(max_degree)) {
+    capture.finish(out, err);
+    return "the engine refused degree " + std::to_string(max_degree) + ": " + err;
+  }
+  const naive::Poly before = slots_of(poly.get(), max_degree + 1);
+  const uint32_t deg_before = poly->deg;
+  {
+    kelbo::FactorList list;
+    kelbo::factor_polynomial<Mul>(poly, list);
+    std::vector<Factor> factors;
+    for (const kelbo::FactorEntry& e : list) factors.push_back({e.count, entry_poly(e.poly.get())});
+    wrong = check_factorization(f, factors, p);
+  }
+  if (wrong.empty() && (slots_of(poly.get(), max_degree + 1) != before || poly->deg != deg_before))
+    wrong = "factoring changed the caller's polynomial";
+  E::workspace_release();
+  capture.finish(out, err);
+  if (!out.empty() && wrong.empty()) wrong = "factoring wrote to standard output: " + out;
+  return wrong;
+}
+
+}  // namespace
+
+std::string run_parser_input(const uint8_t* data, std::size_t size) {
+  if (size < 2) return {};
+  const uint32_t p = kFuzzPrimes[data[0] & 15];
+  const bool fft = data[0] & 16;
+  const int verbosity = std::min((data[0] >> 5) & 3, 2);
+  const uint32_t cap = data[1] % (kMaxFuzzDegree + 1);
+  std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+  text = text.substr(0, text.find('\0'));
+
+  const uint32_t estimate = degree_estimate(text);
+  if (kelbo::estimate_max_degree(text.c_str()) != estimate)
+    return "degree estimate " + std::to_string(kelbo::estimate_max_degree(text.c_str())) + ", expected " +
+           std::to_string(estimate);
+  const uint32_t max_degree = std::min(estimate, cap);
+  const ParsedText ref = parse_text(text, p, max_degree);
+
+  kelbo::field_set_prime(p);
+  kelbo::verbosity = verbosity;
+  kelbo::Polynomial poly = kelbo::poly_new(max_degree);
+  std::fill(poly->coeffs(), poly->coeffs() + max_degree + 1, 0u);
+  std::vector<char> writable(text.begin(), text.end());
+  writable.push_back('\0');
+  std::string out, err;
+  bool ok;
+  {
+    StreamCapture capture;
+    ok = kelbo::parse_polynomial(writable.data(), max_degree, poly.get());
+    capture.finish(out, err);
+  }
+  if (ok != ref.ok) return std::string("parser ") + (ok ? "accepted" : "refused") + " the text; expected " + ref.error;
+  if (err != ref.error) return "parser message '" + err + "', expected '" + ref.error + "'";
+  if (!out.empty()) return "parser wrote to standard output: " + out;
+  if (!ok) return {};
+  if (slots_of(poly.get(), max_degree + 1) != ref.slots) return "parsed coefficients differ";
+  if (poly->deg != ref.degree)
+    return "recorded degree " + std::to_string(poly->deg) + ", expected " + std::to_string(ref.degree);
+
+  std::srand(1);
+  const naive::Poly f = trimmed(ref.slots);
+  if (fft) {
+    const std::string refusal = fft_refusal(max_degree, p);
+    if (refusal.empty()) return factor_and_check<kelbo::PrimalFftMul>(poly, max_degree, f, p);
+    // The engine must refuse with its message and leave nothing behind; the
+    // default engine then factors the text.
+    bool took;
+    {
+      StreamCapture capture;
+      took = kelbo::Engine<kelbo::PrimalFftMul>::workspace_init(max_degree);
+      if (took) kelbo::Engine<kelbo::PrimalFftMul>::workspace_release();
+      capture.finish(out, err);
+    }
+    if (took) return "the FFT engine took degree " + std::to_string(max_degree) + " over GF(" + std::to_string(p) + ")";
+    if (err != refusal) return "FFT refusal '" + err + "', expected '" + refusal + "'";
+  }
+  return factor_and_check<kelbo::KaratsubaMul>(poly, max_degree, f, p);
+}
+
+}  // namespace fuzzref

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of both fuzz targets into tests/fuzz/corpus/.
+
+Seeds are the documented example commands, one trigger for every message the
+command interpreter and the parser print, and the example cases of
+tests/cases whose degree bound fits the fuzzers' limit. Rerun after changing
+the lists; the files are committed.
+"""
+import json
+import pathlib
+import re
+
+HERE = pathlib.Path(__file__).resolve().parent
+CASES = HERE.parent / "cases"
+MAX_DEGREE = 64
+PRIMES = [2, 3, 5, 7, 11, 13, 17, 19, 23, 31, 97, 101, 257, 2801, 65521, 2147483647]
+
+# Command flags byte: bit 0 FFT, bits 1-2 verbosity, bit 3 start without a
+# field, bits 4-7 index of the starting prime.
+def flags(prime=5, fft=False, verbosity=0, no_field=False):
+    return PRIMES.index(prime) << 4 | no_field << 3 | verbosity << 1 | int(fft)
+
+# (name, flags, standard input)
+COMMANDS = [
+    ("readme-gf5-3x2p3", flags(no_field=True), "gf 5 3x^2+3"),
+    ("readme-sum-of-terms", flags(), "3x^4 + 2 x ^ 5 + 3 - 1 x"),
+    ("square", flags(), "x^2+2x+1"),
+    ("help", flags(), "help"),
+    ("help-cases", flags(), "HELP\nHelp\nhelp\nhelpx"),
+    ("field-spellings", flags(no_field=True), "GF5 x\ngf5 x\nGf 5 x\ngF     5 x"),
+    ("field-then-poly", flags(no_field=True), "gf 5 x^2+1"),
+    ("field-limits", flags(), "gf 2\ngf 2147483647 x^2+1\ngf 2147483648\ngf 4294967295\ngf 4294967296"),
+    ("field-too-many-digits", flags(), "gf 99999999999999999999\ngf 000000000000000000007 x\ngf 18446744073709551621"),
+    ("field-plus", flags(verbosity=1), "gf +7 x\ngf + 7"),
+    ("field-trailing", flags(verbosity=1), "gf 7abc x^3+1"),
+    ("field-composite", flags(), "gf 9\ngf 1\ngf 0\ngf 4\ngf 8\ngf 65535"),
+    ("field-missing", flags(), "gf\ngf   \ngfx"),
+    ("field-then-help", flags(), "gf 5 help"),
+    ("field-twice", flags(), "gf 5 gf 7"),
+    ("no-field", flags(no_field=True), "x^2+1\n3"),
+    ("blanks", flags(), "   \n\t\v\f\r\n"),
+    ("estimate", flags(), "x\n3\nx^3 + x^10\n2^5"),
+    ("constants", flags(), "7\n0\n5\n-1\n3664507898\n99999999999999999999999999999999"),
+    ("reduce-to-x", flags(prime=3), "x-3"),
+    ("replace-term", flags(), "x + 2x\nx^3 + 0x^3 + x"),
+    ("negative", flags(), "-x\n-x^2-1"),
+    ("upper-x", flags(), "X^2\nx^0"),
+    ("ignored-chars", flags(), "3*x\nx x\n2x^2abc"),
+    ("bad-exponent", flags(), "x^\nx^-2\nx^+5\nx^ abc\nx^ 2"),
+    ("bad-coefficient", flags(), "ax^2\nx+\n--x\n+\n-\n 3 - \n2 3x"),
+    ("exponent-overflow", flags(), "x^99999999999\nax^99999999999\nx^4294967296+1"),
+    ("multiplicity-order", flags(), "x^3+x^2"),
+    ("crlf", flags(), "x^2+1\r\nx^2+1\r"),
+    ("nul-in-line", flags(), "x^2+1\0garbage\nx"),
+    ("verbose", flags(verbosity=1), "x^8+x^4+x^2+1\nx^12+x^6+2"),
+    ("very-verbose", flags(prime=13, verbosity=2), "x^20+3x^7+1\nx^13-x"),
+    ("fft", flags(fft=True, prime=7), "x^16+x+3\nx^49-x\n4"),
+    ("fft-note", flags(fft=True, prime=2801, verbosity=2), "x^64+x+1\n5"),
+    ("fft-refused", flags(fft=True, prime=65521), "x^2+1\n7\ngf 3 x^2+1"),
+    ("fft-edge", flags(fft=True, no_field=True), "gf 22433 x+1\ngf 22447 x+1\ngf 7927 x^15+1\ngf 7927 x^16+1"),
+    ("big-field", flags(prime=2147483647), "x^17+2x^5+3\nx^3-1"),
+    ("char2-powers", flags(prime=2), "x^64+x^32+x^16+1\nx^33+x^28+x^27+x^26+x^25+x^23+x^22+x^21+x^20+x^15+x^14+x^13+x^9+x^8+x^7+x^6+x^3+x^2"),
+    ("char3-frobenius", flags(prime=3), "x^27-x\nx^54+2x^27+1"),
+    ("final-newline", flags(), "x^2+1\n"),
+]
+
+# Parser flags byte: bits 0-3 prime index, bit 4 FFT, bits 5-6 verbosity;
+# then the degree cap byte.
+def pflags(prime=5, fft=False, verbosity=0):
+    return PRIMES.index(prime) | int(fft) << 4 | verbosity << 5
+
+# (name, flags, cap, text)
+PARSER = [
+    ("readme-3x2p3", pflags(), 64, "3x^2+3"),
+    ("readme-sum-of-terms", pflags(), 64, "3x^4 + 2 x ^ 5 + 3 - 1 x"),
+    ("square", pflags(), 64, "x^2+2x+1"),
+    ("constants", pflags(), 64, "7"),
+    ("zero", pflags(), 64, "0"),
+    ("p", pflags(), 64, "5"),
+    ("empty", pflags(), 64, ""),
+    ("blank", pflags(), 64, "   "),
+    ("reduce-to-x", pflags(prime=3), 64, "x-3"),
+    ("replace-term", pflags(), 64, "x + 2x"),
+    ("stale-top", pflags(), 64, "x^3 + 0x^3 + x"),
+    ("negative", pflags(), 64, "-x"),
+    ("upper-x", pflags(), 64, "X^2"),
+    ("x0", pflags(), 64, "x^0"),
+    ("star", pflags(), 64, "3*x"),
+    ("x-x", pflags(), 64, "x x"),
+    ("ignored", pflags(), 64, "2x^2abc"),
+    ("exp-missing", pflags(), 64, "x^"),
+    ("exp-minus", pflags(), 64, "x^-2"),
+    ("exp-plus", pflags(), 64, "x^+5"),
+    ("exp-blank", pflags(), 64, "x ^ 5"),
+    ("coef-letter", pflags(), 64, "ax^2"),
+    ("trailing-sign", pflags(), 64, "x+"),
+    ("double-sign", pflags(), 64, "--x"),
+    ("coef-blank", pflags(), 64, "2 3x"),
+    ("long-coefficient", pflags(prime=65521), 64, "123456789012345678901234567890x^3+98765432109876543210"),
+    ("exp-overflow", pflags(), 64, "x^99999999999"),
+    ("exp-overflow-zeros", pflags(), 64, "x^000099999999999"),
+    ("coef-before-overflow", pflags(), 64, "ax^99999999999"),
+    ("cap", pflags(), 3, "x^4+x+1"),
+    ("cap-coef-first", pflags(), 3, "ax^4"),
+    ("cap-zero-coef", pflags(), 2, "0x^9+x"),
+    ("multiplicity-order", pflags(), 64, "x^3+x^2"),
+    ("char2", pflags(prime=2), 64, "x^64+x^32+x^16+1"),
+    ("char2-dense", pflags(prime=2), 64, "x^33+x^28+x^27+x^26+x^25+x^23+x^22+x^21+x^20+x^15+x^14+x^13+x^9+x^8+x^7+x^6+x^3+x^2"),
+    ("char3", pflags(prime=3, verbosity=2), 64, "x^27-x"),
+    ("fft", pflags(prime=7, fft=True), 64, "x^49-x"),
+    ("fft-limit", pflags(prime=2801, fft=True, verbosity=2), 64, "x^64+x+1"),
+    ("fft-refused", pflags(prime=65521, fft=True), 64, "x^2+1"),
+    ("big-field", pflags(prime=2147483647), 64, "x^17+2x^5+3"),
+    ("verbose", pflags(prime=13, verbosity=1), 64, "x^20+3x^7+1"),
+]
+
+
+def name_of(case_id):
+    return re.sub(r"[^A-Za-z0-9]+", "-", case_id).strip("-")
+
+
+def estimate(text):
+    est = 1 if re.search("[xX]", text) else 0
+    for m in re.finditer(r"\^[ \t\n\v\f\r]*\+?([0-9]+)", text):
+        v = int(m.group(1))
+        if v < 2**32:
+            est = max(est, v)
+    return est
+
+
+def write(folder, name, data):
+    (folder / name).write_bytes(data)
+
+
+def main():
+    commands = HERE / "corpus" / "commands"
+    parser = HERE / "corpus" / "parser"
+    for folder in (commands, parser):
+        folder.mkdir(parents=True, exist_ok=True)
+        for old in folder.iterdir():
+            old.unlink()
+    for name, f, text in COMMANDS:
+        write(commands, name, bytes([f]) + text.encode())
+    for name, f, cap, text in PARSER:
+        write(parser, name, bytes([f, cap]) + text.encode())
+    modes = {"plain": (False, 0), "fft": (True, 0), "v": (False, 1), "vv": (False, 2)}
+    for path in sorted(CASES.glob("factor-*.jsonl")):
+        for line in path.read_text().splitlines():
+            case = json.loads(line)
+            if estimate(case["text"]) > MAX_DEGREE:
+                continue
+            fft, verbosity = modes[case["mode"]]
+            name = "case-" + case["mode"] + "-" + name_of(case["id"])
+            f = flags(fft=fft, verbosity=verbosity, no_field=True)
+            write(commands, name, bytes([f]) + f"gf {case['p']}\n{case['text']}".encode())
+            if case["p"] in PRIMES:
+                write(parser, name, bytes([pflags(case["p"], fft, verbosity), 64]) + case["text"].encode())
+
+
+if __name__ == "__main__":
+    main()
