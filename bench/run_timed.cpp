@@ -1,8 +1,9 @@
-// Runs one command with standard input from a file and standard output to
-// /dev/null, and prints its wall time in seconds and its peak resident set in
-// KiB: "WALL_SECONDS MAXRSS_KIB". The exit status is the command's.
+// Runs one command with standard input from one file and standard output to
+// another, and prints its wall time in seconds and its peak resident set in
+// KiB: "WALL_SECONDS MAXRSS_KIB". The exit status is the command's. Standard
+// error is left alone.
 //
-//   kelbo_bench_timed INPUT_FILE COMMAND [ARGS...]
+//   kelbo_bench_timed INPUT_FILE OUTPUT_FILE COMMAND [ARGS...]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,8 +13,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s INPUT_FILE COMMAND [ARGS...]\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s INPUT_FILE OUTPUT_FILE COMMAND [ARGS...]\n", argv[0]);
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -24,14 +25,14 @@ int main(int argc, char** argv) {
   }
   if (child == 0) {
     const int in = open(argv[1], O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
+    const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) {
       std::perror("open");
       _exit(127);
     }
     dup2(in, 0);
     dup2(out, 1);
-    execvp(argv[2], argv + 2);
+    execvp(argv[3], argv + 3);
     std::perror("exec");
     _exit(127);
   }
