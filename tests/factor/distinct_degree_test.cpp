@@ -1,0 +1,216 @@
+// distinct_degree_factor: one entry (d, product of the factors of degree d)
+// per degree, ascending, with the factor above every interval as the leftover
+// that stays in the caller's f.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/state.hpp"
+#include "factor/distinct_degree.hpp"
+#include "factor/driver.hpp"
+#include "factor/engine_bridge.hpp"
+#include "factor/factor_check.hpp"
+#include "factor/known_factors.hpp"
+
+namespace {
+
+using naive::Poly;
+using Groups = std::vector<std::pair<uint32_t, Poly>>;
+
+template <class Mul>
+class DistinctDegree : public ::testing::Test {};
+TYPED_TEST_SUITE(DistinctDegree, bridge::Engines);
+
+// The smallest t >= 1 with t^2 >= floor(n / 2).
+uint32_t intervals_for(uint32_t n) {
+  uint32_t t = 1;
+  while (t * t < n / 2) ++t;
+  return t;
+}
+
+// The groups expected for distinct irreducible factors: products by degree.
+Groups grouped(const std::vector<Poly>& factors, uint64_t p) {
+  std::map<uint32_t, Poly> by_degree;
+  for (const Poly& f : factors) {
+    const uint32_t d = static_cast<uint32_t>(f.size() - 1);
+    auto it = by_degree.find(d);
+    if (it == by_degree.end()) by_degree.emplace(d, f);
+    else it->second = naive::mul(it->second, f, p);
+  }
+  return Groups(by_degree.begin(), by_degree.end());
+}
+
+// Runs the stage on the product of the factors and checks what the caller's f
+// holds afterwards: the leftover of degree above t^2 (shared with the last
+// entry), or 1. With err, the stage runs at that verbosity and err receives
+// what it printed.
+template <class Mul>
+Groups distinct_degree_of(uint32_t p, const std::vector<Poly>& factors, int verbosity = 0,
+                          std::string* err = nullptr) {
+  const Poly input = known::product(factors, p);
+  const uint32_t n = static_cast<uint32_t>(input.size() - 1);
+  kelbo::field_set_prime(p);
+  bridge::WorkspaceScope<Mul> scope(n);
+  EXPECT_TRUE(scope.ok());
+  kelbo::Polynomial f = bridge::to_block(input);
+  kelbo::FactorList out;
+  if (err) testing::internal::CaptureStderr();
+  kelbo::verbosity = verbosity;
+  kelbo::distinct_degree_factor<Mul>(f, out);
+  kelbo::verbosity = 0;
+  if (err) *err = testing::internal::GetCapturedStderr();
+  Groups r;
+  for (const auto& e : out) r.emplace_back(e.count, bridge::to_naive(e.poly));
+
+  const uint32_t t = intervals_for(n);
+  if (n > 1 && !out.empty() && out.back().count > t * t) {
+    EXPECT_EQ(out.back().poly.get(), f.get()) << "the leftover must be the caller's block";
+  } else if (n > 1) {
+    EXPECT_EQ(bridge::to_naive(f), Poly{1}) << "every factor fell into an interval";
+  } else {
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].poly.get(), f.get()) << "degree 0 or 1 comes back as f itself";
+  }
+  return r;
+}
+
+Poly x_to_the_p_minus_x(uint64_t p) {
+  Poly f(p + 1, 0);
+  f[p] = 1;
+  f[1] = p - 1;
+  return f;
+}
+
+TYPED_TEST(DistinctDegree, HandDerivedGroups) {
+  const Poly x{0, 1}, x1{1, 1};
+  const Poly gf2_quadratic{1, 1, 1}, gf2_cubic{1, 1, 0, 1}, gf2_quartic{1, 1, 0, 0, 1},
+      gf2_quintic{1, 0, 1, 0, 0, 1};
+  const Poly gf5_quadratic{2, 0, 1}, gf5_cubic{1, 1, 0, 1};
+  const struct {
+    uint32_t p;
+    std::vector<Poly> factors;
+    Groups expected;
+    const char* what;
+  } rows[] = {
+      {5, {}, {{1, {1}}}, "degree 0"},
+      {5, {{3, 1}}, {{1, {3, 1}}}, "degree 1"},
+      {5, {{1, 1}, {2, 1}}, {{1, {2, 3, 1}}}, "t = 1, two linear factors"},
+      {5, {gf5_quadratic}, {{2, gf5_quadratic}}, "t = 1, irreducible quadratic as leftover"},
+      {2, {gf2_cubic}, {{3, gf2_cubic}}, "t = 1, irreducible cubic as leftover"},
+      {5, {{1, 1}, gf5_quadratic}, {{1, {1, 1}}, {2, gf5_quadratic}}, "t = 1, linear and quadratic"},
+      {2, {gf2_quartic}, {{4, gf2_quartic}}, "t = 2, quartic found in the last interval"},
+      {2, {gf2_quintic}, {{5, gf2_quintic}}, "t = 2, quintic as leftover"},
+      {2, {x, x1, gf2_quadratic, gf2_cubic},
+       {{1, {0, 1, 1}}, {2, gf2_quadratic}, {3, gf2_cubic}}, "degrees 1, 1, 2, 3 over GF(2)"},
+      {5, {{1, 1}, {4, 1}, gf5_quadratic, gf5_cubic},
+       {{1, {4, 0, 1}}, {2, gf5_quadratic}, {3, gf5_cubic}}, "degrees 1, 1, 2, 3 over GF(5)"},
+  };
+  for (const auto& r : rows) {
+    for (const Poly& f : r.factors) ASSERT_TRUE(factorcheck::is_irreducible(f, r.p)) << r.what;
+    EXPECT_EQ(distinct_degree_of<TypeParam>(r.p, r.factors), r.expected) << r.what;
+  }
+}
+
+// x^p - x is the product of all linear factors; x^p mod f = x makes every
+// difference H_j - h_k zero, and the gcd with zero keeps the whole f.
+TYPED_TEST(DistinctDegree, XToThePMinusXIsOneLinearGroup) {
+  for (uint32_t p : {2u, 3u, 5u, 7u, 101u}) {
+    const Poly f = x_to_the_p_minus_x(p);
+    kelbo::field_set_prime(p);
+    bridge::WorkspaceScope<TypeParam> scope(p);
+    ASSERT_TRUE(scope.ok());
+    kelbo::Polynomial block = bridge::to_block(f);
+    kelbo::FactorList out;
+    kelbo::distinct_degree_factor<TypeParam>(block, out);
+    ASSERT_EQ(out.size(), 1u) << "p=" << p;
+    EXPECT_EQ(out[0].count, 1u);
+    EXPECT_EQ(bridge::to_naive(out[0].poly), f) << "p=" << p;
+  }
+}
+
+// Degrees n on both sides of every change of t = ceil_sqrt(n / 2), with
+// factors of degree exactly t^2 (last interval) and t^2 + 1 (leftover).
+TYPED_TEST(DistinctDegree, IntervalBoundaries) {
+  const struct {
+    uint32_t p;
+    std::vector<size_t> degrees;
+  } rows[] = {
+      {2, {1, 2}},          // n = 3, t = 1
+      {3, {3}},             // n = 3, t = 1: cubic leftover
+      {2, {1, 3}},          // n = 4, t = 2
+      {3, {4}},             // n = 4, t = 2, degree t^2
+      {2, {4, 5}},          // n = 9, t = 2: t^2 and t^2 + 1
+      {3, {1, 3, 5}},       // n = 9
+      {2, {1, 9}},          // n = 10, t = 3, degree t^2
+      {3, {10}},            // n = 10, t = 3, degree t^2 + 1 alone
+      {5, {9, 10}},         // n = 19, t = 3
+      {2, {1, 2, 3, 4, 9}}, // n = 19
+      {3, {4, 16}},         // n = 20, t = 4, degree t^2
+      {2, {3, 17}},         // n = 20, t = 4, degree t^2 + 1
+      {5, {16, 17}},        // n = 33, t = 4
+      {101, {1, 1, 15, 16}},// n = 33
+      {2, {9, 25}},         // n = 34, t = 5, degree t^2
+      {3, {8, 26}},         // n = 34, t = 5, degree t^2 + 1
+      {65521, {2, 6, 26}},  // n = 34
+      {2147483647, {1, 16, 17}},
+  };
+  std::mt19937_64 rng(99);
+  for (const auto& r : rows) {
+    std::vector<Poly> taken;
+    for (size_t d : r.degrees) known::fresh_irreducible(rng, r.p, d, taken);
+    const Poly input = known::product(taken, r.p);
+    const uint32_t n = static_cast<uint32_t>(input.size() - 1);
+    if (!bridge::engine_takes<TypeParam>(r.p, n)) continue;
+    EXPECT_EQ(distinct_degree_of<TypeParam>(r.p, taken), grouped(taken, r.p)) << "p=" << r.p << " n=" << n;
+
+    // The whole pipeline on the same input, made non-monic.
+    kelbo::field_set_prime(r.p);
+    bridge::WorkspaceScope<TypeParam> scope(n);
+    ASSERT_TRUE(scope.ok());
+    const Poly scaled = naive::mul(input, Poly{r.p - 1}, r.p);
+    kelbo::FactorList out;
+    std::srand(5);
+    kelbo::factor_polynomial<TypeParam>(bridge::to_block(scaled), out);
+    EXPECT_TRUE(factorcheck::is_factorization(scaled, out, r.p)) << "n=" << n;
+  }
+}
+
+TYPED_TEST(DistinctDegree, ProgressMessages) {
+  const Poly gf2_quartic{1, 1, 0, 0, 1}, gf2_quintic{1, 0, 1, 0, 0, 1};
+  const struct {
+    int verbosity;
+    std::vector<Poly> factors;
+    const char* expected;
+  } rows[] = {
+      {2, {{1, 1}}, "DD(1) entering.\n"},
+      {2, {{0, 1}, {1, 1}, {1, 1, 1}},
+       "DD(4) entering.\n"
+       "DD [1/5] computing h...\n[1/2] [2/2] \n"
+       "DD [2/5] computing H...\n[1/2] [2/2] \n"
+       "DD [3/5] computing I...\nDD [4/5] computing F...\nDD [5/5] computing results...\n"},
+      {2, {{0, 1}, {1, 1, 1}},
+       "DD(3) entering.\n"
+       "DD [1/5] computing h...\n[1/1] [2/1] \n"
+       "DD [2/5] computing H...\n[1/1] \n"
+       "DD [3/5] computing I...\nDD [4/5] computing F...\nDD [5/5] computing results...\n"},
+      {2, {{0, 1}, gf2_quartic, gf2_quintic},
+       "DD(10) entering.\n"
+       "DD [1/5] computing h...\n[1/3] [2/3] [3/3] \n"
+       "DD [2/5] computing H...\n[1/3] [2/3] [3/3] \n"
+       "DD [3/5] computing I...\nDD [4/5] computing F...\nDD [5/5] computing results...\n"},
+      {1, {{0, 1}, gf2_quartic, gf2_quintic},
+       "DD(10) entering.\n"
+       "DD [1/5] computing h...\nDD [2/5] computing H...\n"
+       "DD [3/5] computing I...\nDD [4/5] computing F...\nDD [5/5] computing results...\n"},
+  };
+  for (const auto& r : rows) {
+    std::string err;
+    distinct_degree_of<TypeParam>(2, r.factors, r.verbosity, &err);
+    EXPECT_EQ(err, r.expected);
+  }
+}
+
+}  // namespace
