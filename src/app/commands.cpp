@@ -22,7 +22,7 @@ void print_help() {
       stdout);
 }
 
-bool is_prime(uint32_t n) {
+bool is_prime_by_trial(uint32_t n) {
   if (n < 2) return false;
   if (n == 2) return true;
   if (n % 2 == 0) return false;
@@ -30,6 +30,24 @@ bool is_prime(uint32_t n) {
     if (n % d == 0) return false;
   }
   return true;
+}
+
+// Streams of commands reselect the same few fields over and over; the last
+// few answers are kept so a large prime is not divided through for each line.
+bool is_prime(uint32_t n) {
+  struct Answer {
+    uint32_t n;
+    bool prime;
+  };
+  static Answer recent[8] = {};  // n = 0 is not prime, so the empty slots hold true answers
+  static unsigned next = 0;
+  for (const Answer& a : recent) {
+    if (a.n == n) return a.prime;
+  }
+  const bool prime = is_prime_by_trial(n);
+  recent[next] = {n, prime};
+  next = (next + 1) % 8;
+  return prime;
 }
 
 }  // namespace

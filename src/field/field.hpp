@@ -12,6 +12,7 @@ namespace kelbo {
 extern uint32_t field_prime;
 extern uint64_t field_reciprocal;
 extern uint64_t field_two64;
+extern uint64_t field_two32;  // 2^32 mod p
 
 // Makes p the current prime (2 <= p < 2^31). Only a field selection calls it,
 // between two polynomials.

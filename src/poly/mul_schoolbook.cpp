@@ -39,18 +39,18 @@ void accumulate_chunk(uint64_t* acc, uint64_t* high, const uint32_t* S, uint32_t
 template <bool wide>
 void schoolbook(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l) {
   const uint32_t n = s + l + 1;
-  const uint64_t two32 = (uint64_t{1} << 32) % field_prime;
   for (uint32_t k0 = 0; k0 < n; k0 += chunk) {
     const uint32_t k1 = n - k0 < chunk ? n : k0 + chunk;
-    uint64_t acc[chunk] = {};
+    uint64_t acc[chunk];
     uint64_t high[chunk];
+    for (uint32_t k = 0; k < k1 - k0; ++k) acc[k] = 0;
     if constexpr (wide) {
-      for (auto& h : high) h = 0;
+      for (uint32_t k = 0; k < k1 - k0; ++k) high[k] = 0;
     }
     accumulate_chunk<wide>(acc, high, S, s, L, l, k0, k1);
     for (uint32_t k = k0; k < k1; ++k) {
       if constexpr (wide) {
-        z[k] = field_reduce(field_reduce(high[k - k0]) * two32 + field_reduce(acc[k - k0]));
+        z[k] = field_reduce(field_reduce(high[k - k0]) * field_two32 + field_reduce(acc[k - k0]));
       } else {
         z[k] = field_reduce(acc[k - k0]);
       }
