@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -7,13 +10,18 @@
 namespace kelbo {
 
 // Reads in large blocks but hands over exactly the lines that reading one byte
-// at a time would give. The line buffer keeps its capacity from line to line.
+// at a time would give. read(2) returns whatever has arrived, so a program that
+// feeds one line and waits for its answer is served at once: standard output
+// is flushed before every wait for more input, and only then.
 void run_input_lines(std::FILE* in) {
+  const int fd = fileno(in);
   std::vector<char> line;
   std::vector<char> block(1 << 16);
   for (;;) {
-    const std::size_t got = std::fread(block.data(), 1, block.size(), in);
-    if (got == 0) break;  // end of input or a read error
+    std::fflush(stdout);
+    const ssize_t got = read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // end of input; a read error counts as end of input
     const char* p = block.data();
     const char* end = p + got;
     while (p < end) {
