@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "fft/fft_mul.hpp"
@@ -134,9 +135,10 @@ inline std::string show(const naive::Poly& c) {
   return s.str();
 }
 
-// The block holds want (a trimmed naive polynomial) as a trimmed result with
-// reduced coefficients.
-inline ::testing::AssertionResult holds(const PolyBlock* b, const naive::Poly& want) {
+// The block holds want (trailing zeros of want do not count) as a trimmed
+// result with reduced coefficients.
+inline ::testing::AssertionResult holds(const PolyBlock* b, naive::Poly want) {
+  naive::trim(want);
   naive::Poly got = recorded(b);
   if (b->deg > 0 && got.back() == 0) return ::testing::AssertionFailure() << "untrimmed result " << show(got);
   for (auto c : got)
@@ -145,7 +147,7 @@ inline ::testing::AssertionResult holds(const PolyBlock* b, const naive::Poly& w
   if (got != want) return ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want);
   return ::testing::AssertionSuccess();
 }
-inline ::testing::AssertionResult holds(const Polynomial& b, const naive::Poly& want) { return holds(b.get(), want); }
+inline ::testing::AssertionResult holds(const Polynomial& b, naive::Poly want) { return holds(b.get(), std::move(want)); }
 
 // A random polynomial of exactly degree d (nonzero top) over the current field.
 inline naive::Poly random_poly(std::mt19937_64& rng, std::size_t d, bool monic = false) {
