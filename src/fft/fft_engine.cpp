@@ -69,7 +69,9 @@ bool FEngine::workspace_init(uint32_t D) {
     // The limits depend on D and the field alone, so they are checked before
     // the tables are allocated.
     n_max = ntt_size_for(D);
-    if (!ntt_check(n_max > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(n_max))) return false;
+    // Sizes past 2^31 stand in as 2^28: too large, and still a power of two.
+    const uint32_t n = n_max > ntt_max_size ? 2 * ntt_max_size : static_cast<uint32_t>(n_max);
+    if (!ntt_check(n)) return false;
   }
   if (!memory_allows(D, ntt_table_words(n_max))) return false;
   workspace_make_front<PrimalFftMul>(D);
