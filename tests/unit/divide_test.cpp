@@ -1,0 +1,218 @@
+// Division through a Modulus: the Newton-built reversed inverse, quotients and
+// remainders at the edges of the dividend bound, aliasing, and a Modulus that
+// stays the same however often it is used. Checked against long division.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_support.hpp"
+
+namespace {
+
+using kelbo::Modulus;
+using unit::block_of;
+using unit::holds;
+using unit::Polynomial;
+using unit::recorded;
+using unit::WorkspaceScope;
+
+template <class E>
+class DivideTest : public ::testing::Test {};
+TYPED_TEST_SUITE(DivideTest, unit::Engines, unit::EngineName);
+
+naive::Poly reversed(naive::Poly a) {
+  std::reverse(a.begin(), a.end());
+  return a;
+}
+
+naive::Poly truncated(naive::Poly a, std::size_t n) {
+  if (a.size() > n) a.resize(n);
+  naive::trim(a);
+  return a;
+}
+
+// A divisor of degree m, monic or not.
+naive::Poly divisor(std::mt19937_64& rng, std::size_t m, bool monic) { return unit::random_poly(rng, m, monic); }
+
+TYPED_TEST(DivideTest, ReversedInverseToEveryPrecision) {
+  using E = TypeParam;
+  const std::size_t degrees[] = {1, 2, 3, 5, 12, 40, 100};
+  const std::size_t precisions[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100, 257};
+  std::mt19937_64 rng(12);
+  for (uint32_t p : unit::test_primes<E>(257)) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (std::size_t m : degrees) {
+      for (std::size_t q : precisions) {
+        SCOPED_TRACE("m = " + std::to_string(m) + ", q = " + std::to_string(q));
+        WorkspaceScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
+        ASSERT_TRUE(scope.ok());
+        const naive::Poly gc = divisor(rng, m, q % 2 == 0);
+        Polynomial g = block_of(gc);
+        {
+          const Modulus M = E::modulus_build(g, static_cast<uint32_t>(m + q));
+          EXPECT_EQ(M.g.get(), g.get());
+          EXPECT_EQ(g->refs, 2u);  // the Modulus shares the caller's block
+          EXPECT_LE(M.v.deg(), q);
+          // v * rev(g) = 1 modulo x^(q+1)
+          naive::Poly v = recorded(M.v.get());
+          ASSERT_TRUE(holds(M.v, v));  // trimmed and reduced
+          EXPECT_EQ(truncated(naive::mul(v, reversed(gc), p), q + 1), (naive::Poly{1}));
+          if (q == 0) EXPECT_EQ(v, (naive::Poly{naive::inverse(gc.back(), p)}));
+        }
+        EXPECT_EQ(g->refs, 1u);
+        EXPECT_EQ(recorded(g.get()), gc);
+      }
+    }
+  }
+}
+
+// Exact-room destinations for a quotient and a remainder of a by a divisor of
+// degree m: deg a - m + 1 slots (1 below m), and m slots (deg a + 1 below m).
+std::size_t quotient_room(const naive::Poly& a, std::size_t m) {
+  const std::size_t n = a.empty() ? 0 : a.size() - 1;
+  return n >= m ? n - m + 1 : 1;
+}
+std::size_t remainder_room(const naive::Poly& a, std::size_t m) {
+  const std::size_t n = a.empty() ? 0 : a.size() - 1;
+  return n >= m ? m : n + 1;
+}
+
+// Divides a by M (whose polynomial is gc) into separate destinations and in
+// place, and compares with long division.
+template <class E>
+::testing::AssertionResult divides_like_long_division(const naive::Poly& a, const naive::Poly& gc, const Modulus& M) {
+  const uint32_t p = kelbo::field_prime;
+  naive::Poly q, r;
+  naive::divmod(a, gc, p, q, r);
+  const std::size_t m = gc.size() - 1;
+  Polynomial A = block_of(a);
+  Polynomial Q = block_of(naive::Poly(quotient_room(a, m), p - 1));
+  Polynomial R = block_of(naive::Poly(remainder_room(a, m), p - 1));
+  E::poly_quotient_pre(Q.get(), A.get(), M);
+  if (auto res = holds(Q, q); !res) return res << " quotient of " << unit::show(a);
+  E::poly_rem_pre(R.get(), A.get(), M);
+  if (auto res = holds(R, r); !res) return res << " remainder of " << unit::show(a);
+  if (recorded(A.get()) != (a.empty() ? naive::Poly{0} : a)) return ::testing::AssertionFailure() << "dividend changed";
+  Polynomial in_place = block_of(a);
+  E::poly_quotient_pre(in_place.get(), in_place.get(), M);
+  if (auto res = holds(in_place, q); !res) return res << " quotient in place of " << unit::show(a);
+  in_place = block_of(a);
+  E::poly_rem_pre(in_place.get(), in_place.get(), M);
+  if (auto res = holds(in_place, r); !res) return res << " remainder in place of " << unit::show(a);
+  return ::testing::AssertionSuccess();
+}
+
+TYPED_TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
+  using E = TypeParam;
+  std::mt19937_64 rng(13);
+  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 150};
+  for (uint32_t p : unit::test_primes<E>(150)) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (std::size_t m : degrees) {
+      SCOPED_TRACE("m = " + std::to_string(m));
+      // The stages' bound: products of two reduced polynomials, L = 2m.
+      WorkspaceScope<E> scope(p, static_cast<uint32_t>(m));
+      ASSERT_TRUE(scope.ok());
+      const naive::Poly gc = divisor(rng, m, m % 3 != 0);
+      Polynomial g = block_of(gc);
+      const Modulus M = E::modulus_build(g, static_cast<uint32_t>(2 * m));
+      const naive::Poly v_before = recorded(M.v.get());
+      std::vector<naive::Poly> dividends{
+          unit::random_poly(rng, 2 * m),                                              // degree exactly L
+          naive::mul(unit::random_reduced(rng, m), unit::random_reduced(rng, m), p),  // a product to reduce
+          unit::random_poly(rng, m),                                                  // quotient a constant
+          unit::random_poly(rng, m - 1),                                              // below deg g
+          {},                                                                         // zero
+          naive::mul(gc, unit::random_poly(rng, m), p),                               // exact multiple
+          gc,
+      };
+      for (int k = 0; k < 6; ++k) dividends.push_back(unit::random_poly(rng, unit::random_degree(rng, 0, 2 * m)));
+      for (const naive::Poly& a : dividends) ASSERT_TRUE(divides_like_long_division<E>(a, gc, M));
+      // The Modulus is as it was built, and still shares g.
+      EXPECT_EQ(recorded(M.v.get()), v_before);
+      EXPECT_EQ(M.g.get(), g.get());
+      EXPECT_EQ(recorded(g.get()), gc);
+    }
+  }
+}
+
+// A bound well above 2m: long quotients through an inverse built for them.
+TYPED_TEST(DivideTest, LongQuotients) {
+  using E = TypeParam;
+  std::mt19937_64 rng(14);
+  for (uint32_t p : unit::test_primes<E>(300)) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (auto [m, q] : {std::pair<std::size_t, std::size_t>{1, 300}, {5, 250}, {30, 300}, {100, 299}}) {
+      WorkspaceScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
+      ASSERT_TRUE(scope.ok());
+      const naive::Poly gc = divisor(rng, m, true);
+      Polynomial g = block_of(gc);
+      const Modulus M = E::modulus_build(g, static_cast<uint32_t>(m + q));
+      for (std::size_t n : {m + q, m + q - 1, m + q / 2, m + 1, m, std::size_t{0}})
+        ASSERT_TRUE(divides_like_long_division<E>(unit::random_poly(rng, n), gc, M)) << "m = " << m << ", n = " << n;
+    }
+  }
+}
+
+TYPED_TEST(DivideTest, BoundEqualToTheDivisorDegree) {
+  using E = TypeParam;
+  // L = m: v = 1 / lc g, and a dividend of degree m has the quotient a_m / lc g.
+  for (uint32_t p : unit::test_primes<E>(4)) {
+    WorkspaceScope<E> scope(p, 4);
+    ASSERT_TRUE(scope.ok());
+    const uint64_t lead = p == 2 ? 1 : 2;
+    const naive::Poly gc{1, 0, 1 % p, 1, lead};
+    Polynomial g = block_of(gc);
+    const Modulus M = E::modulus_build(g, 4);
+    EXPECT_TRUE(holds(M.v, {naive::inverse(lead, p)})) << p;
+    const naive::Poly a{3 % p, 1, 0, 1, p - 1};
+    Polynomial A = block_of(a), Q = block_of({}, 1);
+    E::poly_quotient_pre(Q.get(), A.get(), M);
+    EXPECT_TRUE(holds(Q, {(p - 1) * naive::inverse(lead, p) % p})) << p;
+    EXPECT_TRUE(divides_like_long_division<E>(a, gc, M)) << p;
+  }
+}
+
+TYPED_TEST(DivideTest, MonicLinearDivisorLeavesTheValueAtTheRoot) {
+  using E = TypeParam;
+  std::mt19937_64 rng(15);
+  for (uint32_t p : unit::test_primes<E>(60)) {
+    for (std::size_t n : {1, 2, 5, 30, 60}) {
+      WorkspaceScope<E> scope(p, static_cast<uint32_t>(n));
+      ASSERT_TRUE(scope.ok());
+      const uint64_t g0 = rng() % p;
+      const naive::Poly gc{g0, 1};
+      Polynomial g = block_of(gc);
+      // quotients up to degree n - 1, so dividends up to degree n
+      const Modulus M = E::modulus_build(g, static_cast<uint32_t>(n));
+      const naive::Poly a = unit::random_poly(rng, n);
+      uint64_t value = 0;  // a(-g0) by Horner
+      for (std::size_t i = a.size(); i-- > 0;) value = (value * ((p - g0) % p) + a[i]) % p;
+      Polynomial A = block_of(a), R = block_of({}, 1), Q = block_of({}, n);
+      E::poly_rem_pre(R.get(), A.get(), M);
+      EXPECT_TRUE(holds(R, {value})) << "p = " << p << ", n = " << n;
+      E::poly_quotient_pre(Q.get(), A.get(), M);
+      EXPECT_EQ(Q.deg(), n - 1);
+      EXPECT_TRUE(holds(Q, naive::quo(a, gc, p)));
+    }
+  }
+}
+
+TYPED_TEST(DivideTest, UntrimmedDividendBelowTheDivisorIsCopiedAsRecorded) {
+  using E = TypeParam;
+  WorkspaceScope<E> scope(7, 3);
+  ASSERT_TRUE(scope.ok());
+  Polynomial g = block_of({1, 2, 3, 1});
+  const Modulus M = E::modulus_build(g, 6);
+  Polynomial A = block_of({4, 5, 0}), R = block_of({}, 3), Q = block_of({6});
+  E::poly_rem_pre(R.get(), A.get(), M);
+  EXPECT_EQ(recorded(R.get()), (naive::Poly{4, 5, 0}));
+  E::poly_quotient_pre(Q.get(), A.get(), M);
+  EXPECT_TRUE(holds(Q, {}));
+}
+
+}  // namespace
