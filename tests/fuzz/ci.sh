@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the two libFuzzer targets with clang (coverage, AddressSanitizer,
+# UndefinedBehaviorSanitizer, room checks) and runs each for a fixed number
+# of inputs, mutating its seed corpus with a fixed seed. Exits non-zero when
+# a target crashes, leaks, hangs or finds a wrong result; the input that did
+# it is left in the build folder's artifacts/.
+#
+#   KELBO_FUZZ_BUILD  build folder        (default: build-fuzz-ci in the repo)
+#   KELBO_FUZZ_RUNS   inputs per target   (default: 4000)
+#   KELBO_FUZZ_JOBS   build parallelism   (default: 2)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${KELBO_FUZZ_BUILD:-$root/build-fuzz-ci}
+runs=${KELBO_FUZZ_RUNS:-4000}
+jobs=${KELBO_FUZZ_JOBS:-2}
+fuzz_dir=$root/tests/fuzz
+
+# True when clang++ can link a libFuzzer program.
+fuzzer_links() {
+  command -v clang++ > /dev/null 2>&1 || return 1
+  local probe
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$probe/p.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" > /dev/null 2>&1
+  local ok=$?
+  rm -rf "$probe"
+  return $ok
+}
+
+if ! fuzzer_links; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null 2>&1; then
+    echo "fuzz: installing clang and the libFuzzer runtime"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq > /dev/null || true
+    apt-get install -y -qq clang libclang-rt-dev > /dev/null || apt-get install -y -qq clang libclang-rt-14-dev > /dev/null || true
+  fi
+  if ! fuzzer_links; then
+    echo "fuzz: SKIPPED: clang++ with the libFuzzer runtime is not available and could not be installed"
+    exit 0
+  fi
+fi
+
+cmake -S "$fuzz_dir" -B "$build" -DCMAKE_CXX_COMPILER=clang++ > "$build.configure.log" 2>&1 || {
+  cat "$build.configure.log"
+  exit 1
+}
+cmake --build "$build" -j "$jobs" --target fuzz_commands fuzz_parser > "$build.build.log" 2>&1 || {
+  tail -n 50 "$build.build.log"
+  exit 1
+}
+
+mkdir -p "$build/artifacts"
+status=0
+# target, corpus, longest input
+for spec in "fuzz_commands commands 1024" "fuzz_parser parser 512"; do
+  set -- $spec
+  target=$1 corpus=$2 max_len=$3
+  scratch=$(mktemp -d)
+  log=$build/$target.log
+  start=$SECONDS
+  # Seeds and saved findings run first, then mutations of them. New inputs go
+  # to a scratch folder so the committed corpus stays as it is.
+  inputs=("$fuzz_dir/corpus/$corpus")
+  [ -d "$fuzz_dir/regressions/$corpus" ] && inputs+=("$fuzz_dir/regressions/$corpus")
+  if "$build/$target" -runs="$runs" -seed=1 -max_len="$max_len" -timeout=60 -rss_limit_mb=4096 \
+      -dict="$fuzz_dir/syntax.dict" -artifact_prefix="$build/artifacts/$target-" \
+      "$scratch" "${inputs[@]}" > "$log" 2>&1; then
+    coverage=$(grep 'DONE' "$log" | grep -o 'cov: [0-9]*' | tail -n 1 || true)
+    echo "fuzz: $target passed $runs runs in $((SECONDS - start)) s ($coverage)"
+  else
+    echo "fuzz: $target FAILED after $((SECONDS - start)) s; reproducer in $build/artifacts/"
+    grep -E 'finding:|ERROR|SUMMARY' "$log" | head -n 20 || true
+    tail -n 30 "$log"
+    status=1
+  fi
+  rm -rf "$scratch"
+done
+exit $status
