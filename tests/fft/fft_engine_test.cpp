@@ -1,0 +1,202 @@
+// The FFT engine's product and workspace: exact products at the field limit,
+// aliasing, trimming, when the transform is used and at what size, and which
+// fields workspace_init takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "app/state.hpp"
+#include "factor/driver.hpp"
+#include "factor/engine_bridge.hpp"
+#include "fft/owned_tables.hpp"
+#include "reference/naive.hpp"
+
+namespace {
+
+using Fft = kelbo::Engine<kelbo::PrimalFftMul>;
+using naive::Poly;
+
+const std::string kFieldTooLarge =
+    "Primal FFT works only when (field characteristic)^2 * maxdeg <= 2013265921!\n";
+
+// D = 2000 (N_max = 4096) over GF(701), the largest field that size takes.
+class FftProduct : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kD = 2000, kP = 701;
+  void SetUp() override {
+    kelbo::field_set_prime(kP);
+    ASSERT_TRUE(Fft::workspace_init(kD));
+  }
+  void TearDown() override { Fft::workspace_release(); }
+
+  static Poly product(const Poly& a, const Poly& b) {
+    kelbo::Polynomial A = bridge::to_block(a), B = bridge::to_block(b);
+    kelbo::Polynomial R = kelbo::poly_new(A->deg + B->deg);
+    Fft::poly_mul(R.get(), A.get(), B.get());
+    return bridge::to_naive(R);
+  }
+  // Words of ntt_buffer_b the last product wrote, after poisoning it.
+  static void poison_buffer() { std::fill_n(Fft::ws.mul.ntt_buffer_b, 4096, nttref::kPoison); }
+  static size_t written_words() {
+    return 4096 - std::count(Fft::ws.mul.ntt_buffer_b, Fft::ws.mul.ntt_buffer_b + 4096, nttref::kPoison);
+  }
+};
+
+TEST_F(FftProduct, RandomOperandsMatchSchoolbook) {
+  std::mt19937_64 rng(2000);
+  const struct {
+    size_t da, db;
+  } fixed[] = {{0, 0}, {5, 11}, {11, 5}, {6, 6}, {11, 11}, {12, 0}, {0, 12}, {12, 3}, {12, 4},
+               {1023, 0}, {1024, 1024}, {2000, 0}, {2000, 2000}, {1999, 2000}};
+  for (const auto& s : fixed) {
+    const Poly a = naive::random_poly(rng, s.da, kP), b = naive::random_poly(rng, s.db, kP);
+    EXPECT_EQ(product(a, b), naive::mul(a, b, kP)) << s.da << " x " << s.db;
+  }
+  for (int k = 0; k < 40; ++k) {
+    const size_t da = rng() % (kD + 1), db = rng() % (k < 20 ? 40 : kD + 1);
+    const Poly a = naive::random_poly(rng, da, kP), b = naive::random_poly(rng, db, kP);
+    EXPECT_EQ(product(a, b), naive::mul(a, b, kP)) << da << " x " << db;
+  }
+  // Every coefficient p - 1: the largest integer sums the transform must hold.
+  const Poly full(kD + 1, kP - 1);
+  EXPECT_EQ(product(full, full), naive::mul(full, full, kP));
+}
+
+TEST_F(FftProduct, ResultMayBeAnOperand) {
+  std::mt19937_64 rng(9);
+  const struct {
+    size_t da, db;
+  } sizes[] = {{1, 0}, {3, 4}, {5, 11}, {11, 5}, {5, 5}, {6, 6}, {12, 0}, {300, 17}, {1000, 1000}};
+  for (const auto& s : sizes) {
+    const Poly a = naive::random_poly(rng, s.da, kP), b = naive::random_poly(rng, s.db, kP);
+    const uint32_t room = static_cast<uint32_t>(s.da + s.db + 1);
+    {
+      kelbo::Polynomial A = bridge::to_block(a, room), B = bridge::to_block(b);
+      Fft::poly_mul(A.get(), A.get(), B.get());
+      EXPECT_EQ(bridge::to_naive(A), naive::mul(a, b, kP)) << "result = a, " << s.da << " x " << s.db;
+    }
+    {
+      kelbo::Polynomial A = bridge::to_block(a), B = bridge::to_block(b, room);
+      Fft::poly_mul(B.get(), A.get(), B.get());
+      EXPECT_EQ(bridge::to_naive(B), naive::mul(a, b, kP)) << "result = b, " << s.da << " x " << s.db;
+    }
+    {
+      kelbo::Polynomial A = bridge::to_block(a, static_cast<uint32_t>(2 * s.da + 1));
+      Fft::poly_mul(A.get(), A.get(), A.get());
+      EXPECT_EQ(bridge::to_naive(A), naive::mul(a, a, kP)) << "result = a = b, " << s.da;
+    }
+  }
+}
+
+// Leading zero slots are cut from the operands in place; what is left decides
+// the path (the recorded 12 x 0 below is really 5 x 0, a kernel product).
+TEST_F(FftProduct, UntrimmedOperandsComeBackTrimmed) {
+  std::mt19937_64 rng(15);
+  const struct {
+    size_t da, db, zeros_a, zeros_b;
+    size_t points;  // transform size the trimmed product needs (0: kernel)
+  } rows[] = {{5, 0, 7, 0, 0}, {12, 3, 4, 9, 16}, {30, 30, 1, 2, 64}, {0, 20, 3, 0, 32}};
+  for (const auto& r : rows) {
+    Poly a = naive::random_poly(rng, r.da, kP), b = naive::random_poly(rng, r.db, kP);
+    Poly a_slots = a, b_slots = b;
+    a_slots.resize(a.size() + r.zeros_a, 0);
+    b_slots.resize(b.size() + r.zeros_b, 0);
+    kelbo::Polynomial A = bridge::to_block(a_slots), B = bridge::to_block(b_slots);
+    kelbo::Polynomial R = kelbo::poly_new(A->deg + B->deg);
+    poison_buffer();
+    Fft::poly_mul(R.get(), A.get(), B.get());
+    EXPECT_EQ(A->deg, r.da);
+    EXPECT_EQ(B->deg, r.db);
+    EXPECT_EQ(bridge::to_naive(R), naive::mul(a, b, kP));
+    EXPECT_EQ(R->deg, r.da + r.db) << "the result is trimmed";
+    EXPECT_EQ(written_words(), r.points) << r.da << " x " << r.db;
+  }
+  // A zero operand with zero slots above gives the zero polynomial.
+  kelbo::Polynomial Z = bridge::to_block(Poly(20, 0)), B = bridge::to_block(naive::random_poly(rng, 30, kP));
+  kelbo::Polynomial R = kelbo::poly_new(50);
+  Fft::poly_mul(R.get(), Z.get(), B.get());
+  EXPECT_EQ(Z->deg, 0u);
+  EXPECT_EQ(R->deg, 0u);
+  EXPECT_EQ(R[0], 0u);
+}
+
+// The kernel takes both degrees <= 11 with one <= 5; everything else goes
+// through a transform of the smallest power of two above deg a + deg b.
+TEST_F(FftProduct, TransformPathAndSize) {
+  std::mt19937_64 rng(16);
+  const struct {
+    size_t da, db, points;
+  } rows[] = {{1, 1, 0},     {11, 5, 0},    {5, 11, 0},     {11, 0, 0},      {12, 0, 16},
+              {0, 12, 16},   {6, 6, 16},    {11, 6, 32},    {6, 9, 16},      {12, 3, 16},
+              {12, 4, 32},   {1000, 23, 1024}, {1000, 24, 2048}, {2000, 2000, 4096}};
+  for (const auto& r : rows) {
+    const Poly a = naive::random_poly(rng, r.da, kP), b = naive::random_poly(rng, r.db, kP);
+    poison_buffer();
+    EXPECT_EQ(product(a, b), naive::mul(a, b, kP)) << r.da << " x " << r.db;
+    EXPECT_EQ(written_words(), r.points) << r.da << " x " << r.db;
+  }
+}
+
+// Constants need no transform, so every field is taken at D = 0.
+TEST(FftWorkspace, DegreeZeroTakesEveryField) {
+  for (uint32_t p : {2u, 997u, 22441u, 44879u, 65537u, 2147483647u}) {
+    kelbo::field_set_prime(p);
+    testing::internal::CaptureStderr();
+    const bool ok = Fft::workspace_init(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << p;
+    ASSERT_TRUE(ok) << p;
+    EXPECT_EQ(Fft::ws.mul.ntt_roots, nullptr);
+    EXPECT_EQ(Fft::ws.mul.ntt_buffer_b, nullptr);
+    kelbo::FactorList out;
+    kelbo::factor_polynomial<kelbo::PrimalFftMul>(bridge::to_block({p - 1}), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(bridge::to_naive(out[0].poly), Poly{p - 1});
+    out.clear();
+    Fft::workspace_release();
+  }
+}
+
+TEST(FftWorkspace, RefusesFieldsTooLargeForTheTransform) {
+  const struct {
+    uint32_t p, D;
+    bool ok;
+  } rows[] = {{991, 1000, true}, {997, 1000, false}, {22433, 1, true}, {22441, 1, false},
+              {701, 2000, true}, {709, 2000, false}, {2147483647, 1, false}};
+  for (const auto& r : rows) {
+    kelbo::field_set_prime(r.p);
+    testing::internal::CaptureStderr();
+    const bool ok = Fft::workspace_init(r.D);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.ok ? "" : kFieldTooLarge) << r.p;
+    EXPECT_EQ(ok, r.ok) << "p=" << r.p << " D=" << r.D;
+    if (ok) {
+      Fft::workspace_release();
+    } else {
+      // Nothing of the refused workspace stays behind.
+      EXPECT_EQ(Fft::zero.get(), nullptr);
+      EXPECT_EQ(Fft::one.get(), nullptr);
+      EXPECT_EQ(Fft::x.get(), nullptr);
+      EXPECT_EQ(Fft::ws.product_scratch, nullptr);
+      EXPECT_EQ(Fft::ws.mul.ntt_roots, nullptr);
+      EXPECT_EQ(Fft::ws.mul.ntt_buffer_a, nullptr);
+    }
+  }
+}
+
+TEST(FftWorkspace, InitialisationNoteOnlyAtVerbosityTwo) {
+  kelbo::field_set_prime(991);
+  for (int v : {0, 1, 2}) {
+    kelbo::verbosity = v;
+    testing::internal::CaptureStderr();
+    const bool ok = Fft::workspace_init(1000);
+    kelbo::verbosity = 0;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              v == 2 ? "FFT multiplication for deg 2048 over GF(2013265921) initialised.\n" : "")
+        << v;
+    ASSERT_TRUE(ok);
+    Fft::workspace_release();
+  }
+}
+
+}  // namespace
