@@ -1,5 +1,8 @@
 // The whole command interpreter, fed through the program's own input loop,
 // against the reference interpreter.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,6 +71,22 @@ std::string check_output(const std::vector<Expected>& expected, const std::strin
   return {};
 }
 
+// The input loop reads the descriptor beneath its stream, so the input sits
+// in an in-memory file with a real descriptor, read from its start.
+std::FILE* input_stream(const std::string& input) {
+  const int fd = memfd_create("fuzz-input", 0);
+  if (fd < 0) std::abort();
+  for (std::size_t done = 0; done < input.size();) {
+    const ssize_t n = write(fd, input.data() + done, input.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  lseek(fd, 0, SEEK_SET);
+  std::FILE* in = fdopen(fd, "r");
+  if (!in) std::abort();
+  return in;
+}
+
 }  // namespace
 
 std::string run_commands_input(const uint8_t* data, std::size_t size) {
@@ -98,14 +117,9 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
   std::string out, err;
   {
     StreamCapture capture;
-    std::FILE* in = input.empty() ? nullptr : fmemopen(input.data(), input.size(), "r");
-    if (in) {
-      kelbo::run_input_lines(in);
-      std::fclose(in);
-    } else {
-      char empty[1] = {'\0'};
-      kelbo::run_command(empty);
-    }
+    std::FILE* in = input_stream(input);
+    kelbo::run_input_lines(in);
+    std::fclose(in);
     capture.finish(out, err);
   }
 
