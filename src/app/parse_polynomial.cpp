@@ -26,8 +26,10 @@ bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, PolyBloc
         return false;
       }
       if (info.overflow) {
-        std::fprintf(stderr, "Degree %.*s too large, expected %u maximum!\n",
-                     static_cast<int>(info.end - info.digits), info.digits, max_degree);
+        const char* d = info.digits;  // the number as it would print: no leading zeros
+        while (*d == '0') ++d;
+        std::fprintf(stderr, "Degree %.*s too large, expected %u maximum!\n", static_cast<int>(info.end - d), d,
+                     max_degree);
         return false;
       }
     }
