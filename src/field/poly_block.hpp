@@ -40,9 +40,10 @@ class Polynomial {
   }
   Polynomial(Polynomial&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
   Polynomial& operator=(const Polynomial& o) {
-    if (o.block_) ++o.block_->refs;
+    PolyBlock* b = o.block_;  // o may be this handle itself
+    if (b) ++b->refs;
     release();
-    block_ = o.block_;
+    block_ = b;
     return *this;
   }
   Polynomial& operator=(Polynomial&& o) noexcept {
