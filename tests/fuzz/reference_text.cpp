@@ -147,7 +147,7 @@ ParsedText parse_text(const std::string& text, uint32_t p, uint32_t max_degree) 
           return r;
         }
         if (e.overflow) {
-          r.error = "Degree " + e.digits + " too large, expected " + std::to_string(max_degree) + " maximum!\n";
+          r.error = "Degree " + without_leading_zeros(e.digits) + " too large, expected " + std::to_string(max_degree) + " maximum!\n";
           return r;
         }
         exponent = e.value;

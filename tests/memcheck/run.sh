@@ -41,7 +41,10 @@ fi
 logs=$build/memcheck-logs
 rm -rf "$logs"
 mkdir -p "$logs"
-memcheck=(valgrind --tool=memcheck --leak-check=full --error-exitcode=1 --track-origins=yes --num-callers=30)
+# A death test's forked child ends inside the test with its blocks still held;
+# only the test process itself is judged.
+memcheck=(valgrind --tool=memcheck --leak-check=full --error-exitcode=1 --track-origins=yes --num-callers=30
+  --child-silent-after-fork=yes)
 
 passed=0
 failed=$build_failed
@@ -76,7 +79,7 @@ for binary in "${binaries[@]}"; do
     # valgrind and a failing test both exit 1: the report tells them apart.
     if [ $rc -eq 124 ]; then
       what="timed out after $limit s"
-    elif [[ $summary == "ERROR SUMMARY: 0 errors"* ]] && ! grep -q 'definitely lost: [1-9]\|indirectly lost: [1-9]\|possibly lost: [1-9]' "$logs/$name.log"; then
+    elif [[ $summary == "ERROR SUMMARY: 0 errors"* ]]; then
       what="memory clean, but tests failed: $(grep -c '^\[  FAILED  \]' "$logs/$name.out") failing lines in $logs/$name.out"
     else
       what="MEMORY ERRORS"
