@@ -24,9 +24,10 @@ TYPED_TEST_SUITE(FactorRandom, bridge::Engines);
 
 // Factors input over GF(p) and judges the list. false when the engine does not
 // take the field at this degree (nothing was run).
+// D defaults to the degree; the program may set the workspace up for more.
 template <class Mul>
-bool factor_and_judge(uint32_t p, const Poly& input, unsigned seed) {
-  const uint32_t D = static_cast<uint32_t>(input.size() - 1);
+bool factor_and_judge(uint32_t p, const Poly& input, unsigned seed, uint32_t D = 0) {
+  if (D == 0) D = static_cast<uint32_t>(input.size() - 1);
   if (!bridge::engine_takes<Mul>(p, D)) return false;
   kelbo::field_set_prime(p);
   bridge::WorkspaceScope<Mul> scope(D);
@@ -48,6 +49,19 @@ TYPED_TEST(FactorRandom, DenseInputs) {
         const bool monic = k == 1;  // the others get a leading coefficient to split off
         factor_and_judge<TypeParam>(p, naive::random_poly(rng, n, p, monic), static_cast<unsigned>(n + k));
       }
+    }
+  }
+}
+
+// The workspace is set up from an estimate of the degree that may be far
+// above the true one; tables and transforms are then larger than needed.
+TYPED_TEST(FactorRandom, WorkspaceLargerThanTheDegree) {
+  std::mt19937_64 rng(44);
+  for (uint32_t p : {2u, 3u, 101u, 2147483647u}) {
+    for (size_t n : {1, 4, 11, 40, 120}) {
+      const Poly input = naive::random_poly(rng, n, p);
+      for (uint32_t D : {static_cast<uint32_t>(n + 1), static_cast<uint32_t>(4 * n + 9)})
+        factor_and_judge<TypeParam>(p, input, 2, D);
     }
   }
 }
