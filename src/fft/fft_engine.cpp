@@ -19,23 +19,10 @@ using FEngine = Engine<PrimalFftMul>;
 
 template <>
 void FEngine::poly_mul(PolyBlock* dest, PolyBlock* a, PolyBlock* b) {
-  poly_trim(a);
-  poly_trim(b);
-  if (poly_is_zero(a) || poly_is_zero(b)) {
-    poly_set_constant(dest, 0);
-    return;
-  }
+  // The kernel writes while it reads, so an aliased small product is built
+  // aside in product_scratch.
+  if (poly_mul_small_cases(dest, a, b, ws.product_scratch)) return;
   const uint32_t da = a->deg, db = b->deg;
-  if (poly_mul_small_fits(da, db)) {
-    // The kernel writes while it reads, so an aliased product is built aside.
-    if (dest == a || dest == b) {
-      poly_mul_small(ws.product_scratch, a, b);
-      poly_copy(dest, ws.product_scratch);
-    } else {
-      poly_mul_small(dest, a, b);
-    }
-    return;
-  }
   const uint32_t s = da + db;
   const uint32_t c = s + 1;
   uint32_t L = 0;

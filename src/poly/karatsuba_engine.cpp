@@ -16,17 +16,8 @@ using KEngine = Engine<KaratsubaMul>;
 
 template <>
 void KEngine::poly_mul(PolyBlock* dest, PolyBlock* a, PolyBlock* b) {
-  poly_trim(a);
-  poly_trim(b);
-  if (poly_is_zero(a) || poly_is_zero(b)) {
-    poly_set_constant(dest, 0);
-    return;
-  }
+  if (poly_mul_small_cases(dest, a, b, nullptr)) return;
   const uint32_t da = a->deg, db = b->deg;
-  if (poly_mul_small_fits(da, db)) {
-    poly_mul_small(dest, a, b);
-    return;
-  }
   if ((da < db ? da : db) < schoolbook_cutoff) {
     poly_mul_schoolbook(dest, a, b);
     return;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "field/field.hpp"
+#include "poly/add_sub.hpp"
 
 namespace kelbo {
 namespace {
@@ -69,6 +70,23 @@ void poly_mul_small(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
   if (b->deg < a->deg) std::swap(S, L);
   KELBO_ROOM(dest, a->deg + b->deg + 1);
   kernel_table.entry[12 * S->deg + L->deg](dest, S, L);
+}
+
+bool poly_mul_small_cases(PolyBlock* dest, PolyBlock* a, PolyBlock* b, PolyBlock* aside) {
+  poly_trim(a);
+  poly_trim(b);
+  if (poly_is_zero(a) || poly_is_zero(b)) {
+    poly_set_constant(dest, 0);
+    return true;
+  }
+  if (!poly_mul_small_fits(a->deg, b->deg)) return false;
+  if (aside && (dest == a || dest == b)) {
+    poly_mul_small(aside, a, b);
+    poly_copy(dest, aside);
+  } else {
+    poly_mul_small(dest, a, b);
+  }
+  return true;
 }
 
 }  // namespace kelbo

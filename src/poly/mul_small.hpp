@@ -15,4 +15,10 @@ inline bool poly_mul_small_fits(uint32_t da, uint32_t db) {
 // deg a + deg b + 1 slots.
 void poly_mul_small(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
 
+// The start that both engines' products share: trims a and b in place, answers
+// a zero operand, and forms kernel-sized products. A kernel product whose dest
+// is an operand is built in `aside` and copied over (aside may be null where
+// dest never aliases). True when the product is done.
+bool poly_mul_small_cases(PolyBlock* dest, PolyBlock* a, PolyBlock* b, PolyBlock* aside);
+
 }  // namespace kelbo
