@@ -6,13 +6,13 @@
 # it is left in the build folder's artifacts/.
 #
 #   KELBO_FUZZ_BUILD  build folder        (default: build-fuzz-ci in the repo)
-#   KELBO_FUZZ_RUNS   inputs per target   (default: 4000)
+#   KELBO_FUZZ_RUNS   inputs per target   (default: 6000)
 #   KELBO_FUZZ_JOBS   build parallelism   (default: 2)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KELBO_FUZZ_BUILD:-$root/build-fuzz-ci}
-runs=${KELBO_FUZZ_RUNS:-4000}
+runs=${KELBO_FUZZ_RUNS:-6000}
 jobs=${KELBO_FUZZ_JOBS:-2}
 fuzz_dir=$root/tests/fuzz
 
