@@ -71,7 +71,9 @@ TYPED_TEST(ComposeTest, SmallDivisorsAndSpecialOperands) {
       ASSERT_TRUE(composes_to<E>({}, h, M, {}));                 // g = 0
       ASSERT_TRUE(composes_to<E>(g, {}, M, {g[0]}));             // h = 0 leaves g_0
       ASSERT_TRUE(composes_to<E>({g[0]}, h, M, {g[0]}));         // a constant g
-      if (n >= 2) ASSERT_TRUE(composes_to<E>(g, {0, 1}, M, g));  // h = x leaves g
+      if (n >= 2) {
+        ASSERT_TRUE(composes_to<E>(g, {0, 1}, M, g));  // h = x leaves g
+      }
     }
   }
 }

@@ -61,7 +61,9 @@ TYPED_TEST(DivideTest, ReversedInverseToEveryPrecision) {
           naive::Poly v = recorded(M.v.get());
           ASSERT_TRUE(holds(M.v, v));  // trimmed and reduced
           EXPECT_EQ(truncated(naive::mul(v, reversed(gc), p), q + 1), (naive::Poly{1}));
-          if (q == 0) EXPECT_EQ(v, (naive::Poly{naive::inverse(gc.back(), p)}));
+          if (q == 0) {
+            EXPECT_EQ(v, (naive::Poly{naive::inverse(gc.back(), p)}));
+          }
         }
         EXPECT_EQ(g->refs, 1u);
         EXPECT_EQ(recorded(g.get()), gc);
