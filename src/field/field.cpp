@@ -4,13 +4,11 @@ namespace kelbo {
 
 uint32_t field_prime = 0;
 uint64_t field_reciprocal = 0;
-uint64_t field_two64 = 0;
 uint64_t field_two32 = 0;
 
 void field_set_prime(uint32_t p) {
   field_prime = p;
   field_reciprocal = ~uint64_t{0} / p;
-  field_two64 = (~uint64_t{0} % p + 1) % p;
   field_two32 = (uint64_t{1} << 32) % p;
 }
 

@@ -6,13 +6,12 @@
 
 namespace kelbo {
 
-// The prime of the current field and a reciprocal of it, floor((2^64 - 1) / p),
-// that turns a remainder into two multiplications; 2^64 mod p folds the high
-// word of a 128-bit sum.
+// The prime of the current field, a reciprocal of it, floor((2^64 - 1) / p),
+// that turns a remainder into two multiplications, and 2^32 mod p, which folds
+// the high halves of a split sum.
 extern uint32_t field_prime;
 extern uint64_t field_reciprocal;
-extern uint64_t field_two64;
-extern uint64_t field_two32;  // 2^32 mod p
+extern uint64_t field_two32;
 
 // Makes p the current prime (2 <= p < 2^31). Only a field selection calls it,
 // between two polynomials.
@@ -27,13 +26,6 @@ inline uint32_t field_reduce(uint64_t x) {
   uint64_t r = x - q * field_prime;
   if (r >= field_prime) r -= field_prime;
   return static_cast<uint32_t>(r);
-}
-
-// x mod p for a sum of raw products held in 128 bits with x < 2^96.
-inline uint32_t field_reduce_wide(unsigned __int128 x) {
-  const uint64_t hi = static_cast<uint64_t>(x >> 64);
-  const uint32_t lo = field_reduce(static_cast<uint64_t>(x));
-  return hi ? field_reduce(hi * field_two64 + lo) : lo;
 }
 
 // (a + b) mod p; the sum of two residues never wraps 32 bits.
