@@ -8,10 +8,19 @@
 namespace kelbo {
 
 // Below this smaller degree a product is formed by the schoolbook method.
-inline constexpr uint32_t schoolbook_cutoff = 64;
+inline constexpr uint32_t schoolbook_cutoff = 96;
 
 // dest := a * b. a and b trimmed and nonzero; dest differs from both and needs
 // deg a + deg b + 1 slots.
 void poly_mul_schoolbook(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+
+// The same sums on AVX2 lanes, where the processor has them: z := S * L for a
+// smaller degree s below schoolbook_cutoff; wide when a coefficient's sum can
+// pass 64 bits.
+bool schoolbook_avx2_available();
+// Turns the AVX2 form off (or back on where available), so that both forms
+// can be checked on one machine.
+void schoolbook_use_avx2(bool on);
+void schoolbook_avx2(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l, bool wide);
 
 }  // namespace kelbo
