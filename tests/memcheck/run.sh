@@ -41,10 +41,13 @@ fi
 logs=$build/memcheck-logs
 rm -rf "$logs"
 mkdir -p "$logs"
-# A death test's forked child ends inside the test with its blocks still held;
-# only the test process itself is judged.
+# A death test's child ends inside the test with its blocks still held, so it
+# runs as a fresh, unchecked process (threadsafe style re-executes the binary)
+# and only the test process itself is judged. Allocation functions that a
+# test binary defines itself (to count blocks) stay in force; valgrind checks
+# the malloc beneath them.
 memcheck=(valgrind --tool=memcheck --leak-check=full --error-exitcode=1 --track-origins=yes --num-callers=30
-  --child-silent-after-fork=yes)
+  --child-silent-after-fork=yes --soname-synonyms=somalloc=nouserintercepts)
 
 passed=0
 failed=$build_failed
@@ -68,6 +71,7 @@ for binary in "${binaries[@]}"; do
   fi
   start=$SECONDS
   timeout "$limit" "${memcheck[@]}" --log-file="$logs/$name.log" "$binary" --gtest_filter="$filter" --gtest_brief=1 \
+    --gtest_death_test_style=threadsafe \
     > "$logs/$name.out" 2>&1
   rc=$?
   summary=$(grep -E 'ERROR SUMMARY' "$logs/$name.log" | head -n 1 | sed 's/^==[0-9]*== //')
