@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fft/ntt_passes.hpp"
 #include "field/field.hpp"
 
 namespace kelbo {
@@ -9,38 +10,12 @@ namespace {
 inline uint32_t ntt_mul(uint32_t a, uint32_t b) {
   return static_cast<uint32_t>(static_cast<uint64_t>(a) * b % ntt_prime);
 }
+}  // namespace
 
-// floor(w 2^32 / ntt_prime), which makes x w mod ntt_prime three 32-bit
-// multiplications.
-inline uint32_t shoup(uint32_t w) { return static_cast<uint32_t>((static_cast<uint64_t>(w) << 32) / ntt_prime); }
-
-// x w mod ntt_prime with ws = shoup(w), x < 2^32: the estimated quotient is at
-// most one short, so x w - q P lies in [0, 2P) and fits 32 bits.
-inline uint32_t shoup_mul(uint32_t x, uint32_t w, uint32_t ws) {
-  const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(x) * ws) >> 32);
-  uint32_t r = x * w - q * ntt_prime;
-  if (r >= ntt_prime) r -= ntt_prime;
-  return r;
-}
-
-inline uint32_t ntt_add(uint32_t a, uint32_t b) {
-  uint32_t s = a + b;
-  if (s >= ntt_prime) s -= ntt_prime;
-  return s;
-}
-
-inline uint32_t ntt_sub(uint32_t a, uint32_t b) {
-  uint32_t s = a + ntt_prime - b;
-  if (s >= ntt_prime) s -= ntt_prime;
-  return s;
-}
-
-// Natural order in, bit-reversed order out.
-void forward_dif(const NttTables& t, uint32_t L, uint32_t* data) {
-  const uint32_t n = uint32_t{1} << L;
+void forward_dif_tail(const NttTables& t, uint32_t n, uint32_t len, uint32_t* data) {
   const uint32_t* w = t.ntt_stage_tables;
   const uint32_t* ws = w + (uint64_t{1} << t.ntt_log_size);
-  for (uint32_t len = n >> 1; len >= 1; len >>= 1) {
+  for (; len >= 1; len >>= 1) {
     const uint32_t* wl = w + len;
     const uint32_t* wsl = ws + len;
     for (uint32_t b = 0; b < n; b += 2 * len) {
@@ -55,13 +30,11 @@ void forward_dif(const NttTables& t, uint32_t L, uint32_t* data) {
   }
 }
 
-// Bit-reversed order in, natural order out, with the inverse roots.
-void inverse_dit(const NttTables& t, uint32_t L, uint32_t* data) {
-  const uint32_t n = uint32_t{1} << L;
+void inverse_dit_head(const NttTables& t, uint32_t n, uint32_t until, uint32_t* data) {
   const uint64_t n_max = uint64_t{1} << t.ntt_log_size;
   const uint32_t* w = t.ntt_stage_tables + 2 * n_max;
   const uint32_t* ws = w + n_max;
-  for (uint32_t len = 1; len < n; len <<= 1) {
+  for (uint32_t len = 1; len < until; len <<= 1) {
     const uint32_t* wl = w + len;
     const uint32_t* wsl = ws + len;
     for (uint32_t b = 0; b < n; b += 2 * len) {
@@ -73,6 +46,27 @@ void inverse_dit(const NttTables& t, uint32_t L, uint32_t* data) {
         y[k] = ntt_sub(u, v);
       }
     }
+  }
+}
+
+namespace {
+// Natural order in, bit-reversed order out.
+void forward_dif(const NttTables& t, uint32_t L, uint32_t* data) {
+  if (ntt_avx2_available()) {
+    forward_dif_avx2(t, L, data);
+  } else {
+    const uint32_t n = uint32_t{1} << L;
+    forward_dif_tail(t, n, n >> 1, data);
+  }
+}
+
+// Bit-reversed order in, natural order out, with the inverse roots.
+void inverse_dit(const NttTables& t, uint32_t L, uint32_t* data) {
+  if (ntt_avx2_available()) {
+    inverse_dit_avx2(t, L, data);
+  } else {
+    const uint32_t n = uint32_t{1} << L;
+    inverse_dit_head(t, n, n, data);
   }
 }
 }  // namespace
