@@ -11,22 +11,27 @@ namespace fuzzref {
 // Polynomial texts whose exponent bound exceeds this are left out, so one
 // input stays cheap to factor and to check.
 inline constexpr uint32_t kMaxFuzzDegree = 64;
+// Over GF(2) and GF(3) the parser harness may also take degree bounds from
+// here to kLargeDegreeFrom + 31, where products split by Karatsuba.
+inline constexpr uint32_t kLargeDegreeFrom = 96;
 
 // The fields an input can start in: small ones where factors are plentiful,
 // the largest the FFT engine takes for degree 64 (2801), and large ones.
 inline constexpr uint32_t kFuzzPrimes[16] = {2,  3,  5,  7,   11,  13,   17,    19,
                                              23, 31, 97, 101, 257, 2801, 65521, 2147483647};
 
-// Byte 0 picks the engine (bit 0), the verbosity (bits 1-2), whether to start
-// without a field (bit 3) and the starting prime (bits 4-7); the rest is the
+// Byte 0 picks the engine (bit 0), the verbosity (bits 1-2; 3 means 2 with
+// the scalar forms of the products instead of their AVX2 forms), whether to
+// start without a field (bit 3) and the starting prime (bits 4-7); the rest is the
 // standard input of the program. Runs it through the program's input loop
 // and the reference interpreter. Empty when they agree and every result line
 // is a correct factorization; otherwise a description of the finding.
 std::string run_commands_input(const uint8_t* data, std::size_t size);
 
-// Byte 0 picks the prime (bits 0-3), the FFT engine (bit 4) and the
-// verbosity (bits 5-6); byte 1 caps the degree bound (mod 65); the rest, up
-// to a NUL, is one polynomial text. Compares the program's parser with the
+// Byte 0 picks the prime (bits 0-3), the FFT engine (bit 4), the verbosity
+// (bits 5-6) and the scalar forms of the products (bit 7); byte 1 caps the
+// degree bound (bits 0-6 mod 65, or with bit 7 over GF(2) and GF(3)
+// kLargeDegreeFrom + bits 0-4); the rest, up to a NUL, is one polynomial text. Compares the program's parser with the
 // reference reading, then factors an accepted text and checks the factors
 // independently. Empty when all is well.
 std::string run_parser_input(const uint8_t* data, std::size_t size);

@@ -13,8 +13,10 @@
 #include "app/state.hpp"
 #include "capture.hpp"
 #include "factor_check.hpp"
+#include "fft/ntt_passes.hpp"
 #include "field/field.hpp"
 #include "harness.hpp"
+#include "poly/mul_schoolbook.hpp"
 #include "reference_text.hpp"
 
 namespace fuzzref {
@@ -95,6 +97,7 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
   CommandState ref;
   ref.use_fft = flags & 1;
   ref.verbosity = ((flags >> 1) & 3) > 2 ? 2 : (flags >> 1) & 3;
+  const bool scalar = ((flags >> 1) & 3) == 3;
   const bool start_without_field = flags & 8;
   const uint32_t prime = kFuzzPrimes[flags >> 4];
 
@@ -112,6 +115,8 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
 
   kelbo::use_fft = ref.use_fft;
   kelbo::verbosity = ref.verbosity;
+  kelbo::schoolbook_use_avx2(!scalar);
+  kelbo::ntt_use_avx2(!scalar);
   kelbo::field_selected = false;  // each input starts its own session
   std::srand(1);
   std::string out, err;

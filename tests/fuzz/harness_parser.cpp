@@ -12,10 +12,12 @@
 #include "factor/driver.hpp"
 #include "factor_check.hpp"
 #include "fft/fft_mul.hpp"
+#include "fft/ntt_passes.hpp"
 #include "field/field.hpp"
 #include "harness.hpp"
 #include "poly/engine.hpp"
 #include "poly/karatsuba_mul.hpp"
+#include "poly/mul_schoolbook.hpp"
 #include "reference_text.hpp"
 
 namespace fuzzref {
@@ -66,7 +68,12 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
   const uint32_t p = kFuzzPrimes[data[0] & 15];
   const bool fft = data[0] & 16;
   const int verbosity = std::min((data[0] >> 5) & 3, 2);
-  const uint32_t cap = data[1] % (kMaxFuzzDegree + 1);
+  const bool scalar = data[0] & 128;
+  // Karatsuba splitting starts where the smaller operand passes the
+  // schoolbook cutoff, beyond the usual bound; only the smallest fields,
+  // where the naive check stays affordable, go there.
+  const uint32_t cap = (data[1] & 128) && p <= 3 ? kLargeDegreeFrom + (data[1] & 31)
+                                                  : (data[1] & 127) % (kMaxFuzzDegree + 1);
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
   text = text.substr(0, text.find('\0'));
 
@@ -79,6 +86,8 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
 
   kelbo::field_set_prime(p);
   kelbo::verbosity = verbosity;
+  kelbo::schoolbook_use_avx2(!scalar);
+  kelbo::ntt_use_avx2(!scalar);
   kelbo::Polynomial poly = kelbo::poly_new(max_degree);
   std::fill(poly->coeffs(), poly->coeffs() + max_degree + 1, 0u);
   std::vector<char> writable(text.begin(), text.end());

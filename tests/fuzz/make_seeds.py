@@ -64,10 +64,31 @@ COMMANDS = [
     ("final-newline", flags(), "x^2+1\n"),
 ]
 
-# Parser flags byte: bits 0-3 prime index, bit 4 FFT, bits 5-6 verbosity;
-# then the degree cap byte.
-def pflags(prime=5, fft=False, verbosity=0):
-    return PRIMES.index(prime) | int(fft) << 4 | verbosity << 5
+# Parser flags byte: bits 0-3 prime index, bit 4 FFT, bits 5-6 verbosity,
+# bit 7 scalar products; then the degree cap byte (bit 7: 96 + bits 0-4 over
+# GF(2) and GF(3)).
+def pflags(prime=5, fft=False, verbosity=0, scalar=False):
+    return PRIMES.index(prime) | int(fft) << 4 | verbosity << 5 | int(scalar) << 7
+
+
+LARGE = 128
+
+
+def text_of(coeffs):
+    """A polynomial text, highest term first, from coefficients lowest first."""
+    terms = [f"{c}x^{d}" for d, c in reversed(list(enumerate(coeffs))) if c]
+    return "+".join(terms) or "0"
+
+
+def product_mod(factors, p):
+    out = [1]
+    for f in factors:
+        r = [0] * (len(out) + len(f) - 1)
+        for i, a in enumerate(out):
+            for j, b in enumerate(f):
+                r[i + j] = (r[i + j] + a * b) % p
+        out = r
+    return out
 
 # (name, flags, cap, text)
 PARSER = [
@@ -112,6 +133,16 @@ PARSER = [
     ("fft-refused", pflags(prime=65521, fft=True), 64, "x^2+1"),
     ("big-field", pflags(prime=2147483647), 64, "x^17+2x^5+3"),
     ("verbose", pflags(prime=13, verbosity=1), 64, "x^20+3x^7+1"),
+    ("scalar-products", pflags(prime=7, scalar=True), 64, "3x^64+x^33+5x^17+2x+1"),
+    ("scalar-fft", pflags(prime=7, fft=True, scalar=True), 64, "x^49-x+3x^20"),
+    ("karatsuba-char2", pflags(prime=2), LARGE + 31, "x^127+x^101+x^64+x^3+1"),
+    # Repeated and distinct factors over a degree where products split.
+    ("karatsuba-char2-repeated", pflags(prime=2), LARGE + 31,
+     text_of(product_mod([[1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1]] * 5 + [[1, 1, 1]] * 20 + [[1, 0, 0, 1, 1]] * 7, 2))),
+    ("karatsuba-char3", pflags(prime=3, verbosity=2), LARGE + 20,
+     text_of(product_mod([[2, 1, 0, 1], [1, 0, 1]] * 10 + [[1, 2, 0, 0, 0, 0, 1]] * 8, 3))),
+    ("karatsuba-char3-scalar", pflags(prime=3, scalar=True), LARGE + 31,
+     text_of(product_mod([[1, 2, 1, 0, 0, 1, 0, 2, 1]] * 12 + [[0, 1]] * 11, 3))),
 ]
 
 
