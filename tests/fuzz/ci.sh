@@ -53,7 +53,7 @@ cmake --build "$build" -j "$jobs" --target fuzz_commands fuzz_parser > "$build.b
 mkdir -p "$build/artifacts"
 status=0
 # target, corpus, longest input
-for entry in "fuzz_commands commands 1024" "fuzz_parser parser 512"; do
+for entry in "fuzz_commands commands 1024" "fuzz_parser parser 1024"; do
   set -- $entry
   target=$1 corpus=$2 max_len=$3
   scratch=$(mktemp -d)
