@@ -1,7 +1,5 @@
 // Options and the standard-input loop of the program's entry point.
 #pragma once
-#include <cstdio>
-
 namespace kelbo {
 
 // Handles one option argument (it begins with '-').
@@ -10,9 +8,10 @@ void apply_option(const char* arg);
 // The usage text on standard output, then exit status 0.
 [[noreturn]] void print_usage();
 
-// Hands every line of in to run_command: a newline ends a line and is not
-// kept, every other byte is; end of input ends the last line too.
-void run_input_lines(std::FILE* in);
+// Hands every line read from the file descriptor fd to run_command: a newline
+// ends a line and is not kept, every other byte is; end of input ends the last
+// line too. fd is read directly, not through a stdio stream.
+void run_input_lines(int fd);
 
 // The whole program: options, seeding, argument commands, standard input.
 int run_program(int argc, char** argv);

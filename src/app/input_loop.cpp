@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,8 +14,7 @@ namespace kelbo {
 // at a time would give. read(2) returns whatever has arrived, so a program that
 // feeds one line and waits for its answer is served at once: standard output
 // is flushed before every wait for more input, and only then.
-void run_input_lines(std::FILE* in) {
-  const int fd = fileno(in);
+void run_input_lines(int fd) {
   std::vector<char> line;
   std::vector<char> block(1 << 16);
   for (;;) {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +47,7 @@ int run_program(int argc, char** argv) {
   for (; i < argc && argv[i][0] == '-'; ++i) apply_option(argv[i]);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   for (; i < argc; ++i) run_command(argv[i]);
-  if (!factored_any) run_input_lines(stdin);
+  if (!factored_any) run_input_lines(STDIN_FILENO);
   std::fflush(stdout);
   return 0;
 }

@@ -123,7 +123,7 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
   {
     StreamCapture capture;
     std::FILE* in = input_stream(input);
-    kelbo::run_input_lines(in);
+    kelbo::run_input_lines(fileno(in));
     std::fclose(in);
     capture.finish(out, err);
   }
