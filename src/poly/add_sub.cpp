@@ -75,10 +75,10 @@ void poly_derivative(PolyBlock* dest, const PolyBlock* g) {
   const uint32_t* x = g->coeffs();
   uint32_t* z = dest->coeffs();
   // The multiplier i + 1 counts up and wraps to 0 at p.
-  uint32_t mult = 1 % field_prime;
+  uint32_t mult = 1;
   for (uint32_t i = 0; i < n; ++i) {
     z[i] = field_mul(mult, x[i + 1]);
-    mult = field_add(mult, 1 % field_prime);
+    mult = field_add(mult, 1);
   }
   dest->deg = n - 1;
   poly_trim(dest);
