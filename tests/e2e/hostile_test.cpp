@@ -71,6 +71,12 @@ const Hostile kRows[] = {
        const std::string digits(1'000'000, '1');
        return hostile("gf " + digits, "", "Finite field with " + digits + " elements is too large!\n");
      }},
+    // Degree 10000 over the largest field: the square-free stage takes it apart.
+    {"degree_10000_over_the_largest_field",
+     [] {
+       return Row{.input = "gf 2147483647\nx^10000\nx^10000+x^9999\n3x^10000\ngf 5\n" + kGoodLine,
+                  .out = "(x)^10000\n(x+1) (x)^9999\n3 (x)^10000\n" + kGoodResult};
+     }},
     {"exponent_of_1_mb_of_digits",
      [] {
        const std::string digits(1'000'000, '9');
