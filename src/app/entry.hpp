@@ -1,5 +1,6 @@
 // Options and the standard-input loop of the program's entry point.
 #pragma once
+
 namespace kelbo {
 
 // Handles one option argument (it begins with '-').
