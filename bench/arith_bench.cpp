@@ -55,17 +55,12 @@ uint32_t largest_fft_prime(uint32_t D) {
   return 2;
 }
 
-// Field and workspace for one benchmark case, released when the case ends.
+// An engine with its field and workspace for one benchmark case.
 template <class Mul>
 struct Setup {
+  Engine<Mul> e;
   bool ok;
-  Setup(uint32_t p, uint32_t D) {
-    kelbo::field_set_prime(p);
-    ok = Engine<Mul>::workspace_init(D);
-  }
-  ~Setup() {
-    if (ok) Engine<Mul>::workspace_release();
-  }
+  Setup(uint32_t p, uint32_t D) : ok(e.workspace_init(kelbo::field_make(p), D, {})) {}
 };
 
 void label(benchmark::State& state, uint32_t p) { state.SetLabel("p=" + std::to_string(p)); }
@@ -83,7 +78,7 @@ void run_mul(benchmark::State& state, uint32_t D, uint32_t p) {
   Polynomial b = random_poly(rng, D, p);
   Polynomial dest = kelbo::poly_new(2 * D + 1);
   for (auto _ : state) {
-    Engine<Mul>::poly_mul(dest.get(), a.get(), b.get());
+    setup.e.poly_mul(dest.get(), a.get(), b.get());
     benchmark::DoNotOptimize(dest[0]);
   }
   label(state, p);
@@ -97,17 +92,17 @@ void BM_KaratsubaMul(benchmark::State& state) {
 // dest := a mod f for a monic f of degree D and a of degree 2D - 1, the size
 // of a product of two reduced polynomials.
 void BM_KaratsubaRemPre(benchmark::State& state) {
-  using E = Engine<KaratsubaMul>;
   const auto D = static_cast<uint32_t>(state.range(0));
   const auto p = static_cast<uint32_t>(state.range(1));
   Setup<KaratsubaMul> setup(p, D);
+  auto& E = setup.e;
   std::mt19937_64 rng(2000 + D);
   Polynomial f = random_poly(rng, D, p, true);
   Polynomial a = random_poly(rng, 2 * D - 1, p);
   Polynomial dest = kelbo::poly_new(2 * D);
-  const Modulus M = E::modulus_build(f, 2 * D);
+  const Modulus M = E.modulus_build(f, 2 * D);
   for (auto _ : state) {
-    E::poly_rem_pre(dest.get(), a.get(), M);
+    E.poly_rem_pre(dest.get(), a.get(), M);
     benchmark::DoNotOptimize(dest[0]);
   }
   label(state, p);
@@ -115,18 +110,18 @@ void BM_KaratsubaRemPre(benchmark::State& state) {
 
 // dest := g(h) mod f for a monic f of degree D and g, h of degree D - 1.
 void BM_KaratsubaComposeMod(benchmark::State& state) {
-  using E = Engine<KaratsubaMul>;
   const auto D = static_cast<uint32_t>(state.range(0));
   const auto p = static_cast<uint32_t>(state.range(1));
   Setup<KaratsubaMul> setup(p, D);
+  auto& E = setup.e;
   std::mt19937_64 rng(3000 + D);
   Polynomial f = random_poly(rng, D, p, true);
   Polynomial g = random_poly(rng, D - 1, p);
   Polynomial h = random_poly(rng, D - 1, p);
   Polynomial dest = kelbo::poly_new(D);
-  const Modulus M = E::modulus_build(f, 2 * D);
+  const Modulus M = E.modulus_build(f, 2 * D);
   for (auto _ : state) {
-    E::poly_compose_mod(dest.get(), g.get(), h.get(), M);
+    E.poly_compose_mod(dest.get(), g.get(), h.get(), M);
     benchmark::DoNotOptimize(dest[0]);
   }
   label(state, p);

@@ -16,7 +16,7 @@
 
 #include "app/numbers.hpp"
 #include "app/polynomial_text.hpp"
-#include "factor/driver.hpp"
+#include "factor/factor_polynomial.hpp"
 #include "field/field.hpp"
 #include "poly/engine.hpp"
 #include "poly/karatsuba_mul.hpp"
@@ -44,7 +44,8 @@ bool read_commands(const char* path, std::vector<Command>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using E = kelbo::Engine<kelbo::KaratsubaMul>;
+  kelbo::Engine<kelbo::KaratsubaMul> E;
+  E.rng.state = 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
     return 2;
@@ -54,25 +55,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 2;
   }
-  std::srand(1);
   std::size_t factors = 0;
   std::string text;
   const auto start = std::chrono::steady_clock::now();
   for (const Command& c : commands) {
-    kelbo::field_set_prime(c.prime);
     text = c.text;  // the parser cuts its text in place
     const uint32_t D = kelbo::estimate_max_degree(text.data());
-    if (!E::workspace_init(D)) continue;
+    if (!E.workspace_init(kelbo::field_make(c.prime), D, {})) continue;
     {
       kelbo::Polynomial poly = kelbo::poly_new(D);
       std::fill(poly->coeffs(), poly->coeffs() + std::size_t{D} + 1, 0u);
-      if (kelbo::parse_polynomial(text.data(), D, poly.get())) {
+      if (kelbo::parse_polynomial(text.data(), D, c.prime, poly.get())) {
         kelbo::FactorList list;
-        kelbo::factor_polynomial<kelbo::KaratsubaMul>(poly, list);
+        kelbo::factor_polynomial(E, poly, list, {});
         factors += list.size();
       }
     }
-    E::workspace_release();
+    E.workspace_release();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%zu %.6f %.0f\n", commands.size(), seconds, static_cast<double>(commands.size()) / seconds);

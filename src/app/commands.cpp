@@ -5,10 +5,6 @@
 
 #include "app/numbers.hpp"
 #include "app/polynomial_text.hpp"
-#include "app/state.hpp"
-#include "fft/fft_mul.hpp"
-#include "field/field.hpp"
-#include "poly/karatsuba_mul.hpp"
 
 namespace kelbo {
 namespace {
@@ -34,13 +30,14 @@ bool is_prime_by_trial(uint32_t n) {
 
 // Streams of commands reselect the same few fields over and over; the last
 // few answers are kept so a large prime is not divided through for each line.
+// The answers are facts about numbers, the same for every session.
 bool is_prime(uint32_t n) {
   struct Answer {
     uint32_t n;
     bool prime;
   };
-  static Answer recent[8] = {};  // n = 0 is not prime, so the empty slots hold true answers
-  static unsigned next = 0;
+  thread_local Answer recent[8] = {};  // n = 0 is not prime, so the empty slots hold true answers
+  thread_local unsigned next = 0;
   for (const Answer& a : recent) {
     if (a.n == n) return a.prime;
   }
@@ -52,7 +49,7 @@ bool is_prime(uint32_t n) {
 
 }  // namespace
 
-bool select_field(const char* size_text) {
+bool select_field(Session& s, const char* size_text) {
   uint32_t n = 0;
   NumberRead info;
   if (!parse_unsigned(size_text, n, &info)) {
@@ -74,18 +71,18 @@ bool select_field(const char* size_text) {
     std::fprintf(stderr, "Unsupported nonprimal finite field size %u!\n", n);
     return false;
   }
-  field_set_prime(n);
+  s.field_prime = n;
   return true;
 }
 
-bool use_field(const char* size_text) {
-  if (!select_field(size_text)) return false;
-  if (verbosity) std::fprintf(stderr, "Using GF(%s)\n", size_text);
-  field_selected = true;
+bool use_field(Session& s, const char* size_text) {
+  if (!select_field(s, size_text)) return false;
+  progress_note(s.progress(), "Using GF(%s)\n", size_text);
+  s.field_selected = true;
   return true;
 }
 
-void run_command(char* text) {
+void run_command(Session& session, char* text) {
   char* s = text;
   while (is_blank(*s)) ++s;
   if (lower(s[0]) == 'h' && lower(s[1]) == 'e' && lower(s[2]) == 'l' && lower(s[3]) == 'p') {
@@ -100,15 +97,15 @@ void run_command(char* text) {
     char* size_text = s;
     while (*s && !is_blank(*s)) ++s;
     if (*s) *s++ = '\0';
-    use_field(size_text);
+    use_field(session, size_text);
   }
   while (is_blank(*s)) ++s;
   if (!*s) return;
   const uint32_t max_degree = estimate_max_degree(s);
-  if (use_fft) {
-    factor_and_print<PrimalFftMul>(s, max_degree);
+  if (session.use_fft) {
+    factor_and_print(session, session.fft, s, max_degree);
   } else {
-    factor_and_print<KaratsubaMul>(s, max_degree);
+    factor_and_print(session, session.karatsuba, s, max_degree);
   }
 }
 

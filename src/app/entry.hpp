@@ -1,10 +1,11 @@
 // Options and the standard-input loop of the program's entry point.
 #pragma once
+#include "app/session.hpp"
 
 namespace kelbo {
 
 // Handles one option argument (it begins with '-').
-void apply_option(const char* arg);
+void apply_option(Session& s, const char* arg);
 
 // The usage text on standard output, then exit status 0.
 [[noreturn]] void print_usage();
@@ -12,7 +13,10 @@ void apply_option(const char* arg);
 // Hands every line read from the file descriptor fd to run_command: a newline
 // ends a line and is not kept, every other byte is; end of input ends the last
 // line too. fd is read directly, not through a stdio stream.
-void run_input_lines(int fd);
+void run_input_lines(Session& s, int fd);
+
+// Seeds both engines' generators (once, before the first command).
+void seed_engines(Session& s, uint64_t seed);
 
 // The whole program: options, seeding, argument commands, standard input.
 int run_program(int argc, char** argv);

@@ -14,7 +14,7 @@ namespace kelbo {
 // at a time would give. read(2) returns whatever has arrived, so a program that
 // feeds one line and waits for its answer is served at once: standard output
 // is flushed before every wait for more input, and only then.
-void run_input_lines(int fd) {
+void run_input_lines(Session& s, int fd) {
   std::vector<char> line;
   std::vector<char> block(1 << 16);
   for (;;) {
@@ -30,13 +30,13 @@ void run_input_lines(int fd) {
       line.insert(line.end(), p, stop);
       if (!nl) break;
       line.push_back('\0');
-      run_command(line.data());
+      run_command(s, line.data());
       line.clear();
       p = nl + 1;
     }
   }
   line.push_back('\0');
-  run_command(line.data());
+  run_command(s, line.data());
 }
 
 }  // namespace kelbo

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
-#include "app/state.hpp"
 
 namespace kelbo {
 
@@ -28,13 +28,13 @@ void print_usage() {
   std::exit(0);
 }
 
-void apply_option(const char* arg) {
+void apply_option(Session& s, const char* arg) {
   if (std::strcmp(arg, "-v") == 0) {
-    verbosity = 1;
+    s.verbosity = 1;
   } else if (std::strcmp(arg, "-vv") == 0) {
-    verbosity = 2;
+    s.verbosity = 2;
   } else if (std::strcmp(arg, "--fft") == 0) {
-    use_fft = true;
+    s.use_fft = true;
   } else if (std::strcmp(arg, "--help") == 0) {
     print_usage();
   } else {
@@ -42,12 +42,18 @@ void apply_option(const char* arg) {
   }
 }
 
+void seed_engines(Session& s, uint64_t seed) {
+  s.karatsuba.rng.state = seed;
+  s.fft.rng.state = seed ^ 0x5DEECE66Du;
+}
+
 int run_program(int argc, char** argv) {
+  Session s;
   int i = 1;
-  for (; i < argc && argv[i][0] == '-'; ++i) apply_option(argv[i]);
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  for (; i < argc; ++i) run_command(argv[i]);
-  if (!factored_any) run_input_lines(STDIN_FILENO);
+  for (; i < argc && argv[i][0] == '-'; ++i) apply_option(s, argv[i]);
+  seed_engines(s, static_cast<uint64_t>(std::time(nullptr)));
+  for (; i < argc; ++i) run_command(s, argv[i]);
+  if (!s.factored_any) run_input_lines(s, STDIN_FILENO);
   std::fflush(stdout);
   return 0;
 }

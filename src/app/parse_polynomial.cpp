@@ -2,15 +2,13 @@
 
 #include "app/numbers.hpp"
 #include "app/polynomial_text.hpp"
-#include "field/field.hpp"
 
 namespace kelbo {
 namespace {
 
 // One term, cut off from the rest of the text: its separator is replaced by a
 // NUL while the term is read, so no number reading can run into the next term.
-bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, PolyBlock* poly) {
-  const uint32_t p = field_prime;
+bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t p, PolyBlock* poly) {
   char* xp = s;
   while (xp < end && *xp != 'x' && *xp != 'X') ++xp;
   uint32_t exponent = 0;
@@ -58,7 +56,7 @@ bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, PolyBloc
 
 }  // namespace
 
-bool parse_polynomial(char* text, uint32_t max_degree, PolyBlock* poly) {
+bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* poly) {
   char* s = text;
   while (*s) {
     while (is_blank(*s)) ++s;
@@ -74,7 +72,7 @@ bool parse_polynomial(char* text, uint32_t max_degree, PolyBlock* poly) {
     while (*end && *end != '+' && *end != '-') ++end;
     const char separator = *end;
     *end = '\0';
-    const bool ok = parse_term(s, end, negative, max_degree, poly);
+    const bool ok = parse_term(s, end, negative, max_degree, p, poly);
     *end = separator;
     if (!ok) return false;
     s = end;

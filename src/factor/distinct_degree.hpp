@@ -1,38 +1,20 @@
 // Distinct-degree factorization by baby steps and giant steps over the
 // Frobenius powers x^(p^i) mod f.
 #pragma once
-#include <cstdio>
 #include <vector>
 
-#include "app/state.hpp"
 #include "factor/factor_list.hpp"
-#include "poly/engine.hpp"
+#include "field/progress.hpp"
 
 namespace kelbo {
-
-namespace detail {
-inline void progress_item(uint32_t i, uint32_t of) {
-  if (verbosity >= 2) {
-    std::fprintf(stderr, "[%d/%d] ", static_cast<int>(i), static_cast<int>(of));
-    std::fflush(stderr);
-  }
-}
-inline void progress_end() {
-  if (verbosity >= 2) {
-    std::fputs("\n", stderr);
-    std::fflush(stderr);
-  }
-}
-}  // namespace detail
 
 // Appends (d, product of the irreducible factors of degree d) to out for every
 // degree d of f's factors, ascending. f is monic and square-free; it is divided
 // in place and ends as the leftover cofactor (or 1), which is appended last.
-template <class Mul>
-void distinct_degree_factor(Polynomial& f, FactorList& out) {
-  using E = Engine<Mul>;
+template <class E>
+void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progress& sink) {
   const uint32_t n = f->deg;
-  if (verbosity >= 1) std::fprintf(stderr, "DD(%d) entering.\n", static_cast<int>(n));
+  progress_note(sink, "DD(%d) entering.\n", static_cast<int>(n));
   if (n <= 1) {
     out.push_back({1, f});
     return;
@@ -40,72 +22,65 @@ void distinct_degree_factor(Polynomial& f, FactorList& out) {
   // t intervals of t degrees each cover 1 .. t^2 >= n/2; a factor no interval
   // catches has degree above n/2, so there is at most one, the leftover.
   const uint32_t t = ceil_sqrt(n >> 1);
+  const int ti = static_cast<int>(t);
   Polynomial P = poly_new(n), Q = poly_new(n);
-  const Modulus Mf = E::modulus_build(f, 2 * n);
+  const auto Mf = eng.modulus_build(f, 2 * n);
 
-  if (verbosity >= 1) std::fputs("DD [1/5] computing h...\n", stderr);
+  progress_note(sink, "DD [1/5] computing h...\n");
   std::vector<Polynomial> h, H, I, F;
   h.reserve(t > 2 ? t : 2);
-  h.push_back(poly_clone(E::x));
-  E::poly_powmod(P.get(), E::x.get(), field_prime, Mf);
+  h.push_back(poly_clone(eng.x));
+  eng.poly_powmod(P.get(), eng.x.get(), eng.field.p, Mf);
   h.push_back(poly_clone(P));
-  if (verbosity >= 2) {
-    std::fprintf(stderr, "[1/%d] [2/%d] ", static_cast<int>(t), static_cast<int>(t));
-    std::fflush(stderr);
-  }
+  progress_detail(sink, "[1/%d] [2/%d] ", ti, ti);
   for (uint32_t i = 2; i < t; ++i) {
-    E::assign_composition(P, {h[i - 1], h[1], Mf});
+    eng.assign_composition(P, {h[i - 1], h[1], Mf});
     h.push_back(poly_clone(P));
-    detail::progress_item(i + 1, t);
+    progress_detail(sink, "[%d/%d] ", static_cast<int>(i + 1), ti);
   }
-  detail::progress_end();
+  progress_detail(sink, "\n");
 
-  if (verbosity >= 1) std::fputs("DD [2/5] computing H...\n", stderr);
+  progress_note(sink, "DD [2/5] computing H...\n");
   H.reserve(t + 1);
-  H.push_back(E::zero);
-  E::assign_composition(P, {h[t - 1], h[1], Mf});
+  H.push_back(eng.zero);
+  eng.assign_composition(P, {h[t - 1], h[1], Mf});
   H.push_back(poly_clone(P));
-  detail::progress_item(1, t);
+  progress_detail(sink, "[%d/%d] ", 1, ti);
   for (uint32_t j = 2; j <= t; ++j) {
-    E::assign_composition(P, {H[j - 1], H[1], Mf});
+    eng.assign_composition(P, {H[j - 1], H[1], Mf});
     H.push_back(poly_clone(P));
-    detail::progress_item(j, t);
+    progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
   }
-  detail::progress_end();
+  progress_detail(sink, "\n");
 
-  if (verbosity >= 1) std::fputs("DD [3/5] computing I...\n", stderr);
+  progress_note(sink, "DD [3/5] computing I...\n");
   I.reserve(t + 1);
-  I.push_back(E::zero);
+  I.push_back(eng.zero);
   for (uint32_t j = 1; j <= t; ++j) {
-    poly_copy(P.get(), E::one.get());
+    poly_copy(P.get(), eng.one.get());
     for (uint32_t k = 0; k < t; ++k) {
-      poly_sub(Q.get(), H[j].get(), h[k].get());
-      E::poly_mul(E::ws.power_result, P.get(), Q.get());
-      E::poly_rem_pre(P.get(), E::ws.power_result, Mf);
+      eng.poly_sub(Q.get(), H[j].get(), h[k].get());
+      eng.poly_mulmod(P.get(), P.get(), Q.get(), Mf);
     }
     I.push_back(poly_clone(P));
   }
 
-  if (verbosity >= 1) std::fputs("DD [4/5] computing F...\n", stderr);
+  progress_note(sink, "DD [4/5] computing F...\n");
   F.reserve(t + 1);
-  F.push_back(E::zero);
+  F.push_back(eng.zero);
   for (uint32_t j = 1; j <= t; ++j) {
-    E::poly_gcd(P.get(), f.get(), I[j].get());
-    if (P->deg > 0) {
-      const Modulus M = E::modulus_build(P, f->deg);
-      E::poly_quotient_pre(f.get(), f.get(), M);
-    }
+    eng.poly_gcd(P.get(), f.get(), I[j].get());
+    if (P->deg > 0) eng.poly_div_exact(f.get(), f.get(), P.get());
     F.push_back(poly_clone(P));
   }
 
-  if (verbosity >= 1) std::fputs("DD [5/5] computing results...\n", stderr);
+  progress_note(sink, "DD [5/5] computing results...\n");
   for (uint32_t j = 1; j <= t; ++j) {
     for (uint32_t k = t; k-- > 0;) {
-      poly_sub(Q.get(), H[j].get(), h[k].get());
-      E::poly_gcd(P.get(), F[j].get(), Q.get());
+      eng.poly_sub(Q.get(), H[j].get(), h[k].get());
+      eng.poly_gcd(P.get(), F[j].get(), Q.get());
       if (P->deg > 0) {
-        const Modulus M = E::modulus_build(P, F[j]->deg);
-        E::poly_quotient_pre(F[j].get(), F[j].get(), M);
+        eng.poly_div_exact(F[j].get(), F[j].get(), P.get());
         out.push_back({t * j - k, poly_clone(P)});
       }
     }

@@ -1,22 +1,17 @@
 // Equal-degree factorization: random splitting through the trace map.
 #pragma once
-#include <cstdio>
-#include <cstdlib>
-
-#include "app/state.hpp"
-#include "factor/distinct_degree.hpp"
 #include "factor/factor_list.hpp"
-#include "poly/engine.hpp"
+#include "field/progress.hpp"
+#include "field/random.hpp"
 
 namespace kelbo {
 
 // result := R + R^p + ... + R^(p^(k-1)) mod f, f = M.g, by doubling: composing
 // with x^(p^s) mod f raises to the power p^s. deg R < deg f, X1 = x^p mod f,
 // k >= 1; result needs deg f + 1 slots.
-template <class Mul>
-void frobenius_trace(const Polynomial& R, const Polynomial& X1, const Modulus& M, uint32_t k,
+template <class E, class Modulus>
+void frobenius_trace(E& eng, const Polynomial& R, const Polynomial& X1, const Modulus& M, uint32_t k,
                      Polynomial& result) {
-  using E = Engine<Mul>;
   const uint32_t n = M.g->deg;
   Polynomial X = poly_new(n), Y = poly_new(n), S = poly_new(n), T = poly_new(n);
   poly_copy(Y.get(), X1.get());
@@ -25,84 +20,73 @@ void frobenius_trace(const Polynomial& R, const Polynomial& X1, const Modulus& M
     poly_copy(result.get(), R.get());
     poly_copy(X.get(), X1.get());
   } else {
-    poly_copy(result.get(), E::zero.get());
-    poly_copy(X.get(), E::x.get());
+    poly_copy(result.get(), eng.zero.get());
+    poly_copy(X.get(), eng.x.get());
   }
   // S = R + ... + R^(p^(2^j - 1)) and Y = x^(p^(2^j)); result sums the first c
   // terms and X = x^(p^c), c the bits of k handled so far.
   for (uint32_t m = k >> 1; m != 0; m >>= 1) {
-    E::assign_composition(T, {S, Y, M});
-    poly_add(S.get(), S.get(), T.get());
-    E::assign_composition(Y, {Y, Y, M});
+    eng.assign_composition(T, {S, Y, M});
+    eng.poly_add(S.get(), S.get(), T.get());
+    eng.assign_composition(Y, {Y, Y, M});
     if (m & 1) {
-      E::assign_composition(T, {S, X, M});
-      poly_add(result.get(), result.get(), T.get());
-      E::assign_composition(X, {X, Y, M});
+      eng.assign_composition(T, {S, X, M});
+      eng.poly_add(result.get(), result.get(), T.get());
+      eng.assign_composition(X, {X, Y, M});
     }
   }
 }
 
 // Appends the irreducible factors of g (monic, a product of distinct
 // irreducibles of degree d) to out, dividing g in place as it splits.
-template <class Mul>
-void equal_degree_split(Polynomial& g, FactorList& out, uint32_t d) {
-  using E = Engine<Mul>;
+template <class E>
+void equal_degree_split(E& eng, Polynomial& g, FactorList& out, uint32_t d, const Progress& sink) {
   const uint32_t n = g->deg;
   if (n == d) {
     out.push_back({1, g});
     const std::size_t c = out.size();
-    if (c % 500 == 0 && verbosity >= 2) {
-      std::fprintf(stderr, "[%d/%d] ", static_cast<int>(c), static_cast<int>(out.capacity()));
-      std::fflush(stderr);
-    }
+    if (c % 500 == 0) progress_detail(sink, "[%d/%d] ", static_cast<int>(c), static_cast<int>(out.capacity()));
     return;
   }
-  const uint32_t p = field_prime;
+  const uint32_t p = eng.field.p;
   Polynomial R = poly_new(n), G = poly_new(n), D = poly_new(n);
   const uint32_t e = (p - 1) / 2;
   Polynomial X1 = poly_new(n);
   {
-    const Modulus M = E::modulus_build(g, 2 * n);
-    E::poly_powmod(X1.get(), E::x.get(), p, M);
+    const auto M = eng.modulus_build(g, 2 * n);
+    eng.poly_powmod(X1.get(), eng.x.get(), p, M);
     for (;;) {
       uint32_t* r = R->coeffs();
-      for (uint32_t i = n - 1; i >= 1; --i) r[i] = static_cast<uint32_t>(std::rand()) % p;
-      r[0] = static_cast<uint32_t>(std::rand()) % p;
+      for (uint32_t i = 0; i < n; ++i) r[i] = random_below(eng.rng, p);
       R->deg = n - 1;
       poly_trim(R.get());
-      frobenius_trace<Mul>(R, X1, M, d, G);
+      frobenius_trace(eng, R, X1, M, d, G);
       if (p & 1) {
-        E::poly_powmod(G.get(), G.get(), e, M);
-        poly_sub(G.get(), G.get(), E::one.get());
+        eng.poly_powmod(G.get(), G.get(), e, M);
+        eng.poly_sub(G.get(), G.get(), eng.one.get());
       }
-      E::poly_gcd(D.get(), G.get(), g.get());
+      eng.poly_gcd(D.get(), G.get(), g.get());
       if ((p & 1) && (D->deg == 0 || D->deg == n)) {
-        poly_add(G.get(), G.get(), E::one.get());
-        poly_add(G.get(), G.get(), E::one.get());
-        E::poly_gcd(D.get(), G.get(), g.get());
+        eng.poly_add(G.get(), G.get(), eng.one.get());
+        eng.poly_add(G.get(), G.get(), eng.one.get());
+        eng.poly_gcd(D.get(), G.get(), g.get());
       }
       if (D->deg > 0 && D->deg < n) break;
     }
   }
-  {
-    const Modulus M = E::modulus_build(D, n);
-    E::poly_quotient_pre(g.get(), g.get(), M);
-  }
-  equal_degree_split<Mul>(D, out, d);
-  equal_degree_split<Mul>(g, out, d);
+  eng.poly_div_exact(g.get(), g.get(), D.get());
+  equal_degree_split(eng, D, out, d, sink);
+  equal_degree_split(eng, g, out, d, sink);
 }
 
 // Splits g into its deg g / d irreducible factors of degree d, appended to out.
-template <class Mul>
-void equal_degree_factor(Polynomial& g, FactorList& out, uint32_t d) {
+template <class E>
+void equal_degree_factor(E& eng, Polynomial& g, FactorList& out, uint32_t d, const Progress& sink) {
   const uint32_t r = g->deg / d;
-  if (verbosity >= 1) std::fprintf(stderr, "ED(%d of deg %d) entering.\n", static_cast<int>(r), static_cast<int>(d));
+  progress_note(sink, "ED(%d of deg %d) entering.\n", static_cast<int>(r), static_cast<int>(d));
   if (r > 1) out.reserve(r);
-  equal_degree_split<Mul>(g, out, d);
-  if (out.size() >= 500 && verbosity >= 2) {
-    std::fputs("\n", stderr);
-    std::fflush(stderr);
-  }
+  equal_degree_split(eng, g, out, d, sink);
+  if (out.size() >= 500) progress_detail(sink, "\n");
 }
 
 }  // namespace kelbo

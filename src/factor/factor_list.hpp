@@ -4,7 +4,9 @@
 #include <map>
 #include <vector>
 
+#include "field/field.hpp"
 #include "field/poly_block.hpp"
+#include "poly/add_sub.hpp"
 
 namespace kelbo {
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "fft/ntt_passes.hpp"
-#include "field/field.hpp"
 
 namespace kelbo {
 namespace {
@@ -51,8 +50,8 @@ void inverse_dit_head(const NttTables& t, uint32_t n, uint32_t until, uint32_t* 
 
 namespace {
 // Natural order in, bit-reversed order out.
-void forward_dif(const NttTables& t, uint32_t L, uint32_t* data) {
-  if (ntt_avx2_available()) {
+void forward_dif(const NttTables& t, const Kernels& K, uint32_t L, uint32_t* data) {
+  if (K.avx2) {
     forward_dif_avx2(t, L, data);
   } else {
     const uint32_t n = uint32_t{1} << L;
@@ -61,8 +60,8 @@ void forward_dif(const NttTables& t, uint32_t L, uint32_t* data) {
 }
 
 // Bit-reversed order in, natural order out, with the inverse roots.
-void inverse_dit(const NttTables& t, uint32_t L, uint32_t* data) {
-  if (ntt_avx2_available()) {
+void inverse_dit(const NttTables& t, const Kernels& K, uint32_t L, uint32_t* data) {
+  if (K.avx2) {
     inverse_dit_avx2(t, L, data);
   } else {
     const uint32_t n = uint32_t{1} << L;
@@ -82,7 +81,7 @@ uint32_t ntt_pow(uint32_t b, uint32_t e) {
   return r;
 }
 
-bool ntt_check(uint32_t N) {
+bool ntt_check(uint32_t N, uint32_t p) {
   if (N & (N - 1)) {
     std::fprintf(stderr, "Primal FFT works only when degree is power of two, not with %u!\n", N);
     return false;
@@ -91,7 +90,6 @@ bool ntt_check(uint32_t N) {
     std::fprintf(stderr, "Primal FFT works only with polynomials of degree <= %d!\n", ntt_max_size);
     return false;
   }
-  const uint32_t p = field_prime;
   if (p > 44869 || p * p > ntt_prime / N) {
     std::fprintf(stderr, "Primal FFT works only when (field characteristic)^2 * maxdeg <= %d!\n", ntt_prime);
     return false;
@@ -99,15 +97,15 @@ bool ntt_check(uint32_t N) {
   return true;
 }
 
-bool ntt_setup(uint32_t N, uint32_t& root) {
-  if (!ntt_check(N)) return false;
+bool ntt_setup(uint32_t N, uint32_t p, uint32_t& root) {
+  if (!ntt_check(N, p)) return false;
   uint32_t r = ntt_base_root;
   for (uint32_t n = ntt_max_size; n > N; n >>= 1) r = ntt_mul(r, r);
   root = r;
   return true;
 }
 
-bool ntt_build_tables(NttTables& t, uint32_t D) {
+bool ntt_build_tables(NttTables& t, uint32_t D, uint32_t p) {
   const uint64_t n_max = ntt_size_for(D);
   const uint64_t half = n_max / 2;
   uint32_t log = 0;
@@ -120,7 +118,7 @@ bool ntt_build_tables(NttTables& t, uint32_t D) {
     return false;
   }
   uint32_t w = 1;
-  if (!ntt_setup(static_cast<uint32_t>(n_max), w)) return false;
+  if (!ntt_setup(static_cast<uint32_t>(n_max), p, w)) return false;
   if (half > 1) {
     t.ntt_roots[1] = w;
     t.ntt_inverse_roots[1] = ntt_pow(w, ntt_prime - 2);
@@ -168,10 +166,10 @@ void ntt_transform(const NttTables& t, uint32_t L, uint32_t* data, const uint32_
   }
 }
 
-void ntt_convolve(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
-                  uint32_t deg_b, uint32_t L) {
+void ntt_convolve(const NttTables& t, const Field& F, const Kernels& K, const uint32_t* a, uint32_t deg_a,
+                  const uint32_t* b, uint32_t deg_b, uint32_t L) {
   if (!t.ntt_stage_tables) {  // tables laid out only for the plain recipe
-    ntt_convolve_plain(t, a, deg_a, b, deg_b, L);
+    ntt_convolve_plain(t, F, a, deg_a, b, deg_b, L);
     return;
   }
   const uint32_t n = uint32_t{1} << L;
@@ -180,23 +178,23 @@ void ntt_convolve(const NttTables& t, const uint32_t* a, uint32_t deg_a, const u
   const bool square = a == b && deg_a == deg_b;
   for (uint32_t i = 0; i <= deg_a; ++i) A[i] = a[i];
   for (uint32_t i = deg_a + 1; i < n; ++i) A[i] = 0;
-  forward_dif(t, L, A);
+  forward_dif(t, K, L, A);
   if (square) {
     for (uint32_t i = 0; i < n; ++i) B[i] = ntt_mul(A[i], A[i]);
   } else {
     for (uint32_t i = 0; i <= deg_b; ++i) B[i] = b[i];
     for (uint32_t i = deg_b + 1; i < n; ++i) B[i] = 0;
-    forward_dif(t, L, B);
+    forward_dif(t, K, L, B);
     for (uint32_t i = 0; i < n; ++i) B[i] = ntt_mul(A[i], B[i]);
   }
-  inverse_dit(t, L, B);
+  inverse_dit(t, K, L, B);
   const uint32_t n_inv = ntt_pow(n, ntt_prime - 2);
   const uint32_t n_inv_shoup = shoup(n_inv);
   const uint32_t s = deg_a + deg_b;
-  for (uint32_t i = s + 1; i-- > 0;) B[i] = field_reduce(shoup_mul(B[i], n_inv, n_inv_shoup));
+  for (uint32_t i = s + 1; i-- > 0;) B[i] = field_reduce(F, shoup_mul(B[i], n_inv, n_inv_shoup));
 }
 
-void ntt_convolve_plain(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
+void ntt_convolve_plain(const NttTables& t, const Field& F, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
                         uint32_t deg_b, uint32_t L) {
   const uint32_t n = uint32_t{1} << L;
   uint32_t* A = t.ntt_buffer_a;
@@ -213,7 +211,7 @@ void ntt_convolve_plain(const NttTables& t, const uint32_t* a, uint32_t deg_a, c
   const uint32_t n_inv = ntt_pow(n, ntt_prime - 2);
   const uint32_t s = deg_a + deg_b;
   for (uint32_t i = s + 1; i-- > 0;) B[i] = ntt_mul(B[i], n_inv);
-  for (uint32_t i = s + 1; i-- > 0;) B[i] = field_reduce(B[i]);
+  for (uint32_t i = s + 1; i-- > 0;) B[i] = field_reduce(F, B[i]);
 }
 
 }  // namespace kelbo

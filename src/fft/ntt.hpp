@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "field/field.hpp"
+#include "field/kernels.hpp"
+
 namespace kelbo {
 
 inline constexpr uint32_t ntt_prime = 2013265921u;
@@ -31,13 +34,13 @@ inline uint64_t ntt_table_words(uint64_t n_max) { return n_max / 2 * 2 + 2 * n_m
 // b^e mod ntt_prime by right-to-left square and multiply.
 uint32_t ntt_pow(uint32_t b, uint32_t e);
 
-// The three limits of an N-point transform over GF(field_prime), in order:
-// N a power of two, N <= 2^27, p^2 N <= ntt_prime. Prints the message of the
-// first that fails and returns false.
-bool ntt_check(uint32_t N);
+// The three limits of an N-point transform over GF(p), in order: N a power of
+// two, N <= 2^27, p^2 N <= ntt_prime. Prints the message of the first that
+// fails and returns false.
+bool ntt_check(uint32_t N, uint32_t p);
 
 // ntt_check, then root := a primitive N-th root of unity.
-bool ntt_setup(uint32_t N, uint32_t& root);
+bool ntt_setup(uint32_t N, uint32_t p, uint32_t& root);
 
 // The smallest power of two above 2D (D >= 1), the N_max of degree D.
 inline uint64_t ntt_size_for(uint32_t D) {
@@ -46,9 +49,9 @@ inline uint64_t ntt_size_for(uint32_t D) {
   return n;
 }
 
-// Fills the tables for degree D (storage already allocated); returns the
-// result of ntt_setup, leaving the tables unfilled when it refuses.
-bool ntt_build_tables(NttTables& t, uint32_t D);
+// Fills the tables for degree D over GF(p) (storage already allocated);
+// returns the result of ntt_setup, leaving the tables unfilled when it refuses.
+bool ntt_build_tables(NttTables& t, uint32_t D, uint32_t p);
 
 // i with its lowest L bits reversed (1 <= L <= 32).
 inline uint32_t bit_reverse(uint32_t i, uint32_t L) {
@@ -67,16 +70,16 @@ inline uint32_t bit_reverse(uint32_t i, uint32_t L) {
 void ntt_transform(const NttTables& t, uint32_t L, uint32_t* data, const uint32_t* table);
 
 // c_0 .. c_s (s = deg a + deg b, 2^L >= s + 1) of a * b, reduced modulo
-// field_prime, left in ntt_buffer_b[0 .. s]. The operands go in in natural
+// F.p, left in ntt_buffer_b[0 .. s]; the butterflies on AVX2 lanes where K has them. The operands go in in natural
 // order: a decimation-in-frequency forward pass leaves the spectrum in
 // bit-reversed order, where the inverse decimation-in-time pass takes it, so
 // no permutation is needed; a squaring (a == b) transforms once.
-void ntt_convolve(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
-                  uint32_t deg_b, uint32_t L);
+void ntt_convolve(const NttTables& t, const Field& F, const Kernels& K, const uint32_t* a, uint32_t deg_a,
+                  const uint32_t* b, uint32_t deg_b, uint32_t L);
 
 // The same values by the plain recipe: bit-reversed placement, ntt_transform
 // both ways, bit-reversed placement between them. Kept to check the fast form.
-void ntt_convolve_plain(const NttTables& t, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
+void ntt_convolve_plain(const NttTables& t, const Field& F, const uint32_t* a, uint32_t deg_a, const uint32_t* b,
                         uint32_t deg_b, uint32_t L);
 
 }  // namespace kelbo

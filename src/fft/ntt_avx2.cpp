@@ -2,14 +2,13 @@
 // every stage whose half length is at least eight, with the same Shoup
 // products and conditional subtractions as the scalar passes, so every value
 // is the same.
-#include <immintrin.h>
-
 #include "fft/ntt_passes.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
 
 namespace kelbo {
 namespace {
-
-bool avx2_on = __builtin_cpu_supports("avx2");
 
 // a mod P for a < 2P: min(a, a - P) as unsigned, since a - P wraps above a
 // exactly when a < P.
@@ -108,9 +107,6 @@ __attribute__((target("avx2"))) void inverse_first_three(uint32_t n, uint32_t* d
 
 }  // namespace
 
-bool ntt_avx2_available() { return avx2_on; }
-void ntt_use_avx2(bool on) { avx2_on = on && __builtin_cpu_supports("avx2"); }
-
 __attribute__((target("avx2"))) void forward_dif_avx2(const NttTables& t, uint32_t L, uint32_t* data) {
   const uint32_t n = uint32_t{1} << L;
   const uint64_t n_max = uint64_t{1} << t.ntt_log_size;
@@ -167,3 +163,10 @@ __attribute__((target("avx2"))) void inverse_dit_avx2(const NttTables& t, uint32
 }
 
 }  // namespace kelbo
+#else
+namespace kelbo {
+// Never called: Kernels::avx2 stays off where the processor has no AVX2.
+void forward_dif_avx2(const NttTables&, uint32_t, uint32_t*) {}
+void inverse_dit_avx2(const NttTables&, uint32_t, uint32_t*) {}
+}  // namespace kelbo
+#endif

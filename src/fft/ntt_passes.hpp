@@ -2,7 +2,8 @@
 // forward decimation in frequency (natural order in, bit-reversed out) and
 // inverse decimation in time (bit-reversed in, natural out). The scalar
 // passes serve every processor; the AVX2 ones take the stages of half length
-// eight and more where the processor has them and give the same values.
+// eight and more where the processor has them and give the same values. The
+// engine's Kernels choose between them.
 #pragma once
 #include <cstdint>
 
@@ -42,10 +43,7 @@ void forward_dif_tail(const NttTables& t, uint32_t n, uint32_t len, uint32_t* da
 // for until = n).
 void inverse_dit_head(const NttTables& t, uint32_t n, uint32_t until, uint32_t* data);
 
-bool ntt_avx2_available();
-// Turns the AVX2 passes off (or back on where available), so that both forms
-// can be checked on one machine.
-void ntt_use_avx2(bool on);
+// The AVX2 passes; only where cpu_has_avx2().
 void forward_dif_avx2(const NttTables& t, uint32_t L, uint32_t* data);
 void inverse_dit_avx2(const NttTables& t, uint32_t L, uint32_t* data);
 

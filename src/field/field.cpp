@@ -2,26 +2,24 @@
 
 namespace kelbo {
 
-uint32_t field_prime = 0;
-uint64_t field_reciprocal = 0;
-uint64_t field_two32 = 0;
-
-void field_set_prime(uint32_t p) {
-  field_prime = p;
-  field_reciprocal = ~uint64_t{0} / p;
-  field_two32 = (uint64_t{1} << 32) % p;
+Field field_make(uint32_t p) {
+  Field F;
+  F.p = p;
+  F.reciprocal = ~uint64_t{0} / p;
+  F.two32 = (uint64_t{1} << 32) % p;
+  return F;
 }
 
-uint32_t field_inv(uint32_t a) {
-  if (field_prime == 2) return 1;
-  uint32_t e = field_prime - 2;
+uint32_t field_inv(const Field& F, uint32_t a) {
+  if (F.p == 2) return 1;
+  uint32_t e = F.p - 2;
   uint32_t r = (e & 1) ? a : 1;
   uint32_t b = a;
   for (;;) {
     e >>= 1;
     if (e == 0) break;
-    b = field_mul(b, b);
-    if (e & 1) r = field_mul(r, b);
+    b = field_mul(F, b, b);
+    if (e & 1) r = field_mul(F, r, b);
   }
   return r;
 }

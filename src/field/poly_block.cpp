@@ -4,70 +4,34 @@
 #include <cstdlib>
 #include <new>
 
-#ifdef KELBO_ROOM_CHECKS
-#include <unordered_map>
-#endif
-
 namespace kelbo {
 
 #ifdef KELBO_ROOM_CHECKS
-namespace {
-std::unordered_map<const PolyBlock*, std::size_t>& capacities() {
-  static std::unordered_map<const PolyBlock*, std::size_t> table;
-  return table;
-}
-}  // namespace
+std::size_t room_capacity(const PolyBlock* b) { return reinterpret_cast<const uint32_t*>(b)[-1]; }
 
-void room_record(const PolyBlock* b, std::size_t capacity) { capacities()[b] = capacity; }
-void room_forget(const PolyBlock* b) { capacities().erase(b); }
 void room_assert(const PolyBlock* b, std::size_t slots, const char* where) {
-  auto it = capacities().find(b);
-  if (it != capacities().end() && it->second < slots) {
-    std::fprintf(stderr, "%s: block has %zu slots, needs %zu\n", where, it->second, slots);
-    std::abort();
-  }
-}
-void scratch_assert(bool ok, const char* where) {
-  if (!ok) {
-    std::fprintf(stderr, "%s: scratch reserve exceeded\n", where);
+  if (room_capacity(b) < slots) {
+    std::fprintf(stderr, "%s: block has %zu slots, needs %zu\n", where, room_capacity(b), slots);
     std::abort();
   }
 }
 #endif
+
+PolyBlock* block_place(uint32_t* words, std::size_t capacity) {
+#ifdef KELBO_ROOM_CHECKS
+  words[0] = static_cast<uint32_t>(capacity);
+#endif
+  PolyBlock* b = new (words + block_room_words) PolyBlock;
+  b->refs = 1;
+  return b;
+}
 
 PolyBlock* block_alloc(std::size_t capacity) {
-  void* raw = ::operator new((capacity + 2) * sizeof(uint32_t));
-  PolyBlock* b = new (raw) PolyBlock;
-  b->refs = 1;
-#ifdef KELBO_ROOM_CHECKS
-  room_record(b, capacity);
-#endif
-  return b;
+  void* raw = ::operator new(block_words(capacity) * sizeof(uint32_t));
+  return block_place(static_cast<uint32_t*>(raw), capacity);
 }
 
-void block_free(PolyBlock* b) {
-#ifdef KELBO_ROOM_CHECKS
-  room_forget(b);
-#endif
-  ::operator delete(static_cast<void*>(b));
-}
-
-PolyBlock* block_carve(uint32_t* words, std::size_t capacity) {
-  PolyBlock* b = new (words) PolyBlock;
-  b->refs = 1;
-#ifdef KELBO_ROOM_CHECKS
-  room_record(b, capacity);
-#else
-  (void)capacity;
-#endif
-  return b;
-}
-
-Polynomial::Polynomial() : block_(nullptr) {
-  std::fputs("Fatal error, terminating: Default constructor for polynomial called!\n", stderr);
-  std::fflush(stdout);
-  std::exit(0);
-}
+void block_free(PolyBlock* b) { ::operator delete(static_cast<void*>(reinterpret_cast<uint32_t*>(b) - block_room_words)); }
 
 Polynomial poly_new(uint32_t d) {
   PolyBlock* b = block_alloc(static_cast<std::size_t>(d) + 1);

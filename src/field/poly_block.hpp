@@ -6,9 +6,10 @@
 namespace kelbo {
 
 // A polynomial's storage: a two-word header and then the coefficients, lowest
-// power first. The capacity is fixed when the block is made and recorded
-// nowhere; slots above the degree are stale and never read as coefficients.
-// A block with c slots takes c + 2 words, also when carved out of a word area.
+// power first. The capacity is fixed when the block is made; slots above the
+// degree are stale and never read as coefficients. A block with c slots takes
+// c + 2 words (one more in builds with room checks, which keep the capacity in
+// a word in front of the header).
 struct PolyBlock {
   uint32_t refs;  // handles sharing the block (32 bits, so sharing never wraps)
   uint32_t deg;   // the recorded degree; the zero polynomial has degree 0
@@ -18,23 +19,30 @@ struct PolyBlock {
   uint32_t operator[](std::size_t i) const { return coeffs()[i]; }
 };
 
-// Raw block storage: capacity slots, reference count 1, degree and
-// coefficients unset. block_free gives the storage back.
+#ifdef KELBO_ROOM_CHECKS
+inline constexpr std::size_t block_room_words = 1;
+#else
+inline constexpr std::size_t block_room_words = 0;
+#endif
+
+// Words a block of `capacity` slots occupies, wherever it is laid out.
+inline constexpr uint64_t block_words(uint64_t capacity) { return capacity + 2 + block_room_words; }
+
+// Lays a block of `capacity` slots over words[0 .. block_words(capacity)):
+// reference count 1, degree and coefficients unset.
+PolyBlock* block_place(uint32_t* words, std::size_t capacity);
+
+// A block on the heap, as block_place lays it; block_free gives it back.
 PolyBlock* block_alloc(std::size_t capacity);
 void block_free(PolyBlock* b);
 
-// Lays a block of the given capacity over words[0 .. capacity + 1].
-PolyBlock* block_carve(uint32_t* words, std::size_t capacity);
-
 // Handle on a shared block. Copies share the block and raise its count; the
-// last handle to go frees it. There is no empty state: default construction is
-// a fatal error, and only a moved-from handle or an engine's unset constant
-// slot holds no block.
+// last handle to go frees it. There is no empty state to make: only a
+// moved-from handle holds no block. A const handle gives const access.
 class Polynomial {
  public:
-  Polynomial();  // fatal: prints the message and ends the program
+  Polynomial() = delete;
   explicit Polynomial(PolyBlock* b) : block_(b) {}
-  explicit Polynomial(std::nullptr_t) : block_(nullptr) {}
   Polynomial(const Polynomial& o) : block_(o.block_) {
     if (block_) ++block_->refs;
   }
@@ -56,10 +64,12 @@ class Polynomial {
   }
   ~Polynomial() { release(); }
 
-  PolyBlock* get() const { return block_; }
-  PolyBlock* operator->() const { return block_; }
-  PolyBlock& operator*() const { return *block_; }
-  uint32_t& operator[](std::size_t i) const { return block_->coeffs()[i]; }
+  PolyBlock* get() { return block_; }
+  const PolyBlock* get() const { return block_; }
+  PolyBlock* operator->() { return block_; }
+  const PolyBlock* operator->() const { return block_; }
+  uint32_t& operator[](std::size_t i) { return block_->coeffs()[i]; }
+  uint32_t operator[](std::size_t i) const { return block_->coeffs()[i]; }
   uint32_t deg() const { return block_->deg; }
 
   // Drops this handle's share; the handle holds no block afterwards.
@@ -86,20 +96,22 @@ inline void poly_set_constant(PolyBlock* dest, uint32_t c) {
   dest->deg = 0;
   (*dest)[0] = c;
 }
+// The degree of a once its zero top coefficients are left out (0 for zero).
+inline uint32_t poly_trimmed_degree(const PolyBlock* a) {
+  uint32_t d = a->deg;
+  while (d > 0 && (*a)[d] == 0) --d;
+  return d;
+}
 
-// Room checks. With KELBO_ROOM_CHECKS every block remembers its capacity and
-// the arithmetic asserts that a destination has the room it is about to use;
+// Room checks. With KELBO_ROOM_CHECKS every block keeps its capacity and the
+// arithmetic asserts that a destination has the room it is about to use;
 // release builds carry none of this.
 #ifdef KELBO_ROOM_CHECKS
-void room_record(const PolyBlock* b, std::size_t capacity);
-void room_forget(const PolyBlock* b);
+std::size_t room_capacity(const PolyBlock* b);
 void room_assert(const PolyBlock* b, std::size_t slots, const char* where);
-void scratch_assert(bool ok, const char* where);
 #define KELBO_ROOM(b, slots) ::kelbo::room_assert((b), (slots), __func__)
-#define KELBO_SCRATCH(ok) ::kelbo::scratch_assert((ok), __func__)
 #else
 #define KELBO_ROOM(b, slots) ((void)0)
-#define KELBO_SCRATCH(ok) ((void)0)
 #endif
 
 }  // namespace kelbo

@@ -1,6 +1,7 @@
-// Sums, differences and the trimming rule that every arithmetic result obeys.
-// These touch no workspace, so both engine instances share them.
+// Sums, differences, the derivative and the trimming rule that every
+// arithmetic result obeys. These touch no workspace, so both engines share them.
 #pragma once
+#include "field/field.hpp"
 #include "field/poly_block.hpp"
 
 namespace kelbo {
@@ -10,13 +11,13 @@ void poly_trim(PolyBlock* a);
 
 // dest := a + b, trimmed. dest needs max(deg a, deg b) + 1 slots and may be
 // a, b or both: slot j of the result depends on slot j of the operands only.
-void poly_add(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+void poly_add(const Field& F, PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
 
 // dest := a - b, trimmed. Room and aliasing as for poly_add.
-void poly_sub(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+void poly_sub(const Field& F, PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
 
 // dest := the formal derivative of g, trimmed. dest needs max(deg g, 1) slots
 // and may be g.
-void poly_derivative(PolyBlock* dest, const PolyBlock* g);
+void poly_derivative(const Field& F, PolyBlock* dest, const PolyBlock* g);
 
 }  // namespace kelbo

@@ -1,129 +1,137 @@
-// Division through a precomputed reversed inverse, and the gcd.
+// Division through a precomputed reversed inverse: the Modulus, quotients,
+// remainders, products modulo a Modulus and exact quotients.
 #pragma once
-#include <utility>
-
 #include "poly/engine.hpp"
+#include "poly/mul.hpp"
 
 namespace kelbo {
 
-template <class Mul>
-Modulus Engine<Mul>::modulus_build(const Polynomial& g, uint32_t L) {
-  const uint32_t m = g->deg;
-  const uint32_t q = L - m;  // the largest degree a quotient can have
-  Polynomial v = poly_new(q);
-  PolyBlock* r = ws.quotient_reversed;
-  KELBO_ROOM(r, m + 1);
-  for (uint32_t c = 0; c <= m; ++c) (*r)[m - c] = g[c];
-  r->deg = m;
-  poly_set_constant(v.get(), field_inv((*r)[0]));
+namespace detail {
 
-  // Newton: v = 2v - v^2 rev(g), doubling the precision to C each round.
-  PolyBlock* b = ws.product_scratch;
-  PolyBlock* w = ws.quotient_product;
+// v := the inverse of r (m + 1 coefficients, r_0 != 0) as a power series to
+// precision q + 1, by Newton's iteration v = 2v - v^2 r, doubling the
+// precision C each round; only r_0 .. r_min(C, m) take part in a round. v has
+// room for q + 1 coefficients; returns v's length with its zero top left out.
+template <class Mul>
+uint32_t reversed_inverse(Engine<Mul>& E, uint32_t* v, const uint32_t* r, uint32_t m, uint32_t q) {
+  const Field& F = E.field;
+  ArenaMark mark(E.ws.arena);
+  uint32_t* b = arena_take(E.ws.arena, 2 * q + 1);
+  uint32_t* w = arena_take(E.ws.arena, q + m + 1);
+  v[0] = field_inv(F, r[0]);
+  uint32_t lv = 1;
   for (uint64_t C = 2; (C >> 1) <= q; C <<= 1) {
-    const uint32_t cut = static_cast<uint32_t>(C < q ? C : q);
-    // Only r_0 .. r_min(C, m) take part; the higher ones come back later.
-    r->deg = static_cast<uint32_t>(C < m ? C : m);
-    poly_mul(b, v.get(), v.get());
-    if (b->deg > cut) b->deg = cut;
-    poly_mul(w, b, r);
-    if (w->deg > cut) w->deg = cut;
-    uint32_t* vc = v->coeffs();
-    for (uint32_t i = v->deg + 1; i-- > 0;) vc[i] = field_add(vc[i], vc[i]);
-    poly_sub(v.get(), v.get(), w);
+    const uint32_t keep = static_cast<uint32_t>(C < q ? C : q) + 1;  // coefficients below x^(cut+1)
+    const uint32_t lr = static_cast<uint32_t>(C < m ? C : m) + 1;
+    E.mul_spans(b, v, lv, v, lv);
+    const uint32_t lb = 2 * lv - 1 < keep ? 2 * lv - 1 : keep;
+    E.mul_spans(w, b, lb, r, lr);
+    const uint32_t lw = lb + lr - 1 < keep ? lb + lr - 1 : keep;
+    for (uint32_t i = 0; i < lv; ++i) v[i] = field_add(F, v[i], v[i]);
+    for (uint32_t i = lv; i < lw; ++i) v[i] = 0;
+    if (lw > lv) lv = lw;
+    for (uint32_t i = 0; i < lw; ++i) v[i] = field_sub(F, v[i], w[i]);
+    while (lv > 1 && v[lv - 1] == 0) --lv;
   }
-  return Modulus{std::move(v), g};
+  return lv;
 }
 
+// dest := a div g for g of degree m, given v, the first lv coefficients of
+// the reversed inverse of g (lv >= 1, enough for the quotient's degree). dest
+// needs deg a - m + 1 slots and may be a.
 template <class Mul>
-void Engine<Mul>::poly_quotient_pre(PolyBlock* dest, PolyBlock* a, const Modulus& M) {
-  const uint32_t n = a->deg, m = M.g->deg;
+void quotient_by_inverse(Engine<Mul>& E, PolyBlock* dest, const PolyBlock* a, uint32_t m, const uint32_t* v,
+                         uint32_t lv) {
+  const uint32_t n = a->deg;
   if (n < m) {
     poly_set_constant(dest, 0);
     return;
   }
   const uint32_t k = n - m;
-  PolyBlock* v = M.v.get();
-  const uint32_t v_deg = v->deg;
-  if (v->deg > k) v->deg = k;  // only v_0 .. v_k enter a quotient of degree k
-  PolyBlock* qr = ws.quotient_reversed;
-  KELBO_ROOM(qr, k + 1);
+  if (lv > k + 1) lv = k + 1;  // only v_0 .. v_k enter a quotient of degree k
+  ArenaMark mark(E.ws.arena);
+  uint32_t* rc = arena_take(E.ws.arena, k + 1);
+  uint32_t* qp = arena_take(E.ws.arena, k + lv);
   const uint32_t* ac = a->coeffs();
-  uint32_t* rc = qr->coeffs();
   for (uint32_t j = 0; j <= k; ++j) rc[j] = ac[n - j];
-  qr->deg = k;
-  PolyBlock* qp = ws.quotient_product;
-  poly_mul(qp, qr, v);
-  uint32_t* pc = qp->coeffs();
-  for (uint32_t j = qp->deg + 1; j <= k; ++j) pc[j] = 0;
-  qp->deg = k;
+  E.mul_spans(qp, rc, k + 1, v, lv);
   KELBO_ROOM(dest, k + 1);
-  dest->deg = k;
   uint32_t* dc = dest->coeffs();
-  for (uint32_t i = 0; i <= k; ++i) dc[i] = pc[k - i];
+  for (uint32_t i = 0; i <= k; ++i) dc[i] = qp[k - i];
+  dest->deg = k;
   poly_trim(dest);
-  v->deg = v_deg;
+}
+
+}  // namespace detail
+
+template <class Mul>
+Modulus Engine<Mul>::modulus_build(const Polynomial& g, uint32_t L) {
+  const uint32_t m = g->deg;
+  const uint32_t q = L - m;  // the largest degree a quotient can have
+  Modulus M{poly_clone(g), poly_new(q), L};
+  ArenaMark mark(ws.arena);
+  uint32_t* r = arena_take(ws.arena, m + 1);
+  for (uint32_t c = 0; c <= m; ++c) r[m - c] = g[c];
+  M.v->deg = detail::reversed_inverse(*this, M.v->coeffs(), r, m, q) - 1;
+  return M;
 }
 
 template <class Mul>
-void Engine<Mul>::poly_rem_pre(PolyBlock* dest, PolyBlock* a, const Modulus& M) {
-  if (a->deg < M.g->deg) {
+void Engine<Mul>::poly_quotient_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M) {
+  detail::quotient_by_inverse(*this, dest, a, M.g->deg, M.v->coeffs(), M.v->deg + 1);
+}
+
+template <class Mul>
+void Engine<Mul>::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M) {
+  const uint32_t m = M.g->deg;
+  if (a->deg < m) {
     poly_copy(dest, a);
     return;
   }
-  poly_quotient_pre(ws.quotient_reversed, a, M);
-  poly_mul(ws.quotient_product, ws.quotient_reversed, M.g.get());
-  poly_sub(dest, a, ws.quotient_product);
+  ArenaMark mark(ws.arena);
+  PolyBlock* q = arena_block(ws.arena, a->deg - m + 1);
+  poly_quotient_pre(q, a, M);
+  // a - q g has degree below m: only its low m coefficients are formed.
+  uint32_t* qg = arena_take(ws.arena, q->deg + m + 1);
+  mul_spans(qg, q->coeffs(), q->deg + 1, M.g->coeffs(), m + 1);
+  KELBO_ROOM(dest, m);
+  const uint32_t* ac = a->coeffs();
+  uint32_t* dc = dest->coeffs();
+  for (uint32_t i = 0; i < m; ++i) dc[i] = field_sub(field, ac[i], qg[i]);
+  dest->deg = m - 1;
   poly_trim(dest);
 }
 
 template <class Mul>
-void Engine<Mul>::poly_gcd(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
-  if (a->deg == 0) {
-    if ((*a)[0] != 0) poly_set_constant(dest, 1);
-    else poly_copy(dest, b);
+void Engine<Mul>::poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, const Modulus& M) {
+  ArenaMark mark(ws.arena);
+  PolyBlock* prod = arena_block(ws.arena, poly_trimmed_degree(a) + poly_trimmed_degree(b) + 1);
+  poly_mul(prod, a, b);
+  poly_rem_pre(dest, prod, M);
+}
+
+template <class Mul>
+void Engine<Mul>::poly_div_exact(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
+  const uint32_t n = a->deg, m = b->deg;
+  if (n < m) {
+    poly_set_constant(dest, 0);
     return;
   }
-  if (b->deg == 0) {
-    if ((*b)[0] != 0) poly_set_constant(dest, 1);
-    else poly_copy(dest, a);
+  if (m == 0) {  // a constant divisor: scale by its inverse
+    const uint32_t t = field_inv(field, (*b)[0]);
+    KELBO_ROOM(dest, n + 1);
+    for (uint32_t i = 0; i <= n; ++i) (*dest)[i] = field_mul(field, (*a)[i], t);
+    dest->deg = n;
+    poly_trim(dest);
     return;
   }
-  PolyBlock* R = ws.gcd_work_a;
-  PolyBlock* S = ws.gcd_work_b;
-  if (a->deg > b->deg) {
-    poly_copy(R, a);
-    poly_copy(S, b);
-  } else {
-    poly_copy(R, b);
-    poly_copy(S, a);
-  }
-  // Single elimination steps, swapping roles when the dividend falls below
-  // the divisor. The inverse of S's leading coefficient is kept until S
-  // changes.
-  uint32_t inv_lead = field_inv((*S)[S->deg]);
-  while (S->deg > 0) {
-    uint32_t* rc = R->coeffs();
-    const uint32_t* sc = S->coeffs();
-    const uint32_t ds = S->deg;
-    const uint32_t shift = R->deg - ds;
-    const uint32_t c = field_mul(rc[R->deg], inv_lead);
-    for (uint32_t i = ds + 1; i-- > 0;) rc[i + shift] = field_sub(rc[i + shift], field_mul(c, sc[i]));
-    poly_trim(R);
-    if (R->deg < S->deg) {
-      std::swap(R, S);
-      if (S->deg > 0) inv_lead = field_inv((*S)[S->deg]);
-    }
-  }
-  if ((*S)[0] != 0) {
-    poly_set_constant(dest, 1);
-    return;
-  }
-  poly_copy(dest, R);
-  poly_trim(dest);
-  uint32_t* dc = dest->coeffs();
-  const uint32_t t = field_inv(dc[dest->deg]);
-  for (uint32_t i = dest->deg + 1; i-- > 0;) dc[i] = field_mul(dc[i], t);
+  ArenaMark mark(ws.arena);
+  const uint32_t k = n - m;
+  uint32_t* r = arena_take(ws.arena, m + 1);
+  for (uint32_t c = 0; c <= m; ++c) r[m - c] = (*b)[c];
+  uint32_t* v = arena_take(ws.arena, k + 1);
+  const uint32_t lv = detail::reversed_inverse(*this, v, r, m, k);
+  detail::quotient_by_inverse(*this, dest, a, m, v, lv);
 }
 
 }  // namespace kelbo

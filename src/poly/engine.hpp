@@ -1,26 +1,35 @@
 // The arithmetic engine: one generic component over a multiplication policy
-// (KaratsubaMul or PrimalFftMul), instantiated once for each. Every instance
-// has its own static Workspace and constants; field_prime is shared.
+// (KaratsubaMul or PrimalFftMul), instantiated once for each. An engine is a
+// value: it owns its field, its workspace (the scratch arena and the policy's
+// tables), the constants zero, one and x and its random generator, so that
+// two engines never share mutable state.
 //
 // Operations take the destination first, write into its existing block,
-// allocate nothing (only building a Modulus does) and leave their results
-// trimmed. Each states the room its destination needs and what may alias.
+// leave their results trimmed, never change an operand, and allocate nothing:
+// temporaries come from the arena (only building a Modulus allocates). Each
+// states the room its destination needs and what may alias. Operands have
+// degree at most D, the degree the workspace was made for, and quotients have
+// degree at most D.
 #pragma once
 #include <cstdint>
 
+#include "field/arena.hpp"
 #include "field/field.hpp"
+#include "field/kernels.hpp"
 #include "field/poly_block.hpp"
-#include "field/workspace.hpp"
+#include "field/progress.hpp"
+#include "field/random.hpp"
 #include "poly/add_sub.hpp"
 
 namespace kelbo {
 
-// A divisor g (degree m, monic wherever the program builds one) with v, the
-// inverse of its reversal as a power series to precision q + 1, q = L - m,
-// for dividends of degree up to L. L itself is recorded nowhere.
+// A divisor g of degree m >= 1 (trimmed, monic wherever the program builds
+// one), owned by the Modulus, with v, the inverse of its reversal as a power
+// series to precision q + 1, q = L - m, for dividends of degree up to L.
 struct Modulus {
-  Polynomial v;  // owned: capacity q + 1
-  Polynomial g;  // shared with the caller
+  Polynomial g;
+  Polynomial v;
+  uint32_t L;
 };
 
 // Asks for g(h) mod f, f the polynomial of modulus. Owns nothing.
@@ -30,51 +39,91 @@ struct CompositionRequest {
   const Modulus& modulus;
 };
 
+// The engine's scratch: the arena every operation takes its temporaries from
+// and the policy's own tables (the transform's roots and buffers), both made
+// for a maximum degree D.
+template <class Mul>
+struct Workspace {
+  ScratchArena arena;
+  typename Mul::Tables tables{};
+  uint32_t max_degree = 0;
+  bool ready = false;
+};
+
 template <class Mul>
 struct Engine {
-  static inline Workspace<Mul> ws{};
-  static inline Polynomial zero{nullptr};
-  static inline Polynomial one{nullptr};
-  static inline Polynomial x{nullptr};
+  Field field{};
+  Kernels kernels = kernels_detect();
+  Random rng{};
+  Workspace<Mul> ws{};
+  Polynomial zero, one, x;
 
-  // Sets up the constants and the workspace for polynomials of degree at most
-  // D; false when the engine refuses D or the field (it has printed why).
-  static bool workspace_init(uint32_t D);
-  // Releases everything workspace_init made.
-  static void workspace_release();
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
-  // dest := a * b, trimmed; a and b are trimmed in place. KaratsubaMul: dest
-  // differs from a and b and needs max(da + db, 2h + 2) + 1 slots, h =
-  // max(da, db) / 2 (2D + 1 always suffices). PrimalFftMul: dest may be an
-  // operand and needs da + db + 1 slots. Both operands of degree at most D.
-  static void poly_mul(PolyBlock* dest, PolyBlock* a, PolyBlock* b);
+  // Makes F the engine's field and sets the workspace up for polynomials of
+  // degree at most D; false when the policy or the machine's memory refuses D
+  // or the field (it has printed why). The "-vv" set-up note goes to sink.
+  bool workspace_init(const Field& F, uint32_t D, const Progress& sink);
+  // Ends the polynomial the workspace was made for; its storage may serve the
+  // next one.
+  void workspace_release();
+  // Arena words that every operation on degree D fits in, and the bytes
+  // factoring a polynomial of degree D holds at its peak (workspace, tables
+  // and the stages' own polynomials), both in 64 bits for any 32-bit D.
+  static uint64_t arena_need(uint32_t D);
+  static uint64_t factoring_bytes(uint32_t D);
 
-  // The Modulus of g (degree m, trimmed) for dividends of degree up to L >= m.
-  static Modulus modulus_build(const Polynomial& g, uint32_t L);
+  // Sums, differences and derivatives (dest may be an operand; room as for
+  // the free functions of add_sub.hpp).
+  void poly_add(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) { kelbo::poly_add(field, dest, a, b); }
+  void poly_sub(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) { kelbo::poly_sub(field, dest, a, b); }
+  void poly_derivative(PolyBlock* dest, const PolyBlock* g) { kelbo::poly_derivative(field, dest, g); }
+
+  // z := a * b for la, lb >= 1 coefficients, la, lb <= D + 1, by the method
+  // the policy picks for the sizes. z gets la + lb - 1 coefficients and
+  // overlaps neither operand.
+  void mul_spans(uint32_t* z, const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
+    Mul::product(*this, z, a, la, b, lb);
+  }
+  // dest := a * b, trimmed. dest needs deg a + deg b + 1 slots (of the trimmed
+  // degrees; 1 when an operand is zero) and may be a or b.
+  void poly_mul(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+
+  // The Modulus of g (degree m >= 1, trimmed) for dividends of degree up to
+  // L, m <= L <= m + D.
+  Modulus modulus_build(const Polynomial& g, uint32_t L);
   // dest := a div g. deg a <= L; dest needs deg a - m + 1 slots (1 when
-  // deg a < m) and may be a or quotient_reversed.
-  static void poly_quotient_pre(PolyBlock* dest, PolyBlock* a, const Modulus& M);
-  // dest := a mod g. deg a <= L; dest needs m slots for a trimmed a of degree
-  // >= m, deg a + 1 otherwise; dest may be a.
-  static void poly_rem_pre(PolyBlock* dest, PolyBlock* a, const Modulus& M);
+  // deg a < m) and may be a.
+  void poly_quotient_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M);
+  // dest := a mod g, trimmed. deg a <= L; dest needs min(deg a, m - 1) + 1
+  // slots and may be a.
+  void poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M);
+  // dest := a * b mod g. deg a + deg b <= L; dest needs m slots and may be a or b.
+  void poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, const Modulus& M);
+  // dest := a / b for a b that divides a exactly (b nonzero, trimmed; deg a -
+  // deg b <= D). dest needs deg a - deg b + 1 slots and may be a or b.
+  void poly_div_exact(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
   // dest := gcd(a, b), monic, except that gcd(0, b) = b and gcd(a, 0) = a for
-  // a nonconstant a. a and b trimmed, degrees at most D; dest may be a or b and
-  // needs max(deg a, deg b) + 1 slots.
-  static void poly_gcd(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+  // a nonconstant a. a and b trimmed; dest may be a or b and needs
+  // max(deg a, deg b) + 1 slots.
+  void poly_gcd(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
 
   // result := base^e. deg(base) * e <= D; result needs that + 1 slots and may
   // be base.
-  static void poly_pow(PolyBlock* result, const PolyBlock* base, uint32_t e);
-  // result := base^e mod f, f = M.g, M built for dividends up to 2 deg f;
+  void poly_pow(PolyBlock* result, const PolyBlock* base, uint32_t e);
+  // result := base^e mod f, f = M.g, M built for dividends up to 2 deg f - 2;
   // deg base <= deg f; result needs deg f + 1 slots and may be base.
-  static void poly_powmod(PolyBlock* result, const PolyBlock* base, uint32_t e, const Modulus& M);
+  void poly_powmod(PolyBlock* result, const PolyBlock* base, uint32_t e, const Modulus& M);
   // result := g(h) mod f by baby steps and giant steps over the powers of h.
-  // deg h < deg f, deg g < m^2 with m = ceil_sqrt(deg f); result needs
-  // max(deg f, 1) slots and may be g or h.
-  static void poly_compose_mod(PolyBlock* result, const PolyBlock* g, const PolyBlock* h,
-                               const Modulus& M);
+  // deg h < deg f, deg g < m^2 with m = ceil_sqrt(deg f); M built for
+  // dividends up to 2 deg f - 2; result needs max(deg f, 1) slots and may be g
+  // or h.
+  void poly_compose_mod(PolyBlock* result, const PolyBlock* g, const PolyBlock* h, const Modulus& M);
   // The stages' one way to a composition.
-  static void assign_composition(Polynomial& result, const CompositionRequest& request) {
+  void assign_composition(Polynomial& result, const CompositionRequest& request) {
     poly_compose_mod(result.get(), request.g.get(), request.h.get(), request.modulus);
   }
 };

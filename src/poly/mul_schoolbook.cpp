@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "field/field.hpp"
 
 namespace kelbo {
 namespace {
@@ -37,7 +36,7 @@ void accumulate_chunk(uint64_t* acc, uint64_t* high, const uint32_t* S, uint32_t
 }
 
 template <bool wide>
-void schoolbook(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l) {
+void schoolbook(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l) {
   const uint32_t n = s + l + 1;
   for (uint32_t k0 = 0; k0 < n; k0 += chunk) {
     const uint32_t k1 = n - k0 < chunk ? n : k0 + chunk;
@@ -50,9 +49,9 @@ void schoolbook(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, u
     accumulate_chunk<wide>(acc, high, S, s, L, l, k0, k1);
     for (uint32_t k = k0; k < k1; ++k) {
       if constexpr (wide) {
-        z[k] = field_reduce(field_reduce(high[k - k0]) * field_two32 + field_reduce(acc[k - k0]));
+        z[k] = field_reduce(F, field_reduce(F, high[k - k0]) * F.two32 + field_reduce(F, acc[k - k0]));
       } else {
-        z[k] = field_reduce(acc[k - k0]);
+        z[k] = field_reduce(F, acc[k - k0]);
       }
     }
   }
@@ -60,24 +59,26 @@ void schoolbook(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, u
 
 }  // namespace
 
-void poly_mul_schoolbook(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
-  const PolyBlock* S = a;
-  const PolyBlock* L = b;
-  if (L->deg < S->deg) std::swap(S, L);
-  const uint32_t s = S->deg, l = L->deg;
-  KELBO_ROOM(dest, s + l + 1);
+void poly_mul_schoolbook(const Field& F, const Kernels& K, uint32_t* z, const uint32_t* a, uint32_t la,
+                         const uint32_t* b, uint32_t lb) {
+  const uint32_t* S = a;
+  const uint32_t* L = b;
+  uint32_t s = la - 1, l = lb - 1;
+  if (l < s) {
+    std::swap(S, L);
+    std::swap(s, l);
+  }
   // A coefficient sums at most s + 1 products below (p - 1)^2: one 64-bit
   // word holds them unless p is close to 2^31.
-  const uint64_t top = static_cast<uint64_t>(field_prime - 1) * (field_prime - 1);
+  const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
   const bool wide = top != 0 && (s + 1) > ~uint64_t{0} / top;
-  if (s < schoolbook_cutoff && schoolbook_avx2_available()) {
-    schoolbook_avx2(dest->coeffs(), S->coeffs(), s, L->coeffs(), l, wide);
+  if (s + 1 < schoolbook_cutoff && K.avx2) {
+    schoolbook_avx2(F, z, S, s, L, l, wide);
   } else if (wide) {
-    schoolbook<true>(dest->coeffs(), S->coeffs(), s, L->coeffs(), l);
+    schoolbook<true>(F, z, S, s, L, l);
   } else {
-    schoolbook<false>(dest->coeffs(), S->coeffs(), s, L->coeffs(), l);
+    schoolbook<false>(F, z, S, s, L, l);
   }
-  dest->deg = s + l;  // leading coefficients nonzero, p prime: no trim needed
 }
 
 }  // namespace kelbo

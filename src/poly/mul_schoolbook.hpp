@@ -3,24 +3,25 @@
 // the sum is reduced once, which gives the same residues as reducing every
 // product on its own.
 #pragma once
-#include "field/poly_block.hpp"
+#include <cstdint>
+
+#include "field/field.hpp"
+#include "field/kernels.hpp"
 
 namespace kelbo {
 
-// Below this smaller degree a product is formed by the schoolbook method.
-inline constexpr uint32_t schoolbook_cutoff = 96;
+// Below this smaller length a product is formed by the schoolbook method.
+inline constexpr uint32_t schoolbook_cutoff = 97;
 
-// dest := a * b. a and b trimmed and nonzero; dest differs from both and needs
-// deg a + deg b + 1 slots.
-void poly_mul_schoolbook(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+// z := a * b for la, lb >= 1 coefficients; z gets la + lb - 1 coefficients
+// and overlaps neither operand. On AVX2 lanes where K has them and the smaller
+// operand is below the cutoff.
+void poly_mul_schoolbook(const Field& F, const Kernels& K, uint32_t* z, const uint32_t* a, uint32_t la,
+                         const uint32_t* b, uint32_t lb);
 
-// The same sums on AVX2 lanes, where the processor has them: z := S * L for a
-// smaller degree s below schoolbook_cutoff; wide when a coefficient's sum can
-// pass 64 bits.
-bool schoolbook_avx2_available();
-// Turns the AVX2 form off (or back on where available), so that both forms
-// can be checked on one machine.
-void schoolbook_use_avx2(bool on);
-void schoolbook_avx2(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l, bool wide);
+// The AVX2 form: z := S * L for a smaller degree s below the cutoff; wide when
+// a coefficient's sum can pass 64 bits. Only where cpu_has_avx2().
+void schoolbook_avx2(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l,
+                     bool wide);
 
 }  // namespace kelbo

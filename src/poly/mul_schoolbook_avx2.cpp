@@ -1,21 +1,12 @@
 // The schoolbook product on AVX2 lanes: sixteen result coefficients at a time
 // held in four registers of 64-bit sums, so each product costs a fraction of
 // a multiplication and nothing goes through memory until the block is done.
-#include <immintrin.h>
-
-#include "field/field.hpp"
 #include "poly/mul_schoolbook.hpp"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+
 namespace kelbo {
-
-namespace {
-bool avx2_on = __builtin_cpu_supports("avx2");
-}  // namespace
-
-bool schoolbook_avx2_available() { return avx2_on; }
-
-void schoolbook_use_avx2(bool on) { avx2_on = on && __builtin_cpu_supports("avx2"); }
-
 namespace {
 
 constexpr uint32_t block = 16;  // result coefficients per pass
@@ -66,7 +57,7 @@ __attribute__((target("avx2"))) inline void block_sums(const uint32_t* S, uint32
 }
 
 template <bool wide>
-__attribute__((target("avx2"))) void schoolbook_blocks(uint32_t* z, const uint32_t* S, uint32_t s,
+__attribute__((target("avx2"))) void schoolbook_blocks(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s,
                                                        const uint32_t* L, uint32_t l) {
   // W is the stretch L[k - s .. k + 15] of one block, zero outside 0 .. l, so
   // the inner loop needs no bounds.
@@ -82,9 +73,9 @@ __attribute__((target("avx2"))) void schoolbook_blocks(uint32_t* z, const uint32
     const uint32_t end = n - k < block ? n - k : block;
     for (uint32_t t = 0; t < end; ++t) {
       if constexpr (wide) {
-        z[k + t] = field_reduce(field_reduce(hi[t]) * field_two32 + field_reduce(lo[t]));
+        z[k + t] = field_reduce(F, field_reduce(F, hi[t]) * F.two32 + field_reduce(F, lo[t]));
       } else {
-        z[k + t] = field_reduce(lo[t]);
+        z[k + t] = field_reduce(F, lo[t]);
       }
     }
   }
@@ -92,12 +83,19 @@ __attribute__((target("avx2"))) void schoolbook_blocks(uint32_t* z, const uint32
 
 }  // namespace
 
-void schoolbook_avx2(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l, bool wide) {
+void schoolbook_avx2(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l,
+                     bool wide) {
   if (wide) {
-    schoolbook_blocks<true>(z, S, s, L, l);
+    schoolbook_blocks<true>(F, z, S, s, L, l);
   } else {
-    schoolbook_blocks<false>(z, S, s, L, l);
+    schoolbook_blocks<false>(F, z, S, s, L, l);
   }
 }
 
 }  // namespace kelbo
+#else
+namespace kelbo {
+// Never called: Kernels::avx2 stays off where the processor has no AVX2.
+void schoolbook_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, const uint32_t*, uint32_t, bool) {}
+}  // namespace kelbo
+#endif

@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "field/field.hpp"
-#include "poly/add_sub.hpp"
-
 namespace kelbo {
 namespace {
 
@@ -13,32 +10,32 @@ namespace {
 // most six reduced products are summed in 64 bits and reduced once, which
 // gives the same residue as adding them one by one modulo p.
 template <int s, int l, int K, int... J>
-inline uint32_t column(const uint32_t* S, const uint32_t* L, std::integer_sequence<int, J...>) {
+inline uint32_t column(const Field& F, const uint32_t* S, const uint32_t* L, std::integer_sequence<int, J...>) {
   constexpr int lo = K - s > 0 ? K - s : 0;
-  uint64_t sum = (0 + ... + static_cast<uint64_t>(field_mul(L[lo + J], S[K - lo - J])));
-  return field_reduce(sum);
+  uint64_t sum = (0 + ... + static_cast<uint64_t>(field_mul(F, L[lo + J], S[K - lo - J])));
+  return field_reduce(F, sum);
 }
 
 template <int s, int l, int K>
-inline uint32_t column(const uint32_t* S, const uint32_t* L) {
+inline uint32_t column(const Field& F, const uint32_t* S, const uint32_t* L) {
   constexpr int lo = K - s > 0 ? K - s : 0;
   constexpr int hi = K < l ? K : l;
-  return column<s, l, K>(S, L, std::make_integer_sequence<int, hi - lo + 1>{});
+  return column<s, l, K>(F, S, L, std::make_integer_sequence<int, hi - lo + 1>{});
 }
 
 template <int s, int l, int... K>
-inline void columns(uint32_t* d, const uint32_t* S, const uint32_t* L, std::integer_sequence<int, K...>) {
-  ((d[K] = column<s, l, K>(S, L)), ...);
+inline void columns(const Field& F, uint32_t* z, const uint32_t* S, const uint32_t* L,
+                    std::integer_sequence<int, K...>) {
+  ((z[K] = column<s, l, K>(F, S, L)), ...);
 }
 
 // One kernel case: all s + l + 1 coefficients, no loops and no tests.
 template <int s, int l>
-void kernel_case(PolyBlock* dest, const PolyBlock* S, const PolyBlock* L) {
-  dest->deg = s + l;  // both leading coefficients are nonzero and p is prime
-  columns<s, l>(dest->coeffs(), S->coeffs(), L->coeffs(), std::make_integer_sequence<int, s + l + 1>{});
+void kernel_case(const Field& F, uint32_t* z, const uint32_t* S, const uint32_t* L) {
+  columns<s, l>(F, z, S, L, std::make_integer_sequence<int, s + l + 1>{});
 }
 
-using KernelCase = void (*)(PolyBlock*, const PolyBlock*, const PolyBlock*);
+using KernelCase = void (*)(const Field&, uint32_t*, const uint32_t*, const uint32_t*);
 
 // Entry 12 s + l; pairs with s > l cannot occur and lead, like (0, 0), to the
 // product of two constants.
@@ -64,29 +61,12 @@ constexpr auto kernel_table = make_table(std::make_integer_sequence<int, 72>{});
 
 }  // namespace
 
-void poly_mul_small(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
-  const PolyBlock* S = a;
-  const PolyBlock* L = b;
-  if (b->deg < a->deg) std::swap(S, L);
-  KELBO_ROOM(dest, a->deg + b->deg + 1);
-  kernel_table.entry[12 * S->deg + L->deg](dest, S, L);
-}
-
-bool poly_mul_small_cases(PolyBlock* dest, PolyBlock* a, PolyBlock* b, PolyBlock* aside) {
-  poly_trim(a);
-  poly_trim(b);
-  if (poly_is_zero(a) || poly_is_zero(b)) {
-    poly_set_constant(dest, 0);
-    return true;
+void poly_mul_small(const Field& F, uint32_t* z, const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
+  if (lb < la) {
+    std::swap(a, b);
+    std::swap(la, lb);
   }
-  if (!poly_mul_small_fits(a->deg, b->deg)) return false;
-  if (aside && (dest == a || dest == b)) {
-    poly_mul_small(aside, a, b);
-    poly_copy(dest, aside);
-  } else {
-    poly_mul_small(dest, a, b);
-  }
-  return true;
+  kernel_table.entry[12 * (la - 1) + (lb - 1)](F, z, a, b);
 }
 
 }  // namespace kelbo

@@ -1,6 +1,8 @@
 // The fully unrolled product kernel for small degrees, shared by both engines.
 #pragma once
-#include "field/poly_block.hpp"
+#include <cstdint>
+
+#include "field/field.hpp"
 
 namespace kelbo {
 
@@ -9,16 +11,10 @@ inline bool poly_mul_small_fits(uint32_t da, uint32_t db) {
   return da <= 11 && db <= 11 && (da <= 5 || db <= 5);
 }
 
-// dest := a * b by one straight-line case per (smaller, larger) degree pair,
-// chosen through a 72-entry table indexed by 12 s + l. a and b trimmed and
-// nonzero, poly_mul_small_fits(deg a, deg b); dest differs from both and needs
-// deg a + deg b + 1 slots.
-void poly_mul_small(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
-
-// The start that both engines' products share: trims a and b in place, answers
-// a zero operand, and forms kernel-sized products. A kernel product whose dest
-// is an operand is built in `aside` and copied over (aside may be null where
-// dest never aliases). True when the product is done.
-bool poly_mul_small_cases(PolyBlock* dest, PolyBlock* a, PolyBlock* b, PolyBlock* aside);
+// z := a * b for operands of la and lb coefficients (la, lb >= 1) whose
+// degrees la - 1, lb - 1 the kernel fits, by one straight-line case per
+// (smaller, larger) degree pair, chosen through a 72-entry table indexed by
+// 12 s + l. z gets la + lb - 1 coefficients and overlaps neither operand.
+void poly_mul_small(const Field& F, uint32_t* z, const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb);
 
 }  // namespace kelbo

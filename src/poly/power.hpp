@@ -2,33 +2,30 @@
 #pragma once
 #include "poly/divide.hpp"
 #include "poly/engine.hpp"
+#include "poly/mul.hpp"
 
 namespace kelbo {
 
 namespace detail {
-// Right to left over the exponent's bits: power_square runs through base^(2^k),
-// power_result collects the set bits; every product goes to product_scratch
-// and from there through `settle` (a copy, or a reduction) into its place.
-template <class Mul, class Settle>
-void power_by_squaring(PolyBlock* result, const PolyBlock* base, uint32_t e, Settle settle) {
-  auto& ws = Engine<Mul>::ws;
+// Right to left over the exponent's bits: sq runs through base^(2^k), acc
+// collects the set bits; `step`(dest, x, y) forms dest := x y (a product, or
+// a product reduced modulo f) with dest allowed to be x or y.
+template <class Mul, class Step>
+void power_by_squaring(Engine<Mul>& E, PolyBlock* result, const PolyBlock* base, uint32_t e, uint32_t room,
+                       Step step) {
   if (e == 0) {
     poly_set_constant(result, 1);
     return;
   }
-  PolyBlock* sq = ws.power_square;
-  PolyBlock* acc = ws.power_result;
-  PolyBlock* prod = ws.product_scratch;
+  ArenaMark mark(E.ws.arena);
+  PolyBlock* sq = arena_block(E.ws.arena, room);
+  PolyBlock* acc = arena_block(E.ws.arena, room);
   poly_copy(sq, base);
   if (e & 1) poly_copy(acc, base);
   else poly_set_constant(acc, 1);
   for (uint32_t rest = e >> 1; rest != 0; rest >>= 1) {
-    Engine<Mul>::poly_mul(prod, sq, sq);
-    settle(sq, prod);
-    if (rest & 1) {
-      Engine<Mul>::poly_mul(prod, acc, sq);
-      settle(acc, prod);
-    }
+    step(sq, sq, sq);
+    if (rest & 1) step(acc, acc, sq);
   }
   poly_copy(result, acc);
   poly_trim(result);
@@ -37,13 +34,15 @@ void power_by_squaring(PolyBlock* result, const PolyBlock* base, uint32_t e, Set
 
 template <class Mul>
 void Engine<Mul>::poly_pow(PolyBlock* result, const PolyBlock* base, uint32_t e) {
-  detail::power_by_squaring<Mul>(result, base, e, [](PolyBlock* dest, PolyBlock* prod) { poly_copy(dest, prod); });
+  detail::power_by_squaring(*this, result, base, e, ws.max_degree + 1,
+                            [this](PolyBlock* d, const PolyBlock* x, const PolyBlock* y) { poly_mul(d, x, y); });
 }
 
 template <class Mul>
 void Engine<Mul>::poly_powmod(PolyBlock* result, const PolyBlock* base, uint32_t e, const Modulus& M) {
-  detail::power_by_squaring<Mul>(result, base, e,
-                                 [&M](PolyBlock* dest, PolyBlock* prod) { poly_rem_pre(dest, prod, M); });
+  detail::power_by_squaring(
+      *this, result, base, e, ws.max_degree + 1,
+      [this, &M](PolyBlock* d, const PolyBlock* x, const PolyBlock* y) { poly_mulmod(d, x, y, M); });
 }
 
 }  // namespace kelbo

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/state.hpp"
 #include "factor/distinct_degree.hpp"
 #include "factor/driver.hpp"
-#include "factor/engine_bridge.hpp"
-#include "factor/factor_check.hpp"
+#include "support/engines.hpp"
+#include "support/factor_assert.hpp"
 #include "factor/known_factors.hpp"
 
 namespace {
@@ -20,9 +19,9 @@ namespace {
 using naive::Poly;
 using Groups = std::vector<std::pair<uint32_t, Poly>>;
 
-template <class Mul>
+template <class E>
 class DistinctDegree : public ::testing::Test {};
-TYPED_TEST_SUITE(DistinctDegree, bridge::Engines);
+TYPED_TEST_SUITE(DistinctDegree, support::Engines);
 
 // The smallest t >= 1 with t^2 >= floor(n / 2).
 uint32_t intervals_for(uint32_t n) {
@@ -47,29 +46,26 @@ Groups grouped(const std::vector<Poly>& factors, uint64_t p) {
 // holds afterwards: the leftover of degree above t^2 (shared with the last
 // entry), or 1. With err, the stage runs at that verbosity and err receives
 // what it printed.
-template <class Mul>
+template <class E>
 Groups distinct_degree_of(uint32_t p, const std::vector<Poly>& factors, int verbosity = 0,
                           std::string* err = nullptr) {
   const Poly input = known::product(factors, p);
   const uint32_t n = static_cast<uint32_t>(input.size() - 1);
-  kelbo::field_set_prime(p);
-  bridge::WorkspaceScope<Mul> scope(n);
+  support::EngineScope<E> scope(p, n);
   EXPECT_TRUE(scope.ok());
-  kelbo::Polynomial f = bridge::to_block(input);
+  kelbo::Polynomial f = support::block_of(input);
   kelbo::FactorList out;
   if (err) testing::internal::CaptureStderr();
-  kelbo::verbosity = verbosity;
-  kelbo::distinct_degree_factor<Mul>(f, out);
-  kelbo::verbosity = 0;
+  kelbo::distinct_degree_factor(*scope, f, out, kelbo::Progress{verbosity});
   if (err) *err = testing::internal::GetCapturedStderr();
   Groups r;
-  for (const auto& e : out) r.emplace_back(e.count, bridge::to_naive(e.poly));
+  for (const auto& e : out) r.emplace_back(e.count, support::to_naive(e.poly));
 
   const uint32_t t = intervals_for(n);
   if (n > 1 && !out.empty() && out.back().count > t * t) {
     EXPECT_EQ(out.back().poly.get(), f.get()) << "the leftover must be the caller's block";
   } else if (n > 1) {
-    EXPECT_EQ(bridge::to_naive(f), Poly{1}) << "every factor fell into an interval";
+    EXPECT_EQ(support::to_naive(f), Poly{1}) << "every factor fell into an interval";
   } else {
     EXPECT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].poly.get(), f.get()) << "degree 0 or 1 comes back as f itself";
@@ -119,15 +115,14 @@ TYPED_TEST(DistinctDegree, HandDerivedGroups) {
 TYPED_TEST(DistinctDegree, XToThePMinusXIsOneLinearGroup) {
   for (uint32_t p : {2u, 3u, 5u, 7u, 101u}) {
     const Poly f = x_to_the_p_minus_x(p);
-    kelbo::field_set_prime(p);
-    bridge::WorkspaceScope<TypeParam> scope(p);
+    support::EngineScope<TypeParam> scope(p, p);
     ASSERT_TRUE(scope.ok());
-    kelbo::Polynomial block = bridge::to_block(f);
+    kelbo::Polynomial block = support::block_of(f);
     kelbo::FactorList out;
-    kelbo::distinct_degree_factor<TypeParam>(block, out);
+    kelbo::distinct_degree_factor(*scope, block, out, kelbo::Progress{});
     ASSERT_EQ(out.size(), 1u) << "p=" << p;
     EXPECT_EQ(out[0].count, 1u);
-    EXPECT_EQ(bridge::to_naive(out[0].poly), f) << "p=" << p;
+    EXPECT_EQ(support::to_naive(out[0].poly), f) << "p=" << p;
   }
 }
 
@@ -163,18 +158,17 @@ TYPED_TEST(DistinctDegree, IntervalBoundaries) {
     for (size_t d : r.degrees) known::fresh_irreducible(rng, r.p, d, taken);
     const Poly input = known::product(taken, r.p);
     const uint32_t n = static_cast<uint32_t>(input.size() - 1);
-    if (!bridge::engine_takes<TypeParam>(r.p, n)) continue;
+    if (!support::engine_takes<TypeParam>(r.p, n)) continue;
     EXPECT_EQ(distinct_degree_of<TypeParam>(r.p, taken), grouped(taken, r.p)) << "p=" << r.p << " n=" << n;
 
     // The whole pipeline on the same input, made non-monic.
-    kelbo::field_set_prime(r.p);
-    bridge::WorkspaceScope<TypeParam> scope(n);
+    support::EngineScope<TypeParam> scope(r.p, n);
     ASSERT_TRUE(scope.ok());
     const Poly scaled = naive::mul(input, Poly{r.p - 1}, r.p);
     kelbo::FactorList out;
-    std::srand(5);
-    kelbo::factor_polynomial<TypeParam>(bridge::to_block(scaled), out);
-    EXPECT_TRUE(factorcheck::is_factorization(scaled, out, r.p)) << "n=" << n;
+    scope->rng.state = 5;
+    kelbo::factor_polynomial(*scope, support::block_of(scaled), out, kelbo::Progress{});
+    EXPECT_TRUE(support::is_factorization(scaled, out, r.p)) << "n=" << n;
   }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "factor/driver.hpp"
-#include "factor/engine_bridge.hpp"
-#include "factor/factor_check.hpp"
+#include "support/engines.hpp"
+#include "support/factor_assert.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ using naive::Poly;
 using Entries = std::vector<std::pair<uint32_t, Poly>>;
 
 TEST(FactorLess, DegreeFirstThenCoefficientsFromTheTop) {
-  kelbo::field_set_prime(2147483647);
+  support::use_prime(2147483647);
   const struct {
     Poly a, b;
     bool less;
@@ -35,16 +35,16 @@ TEST(FactorLess, DegreeFirstThenCoefficientsFromTheTop) {
       {{9}, {3}, false, "constants by value"},
   };
   for (const auto& r : rows) {
-    const kelbo::FactorEntry a{1, bridge::to_block(r.a)}, b{7, bridge::to_block(r.b)};
+    const kelbo::FactorEntry a{1, support::block_of(r.a)}, b{7, support::block_of(r.b)};
     EXPECT_EQ(kelbo::factor_less(a, b), r.less) << r.what;
-    const kelbo::FactorEntry a_other_count{9, bridge::to_block(r.a)};
+    const kelbo::FactorEntry a_other_count{9, support::block_of(r.a)};
     EXPECT_EQ(kelbo::factor_less(a_other_count, b), r.less) << r.what << " (counts take no part)";
   }
 }
 
-template <class Mul>
+template <class E>
 class Driver : public ::testing::Test {};
-TYPED_TEST_SUITE(Driver, bridge::Engines);
+TYPED_TEST_SUITE(Driver, support::Engines);
 
 // slots are stored as given: the recorded degree is slots.size() - 1 even when
 // the top slots are zero.
@@ -68,18 +68,18 @@ TYPED_TEST(Driver, HandDerivedLists) {
       {3, {0, 0, 0, 1, 1}, {{1, {1, 1}}, {3, {0, 1}}}, "(x+1) (x)^3 over GF(3)"},
   };
   for (const auto& r : rows) {
-    kelbo::field_set_prime(r.p);
+    support::use_prime(r.p);
     const uint32_t D = static_cast<uint32_t>(r.slots.size() - 1);
-    bridge::WorkspaceScope<TypeParam> scope(D);
+    support::EngineScope<TypeParam> scope(r.p, D);
     ASSERT_TRUE(scope.ok());
-    const kelbo::Polynomial input = bridge::to_block(r.slots);
+    const kelbo::Polynomial input = support::block_of(r.slots);
     kelbo::FactorList out;
-    std::srand(1);
-    kelbo::factor_polynomial<TypeParam>(input, out);
+    scope->rng.state = 1;
+    kelbo::factor_polynomial(*scope, input, out, kelbo::Progress{});
     Entries got;
-    for (const auto& e : out) got.emplace_back(e.count, bridge::to_naive(e.poly));
+    for (const auto& e : out) got.emplace_back(e.count, support::to_naive(e.poly));
     EXPECT_EQ(got, r.expected) << r.what;
-    EXPECT_TRUE(factorcheck::is_factorization(r.slots, out, r.p)) << r.what;
+    EXPECT_TRUE(support::is_factorization(r.slots, out, r.p)) << r.what;
     // The caller's block, recorded degree and untrimmed slots included, is untouched.
     ASSERT_EQ(input->deg, D) << r.what;
     for (uint32_t i = 0; i <= D; ++i) EXPECT_EQ(input[i], r.slots[i]) << r.what << " slot " << i;

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.hpp"
-#include "factor/engine_bridge.hpp"
+#include "support/engines.hpp"
 #include "factor/equal_degree.hpp"
 #include "factor/known_factors.hpp"
 
@@ -17,25 +16,24 @@ namespace {
 
 using naive::Poly;
 
-template <class Mul>
+template <class E>
 class EqualDegree : public ::testing::Test {};
-TYPED_TEST_SUITE(EqualDegree, bridge::Engines);
+TYPED_TEST_SUITE(EqualDegree, support::Engines);
 
 // The split of the product of factors, sorted, after checking every count is 1.
-template <class Mul>
+template <class E>
 std::vector<Poly> split(uint32_t p, const std::vector<Poly>& factors, uint32_t d, unsigned seed) {
   const Poly g = known::product(factors, p);
-  kelbo::field_set_prime(p);
-  bridge::WorkspaceScope<Mul> scope(static_cast<uint32_t>(g.size() - 1));
+  support::EngineScope<E> scope(p, static_cast<uint32_t>(g.size() - 1));
   EXPECT_TRUE(scope.ok());
-  kelbo::Polynomial block = bridge::to_block(g);
+  kelbo::Polynomial block = support::block_of(g);
   kelbo::FactorList out;
-  std::srand(seed);
-  kelbo::equal_degree_factor<Mul>(block, out, d);
+  scope->rng.state = seed;
+  kelbo::equal_degree_factor(*scope, block, out, d, kelbo::Progress{});
   std::vector<Poly> r;
   for (const auto& e : out) {
     EXPECT_EQ(e.count, 1u);
-    r.push_back(bridge::to_naive(e.poly));
+    r.push_back(support::to_naive(e.poly));
   }
   std::sort(r.begin(), r.end());
   return r;
@@ -48,16 +46,13 @@ TYPED_TEST(EqualDegree, IrreducibleInputIsSharedAndDrawsNothing) {
     uint32_t d;
   } rows[] = {{5, {3, 1}, 1}, {5, {2, 0, 1}, 2}, {2, {1, 0, 1, 0, 0, 1}, 5}};
   for (const auto& r : rows) {
-    kelbo::field_set_prime(r.p);
-    bridge::WorkspaceScope<TypeParam> scope(r.d);
+    support::EngineScope<TypeParam> scope(r.p, r.d);
     ASSERT_TRUE(scope.ok());
-    kelbo::Polynomial g = bridge::to_block(r.g);
+    kelbo::Polynomial g = support::block_of(r.g);
     kelbo::FactorList out;
-    std::srand(77);
-    kelbo::equal_degree_factor<TypeParam>(g, out, r.d);
-    const int next = std::rand();
-    std::srand(77);
-    EXPECT_EQ(next, std::rand()) << "a value was drawn from the generator";
+    scope->rng.state = 77;
+    kelbo::equal_degree_factor(*scope, g, out, r.d, kelbo::Progress{});
+    EXPECT_EQ(scope->rng.state, 77u) << "a value was drawn from the generator";
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].count, 1u);
     EXPECT_EQ(out[0].poly.get(), g.get());
@@ -87,7 +82,7 @@ TYPED_TEST(EqualDegree, SplitsIntoTheChosenFactors) {
   };
   std::mt19937_64 rng(31);
   for (const auto& row : rows) {
-    if (!bridge::engine_takes<TypeParam>(row.p, row.d * static_cast<uint32_t>(row.r))) continue;
+    if (!support::engine_takes<TypeParam>(row.p, row.d * static_cast<uint32_t>(row.r))) continue;
     std::vector<Poly> chosen;
     for (size_t i = 0; i < row.r; ++i) known::fresh_irreducible(rng, row.p, row.d, chosen);
     std::sort(chosen.begin(), chosen.end());
@@ -115,23 +110,22 @@ TYPED_TEST(EqualDegree, FrobeniusTraceIsTheSumOfConjugates) {
   std::mt19937_64 rng(13);
   for (uint32_t p : {2u, 3u, 101u, 2147483647u}) {
     for (uint32_t n : {1u, 6u, 17u}) {
-      if (!bridge::engine_takes<TypeParam>(p, n)) continue;
-      kelbo::field_set_prime(p);
-      bridge::WorkspaceScope<TypeParam> scope(n);
+      if (!support::engine_takes<TypeParam>(p, n)) continue;
+      support::EngineScope<TypeParam> scope(p, n);
       ASSERT_TRUE(scope.ok());
       const Poly f = naive::random_poly(rng, n, p, true);
       const Poly R = naive::rem(naive::random_poly(rng, n, p), f, p);
-      const kelbo::Polynomial fb = bridge::to_block(f);
-      const kelbo::Modulus M = kelbo::Engine<TypeParam>::modulus_build(fb, 2 * n);
-      const kelbo::Polynomial X1 = bridge::to_block(naive::powmod({0, 1}, p, f, p), n + 1);
-      const kelbo::Polynomial Rb = bridge::to_block(R, n + 1);
+      const kelbo::Polynomial fb = support::block_of(f);
+      const kelbo::Modulus M = scope->modulus_build(fb, 2 * n);
+      const kelbo::Polynomial X1 = support::block_of(naive::powmod({0, 1}, p, f, p), n + 1);
+      const kelbo::Polynomial Rb = support::block_of(R, n + 1);
       Poly expected, conjugate = R;
       for (uint32_t k = 1; k <= 7; ++k) {
         expected = naive::add(expected, conjugate, p);
         conjugate = naive::powmod(conjugate, p, f, p);
         kelbo::Polynomial result = kelbo::poly_new(n);
-        kelbo::frobenius_trace<TypeParam>(Rb, X1, M, k, result);
-        EXPECT_EQ(bridge::to_naive(result), expected) << "p=" << p << " n=" << n << " k=" << k;
+        kelbo::frobenius_trace(*scope, Rb, X1, M, k, result);
+        EXPECT_EQ(support::to_naive(result), expected) << "p=" << p << " n=" << n << " k=" << k;
       }
     }
   }
@@ -140,7 +134,7 @@ TYPED_TEST(EqualDegree, FrobeniusTraceIsTheSumOfConjugates) {
 // Progress items come every 500 factors, and the line is closed only when
 // there were any.
 TEST(EqualDegreeProgress, ItemsEveryFiveHundredFactors) {
-  using Mul = kelbo::KaratsubaMul;
+  using E = support::KEngine;
   const uint32_t p = 65521;
   for (const auto& [r, expected] :
        std::vector<std::pair<uint32_t, std::string>>{
@@ -148,16 +142,13 @@ TEST(EqualDegreeProgress, ItemsEveryFiveHundredFactors) {
            {1200, "ED(1200 of deg 1) entering.\n[500/1200] [1000/1200] \n"}}) {
     Poly g{1};
     for (uint32_t a = 1; a <= r; ++a) g = naive::mul(g, Poly{a, 1}, p);
-    kelbo::field_set_prime(p);
-    bridge::WorkspaceScope<Mul> scope(r);
+    support::EngineScope<E> scope(p, r);
     ASSERT_TRUE(scope.ok());
-    kelbo::Polynomial block = bridge::to_block(g);
+    kelbo::Polynomial block = support::block_of(g);
     kelbo::FactorList out;
-    std::srand(11);
+    scope->rng.state = 11;
     testing::internal::CaptureStderr();
-    kelbo::verbosity = 2;
-    kelbo::equal_degree_factor<Mul>(block, out, 1);
-    kelbo::verbosity = 0;
+    kelbo::equal_degree_factor(*scope, block, out, 1, kelbo::Progress{2});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
     EXPECT_EQ(out.size(), r);
   }

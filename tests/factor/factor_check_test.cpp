@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "factor/engine_bridge.hpp"
-#include "factor/factor_check.hpp"
 #include "factor/known_factors.hpp"
+#include "reference/factor_check.hpp"
+#include "support/engines.hpp"
+#include "support/factor_assert.hpp"
 
 namespace {
 
@@ -40,12 +41,12 @@ TEST(FactorCheck, CountsOfIrreduciblesMatchGaussFormula) {
 
 kelbo::FactorList list_of(const std::vector<std::pair<uint32_t, Poly>>& entries) {
   kelbo::FactorList out;
-  for (const auto& [c, f] : entries) out.push_back({c, bridge::to_block(f)});
+  for (const auto& [c, f] : entries) out.push_back({c, support::block_of(f)});
   return out;
 }
 
 TEST(FactorCheck, AcceptsOnlyTheOrderedCompleteFactorization) {
-  kelbo::field_set_prime(5);
+  support::use_prime(5);
   // 3x^4 + 3x^2 = 3 (x+2) (x+3) x^2 over GF(5).
   const Poly input{0, 0, 3, 0, 3};
   const Poly three{3}, x{0, 1}, x2{2, 1}, x3{3, 1};
@@ -65,11 +66,11 @@ TEST(FactorCheck, AcceptsOnlyTheOrderedCompleteFactorization) {
       {{{1, three}, {1, {4, 2}}, {1, x3}, {2, x}}, false, "factor not monic"},
   };
   for (const auto& r : rows)
-    EXPECT_EQ(bool(factorcheck::is_factorization(input, list_of(r.list), 5)), r.good) << r.what;
+    EXPECT_EQ(bool(support::is_factorization(input, list_of(r.list), 5)), r.good) << r.what;
 
-  EXPECT_TRUE(factorcheck::is_factorization({}, list_of({{1, {}}}), 5));
-  EXPECT_FALSE(factorcheck::is_factorization({}, list_of({}), 5));
-  EXPECT_FALSE(factorcheck::is_factorization({2}, list_of({{2, {2}}}), 5));
+  EXPECT_TRUE(support::is_factorization({}, list_of({{1, {}}}), 5));
+  EXPECT_FALSE(support::is_factorization({}, list_of({}), 5));
+  EXPECT_FALSE(support::is_factorization({2}, list_of({{2, {2}}}), 5));
 }
 
 }  // namespace

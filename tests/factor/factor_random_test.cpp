@@ -10,32 +10,31 @@
 #include <vector>
 
 #include "factor/driver.hpp"
-#include "factor/engine_bridge.hpp"
-#include "factor/factor_check.hpp"
+#include "support/engines.hpp"
+#include "support/factor_assert.hpp"
 #include "factor/known_factors.hpp"
 
 namespace {
 
 using naive::Poly;
 
-template <class Mul>
+template <class E>
 class FactorRandom : public ::testing::Test {};
-TYPED_TEST_SUITE(FactorRandom, bridge::Engines);
+TYPED_TEST_SUITE(FactorRandom, support::Engines);
 
 // Factors input over GF(p) and judges the list. false when the engine does not
 // take the field at this degree (nothing was run).
 // D defaults to the degree; the program may set the workspace up for more.
-template <class Mul>
+template <class E>
 bool factor_and_judge(uint32_t p, const Poly& input, unsigned seed, uint32_t D = 0) {
   if (D == 0) D = static_cast<uint32_t>(input.size() - 1);
-  if (!bridge::engine_takes<Mul>(p, D)) return false;
-  kelbo::field_set_prime(p);
-  bridge::WorkspaceScope<Mul> scope(D);
+  if (!support::engine_takes<E>(p, D)) return false;
+  support::EngineScope<E> scope(p, D);
   EXPECT_TRUE(scope.ok());
   kelbo::FactorList out;
-  std::srand(seed);
-  kelbo::factor_polynomial<Mul>(bridge::to_block(input), out);
-  EXPECT_TRUE(factorcheck::is_factorization(input, out, p)) << "p=" << p << " degree " << D;
+  scope->rng.state = seed;
+  kelbo::factor_polynomial(*scope, support::block_of(input), out, kelbo::Progress{});
+  EXPECT_TRUE(support::is_factorization(input, out, p)) << "p=" << p << " degree " << D;
   return true;
 }
 

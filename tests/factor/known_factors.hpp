@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "factor/factor_check.hpp"
+#include "reference/factor_check.hpp"
 #include "reference/naive.hpp"
 
 namespace known {

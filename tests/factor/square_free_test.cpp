@@ -7,8 +7,7 @@
 #include <random>
 #include <string>
 
-#include "app/state.hpp"
-#include "factor/engine_bridge.hpp"
+#include "support/engines.hpp"
 #include "factor/known_factors.hpp"
 #include "factor/square_free.hpp"
 
@@ -17,26 +16,25 @@ namespace {
 using naive::Poly;
 using Map = std::map<uint32_t, Poly>;
 
-template <class Mul>
+template <class E>
 class SquareFree : public ::testing::Test {};
-TYPED_TEST_SUITE(SquareFree, bridge::Engines);
+TYPED_TEST_SUITE(SquareFree, support::Engines);
 
 Map to_naive_map(const kelbo::SquareFreeMap& m) {
   Map r;
-  for (const auto& [k, v] : m) r.emplace(k, bridge::to_naive(v));
+  for (const auto& [k, v] : m) r.emplace(k, support::to_naive(v));
   return r;
 }
 
 // Runs the stage on a monic f over GF(p); checks that f is only read.
-template <class Mul>
-Map square_free_of(uint32_t p, const Poly& f) {
-  kelbo::field_set_prime(p);
-  bridge::WorkspaceScope<Mul> scope(static_cast<uint32_t>(f.size() - 1));
+template <class E>
+Map square_free_of(uint32_t p, const Poly& f, int verbosity = 0) {
+  support::EngineScope<E> scope(p, static_cast<uint32_t>(f.size() - 1));
   EXPECT_TRUE(scope.ok());
-  const kelbo::Polynomial in = bridge::to_block(f);
+  const kelbo::Polynomial in = support::block_of(f);
   kelbo::SquareFreeMap map;
-  kelbo::square_free_factor<Mul>(in, map);
-  EXPECT_EQ(bridge::to_naive(in), f) << "the input was changed";
+  kelbo::square_free_factor(*scope, in, map, kelbo::Progress{verbosity});
+  EXPECT_EQ(support::to_naive(in), f) << "the input was changed";
   return to_naive_map(map);
 }
 
@@ -62,11 +60,10 @@ TYPED_TEST(SquareFree, HandDerivedMaps) {
 }
 
 TYPED_TEST(SquareFree, ConstantIsSharedUnderOne) {
-  kelbo::field_set_prime(5);
-  bridge::WorkspaceScope<TypeParam> scope(0);
-  const kelbo::Polynomial one = bridge::to_block({1});
+  support::EngineScope<TypeParam> scope(5, 0);
+  const kelbo::Polynomial one = support::block_of({1});
   kelbo::SquareFreeMap map;
-  kelbo::square_free_factor<TypeParam>(one, map);
+  kelbo::square_free_factor(*scope, one, map, kelbo::Progress{});
   ASSERT_EQ(map.size(), 1u);
   ASSERT_EQ(map.begin()->first, 1u);
   EXPECT_EQ(map.begin()->second.get(), one.get());
@@ -95,9 +92,7 @@ TYPED_TEST(SquareFree, KnownFactorsWithMultiplicitiesUpToPSquaredPlusOne) {
 
 TYPED_TEST(SquareFree, VerboseRecursionOfXToTheFourOverGF2) {
   testing::internal::CaptureStderr();
-  kelbo::verbosity = 1;
-  const Map m = square_free_of<TypeParam>(2, {0, 0, 0, 0, 1});
-  kelbo::verbosity = 0;
+  const Map m = square_free_of<TypeParam>(2, {0, 0, 0, 0, 1}, 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(m, (Map{{4, {0, 1}}}));
   EXPECT_EQ(err,

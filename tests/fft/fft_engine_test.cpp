@@ -1,17 +1,16 @@
 // The FFT engine's product and workspace: exact products at the field limit,
-// aliasing, trimming, when the transform is used and at what size, and which
-// fields workspace_init takes.
+// aliasing, untrimmed operands, when the transform is used and at what size,
+// and which fields workspace_init takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 
-#include "app/state.hpp"
-#include "factor/driver.hpp"
-#include "factor/engine_bridge.hpp"
+#include "factor/factor_polynomial.hpp"
 #include "fft/owned_tables.hpp"
 #include "reference/naive.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
@@ -26,22 +25,23 @@ class FftProduct : public ::testing::Test {
  protected:
   static constexpr uint32_t kD = 2000, kP = 701;
   void SetUp() override {
-    kelbo::field_set_prime(kP);
-    ASSERT_TRUE(Fft::workspace_init(kD));
+    support::use_prime(kP);
+    ASSERT_TRUE(fft.workspace_init(kelbo::field_make(kP), kD, {}));
   }
-  void TearDown() override { Fft::workspace_release(); }
 
-  static Poly product(const Poly& a, const Poly& b) {
-    kelbo::Polynomial A = bridge::to_block(a), B = bridge::to_block(b);
+  Poly product(const Poly& a, const Poly& b) {
+    kelbo::Polynomial A = support::block_of(a), B = support::block_of(b);
     kelbo::Polynomial R = kelbo::poly_new(A->deg + B->deg);
-    Fft::poly_mul(R.get(), A.get(), B.get());
-    return bridge::to_naive(R);
+    fft.poly_mul(R.get(), A.get(), B.get());
+    return support::to_naive(R);
   }
   // Words of ntt_buffer_b the last product wrote, after poisoning it.
-  static void poison_buffer() { std::fill_n(Fft::ws.mul.ntt_buffer_b, 4096, nttref::kPoison); }
-  static size_t written_words() {
-    return 4096 - std::count(Fft::ws.mul.ntt_buffer_b, Fft::ws.mul.ntt_buffer_b + 4096, nttref::kPoison);
+  void poison_buffer() { std::fill_n(fft.ws.tables.ntt_buffer_b, 4096, nttref::kPoison); }
+  size_t written_words() {
+    return 4096 - std::count(fft.ws.tables.ntt_buffer_b, fft.ws.tables.ntt_buffer_b + 4096, nttref::kPoison);
   }
+
+  Fft fft;
 };
 
 TEST_F(FftProduct, RandomOperandsMatchSchoolbook) {
@@ -73,26 +73,27 @@ TEST_F(FftProduct, ResultMayBeAnOperand) {
     const Poly a = naive::random_poly(rng, s.da, kP), b = naive::random_poly(rng, s.db, kP);
     const uint32_t room = static_cast<uint32_t>(s.da + s.db + 1);
     {
-      kelbo::Polynomial A = bridge::to_block(a, room), B = bridge::to_block(b);
-      Fft::poly_mul(A.get(), A.get(), B.get());
-      EXPECT_EQ(bridge::to_naive(A), naive::mul(a, b, kP)) << "result = a, " << s.da << " x " << s.db;
+      kelbo::Polynomial A = support::block_of(a, room), B = support::block_of(b);
+      fft.poly_mul(A.get(), A.get(), B.get());
+      EXPECT_EQ(support::to_naive(A), naive::mul(a, b, kP)) << "result = a, " << s.da << " x " << s.db;
     }
     {
-      kelbo::Polynomial A = bridge::to_block(a), B = bridge::to_block(b, room);
-      Fft::poly_mul(B.get(), A.get(), B.get());
-      EXPECT_EQ(bridge::to_naive(B), naive::mul(a, b, kP)) << "result = b, " << s.da << " x " << s.db;
+      kelbo::Polynomial A = support::block_of(a), B = support::block_of(b, room);
+      fft.poly_mul(B.get(), A.get(), B.get());
+      EXPECT_EQ(support::to_naive(B), naive::mul(a, b, kP)) << "result = b, " << s.da << " x " << s.db;
     }
     {
-      kelbo::Polynomial A = bridge::to_block(a, static_cast<uint32_t>(2 * s.da + 1));
-      Fft::poly_mul(A.get(), A.get(), A.get());
-      EXPECT_EQ(bridge::to_naive(A), naive::mul(a, a, kP)) << "result = a = b, " << s.da;
+      kelbo::Polynomial A = support::block_of(a, static_cast<uint32_t>(2 * s.da + 1));
+      fft.poly_mul(A.get(), A.get(), A.get());
+      EXPECT_EQ(support::to_naive(A), naive::mul(a, a, kP)) << "result = a = b, " << s.da;
     }
   }
 }
 
-// Leading zero slots are cut from the operands in place; what is left decides
-// the path (the recorded 12 x 0 below is really 5 x 0, a kernel product).
-TEST_F(FftProduct, UntrimmedOperandsComeBackTrimmed) {
+// Leading zero slots are left out of the product but not cut from the
+// operands; what is left decides the path (the recorded 12 x 0 below is
+// really 5 x 0, a kernel product).
+TEST_F(FftProduct, UntrimmedOperandsStayAsRecorded) {
   std::mt19937_64 rng(15);
   const struct {
     size_t da, db, zeros_a, zeros_b;
@@ -103,21 +104,21 @@ TEST_F(FftProduct, UntrimmedOperandsComeBackTrimmed) {
     Poly a_slots = a, b_slots = b;
     a_slots.resize(a.size() + r.zeros_a, 0);
     b_slots.resize(b.size() + r.zeros_b, 0);
-    kelbo::Polynomial A = bridge::to_block(a_slots), B = bridge::to_block(b_slots);
+    kelbo::Polynomial A = support::block_of(a_slots), B = support::block_of(b_slots);
     kelbo::Polynomial R = kelbo::poly_new(A->deg + B->deg);
     poison_buffer();
-    Fft::poly_mul(R.get(), A.get(), B.get());
-    EXPECT_EQ(A->deg, r.da);
-    EXPECT_EQ(B->deg, r.db);
-    EXPECT_EQ(bridge::to_naive(R), naive::mul(a, b, kP));
+    fft.poly_mul(R.get(), A.get(), B.get());
+    EXPECT_EQ(A->deg, r.da + r.zeros_a);
+    EXPECT_EQ(B->deg, r.db + r.zeros_b);
+    EXPECT_EQ(support::to_naive(R), naive::mul(a, b, kP));
     EXPECT_EQ(R->deg, r.da + r.db) << "the result is trimmed";
     EXPECT_EQ(written_words(), r.points) << r.da << " x " << r.db;
   }
   // A zero operand with zero slots above gives the zero polynomial.
-  kelbo::Polynomial Z = bridge::to_block(Poly(20, 0)), B = bridge::to_block(naive::random_poly(rng, 30, kP));
+  kelbo::Polynomial Z = support::block_of(Poly(20, 0)), B = support::block_of(naive::random_poly(rng, 30, kP));
   kelbo::Polynomial R = kelbo::poly_new(50);
-  Fft::poly_mul(R.get(), Z.get(), B.get());
-  EXPECT_EQ(Z->deg, 0u);
+  fft.poly_mul(R.get(), Z.get(), B.get());
+  EXPECT_EQ(Z->deg, 19u);
   EXPECT_EQ(R->deg, 0u);
   EXPECT_EQ(R[0], 0u);
 }
@@ -142,19 +143,18 @@ TEST_F(FftProduct, TransformPathAndSize) {
 // Constants need no transform, so every field is taken at D = 0.
 TEST(FftWorkspace, DegreeZeroTakesEveryField) {
   for (uint32_t p : {2u, 997u, 22441u, 44879u, 65537u, 2147483647u}) {
-    kelbo::field_set_prime(p);
+    support::use_prime(p);
+    Fft fft;
     testing::internal::CaptureStderr();
-    const bool ok = Fft::workspace_init(0);
+    const bool ok = fft.workspace_init(kelbo::field_make(p), 0, {});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << p;
     ASSERT_TRUE(ok) << p;
-    EXPECT_EQ(Fft::ws.mul.ntt_roots, nullptr);
-    EXPECT_EQ(Fft::ws.mul.ntt_buffer_b, nullptr);
+    EXPECT_EQ(fft.ws.tables.ntt_roots, nullptr);
+    EXPECT_EQ(fft.ws.tables.ntt_buffer_b, nullptr);
     kelbo::FactorList out;
-    kelbo::factor_polynomial<kelbo::PrimalFftMul>(bridge::to_block({p - 1}), out);
+    kelbo::factor_polynomial(fft, support::block_of({p - 1}), out, {});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(bridge::to_naive(out[0].poly), Poly{p - 1});
-    out.clear();
-    Fft::workspace_release();
+    EXPECT_EQ(support::to_naive(out[0].poly), Poly{p - 1});
   }
 }
 
@@ -165,37 +165,31 @@ TEST(FftWorkspace, RefusesFieldsTooLargeForTheTransform) {
   } rows[] = {{991, 1000, true}, {997, 1000, false}, {22433, 1, true}, {22441, 1, false},
               {701, 2000, true}, {709, 2000, false}, {2147483647, 1, false}};
   for (const auto& r : rows) {
-    kelbo::field_set_prime(r.p);
+    Fft fft;
     testing::internal::CaptureStderr();
-    const bool ok = Fft::workspace_init(r.D);
+    const bool ok = fft.workspace_init(kelbo::field_make(r.p), r.D, {});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.ok ? "" : kFieldTooLarge) << r.p;
     EXPECT_EQ(ok, r.ok) << "p=" << r.p << " D=" << r.D;
-    if (ok) {
-      Fft::workspace_release();
-    } else {
-      // Nothing of the refused workspace stays behind.
-      EXPECT_EQ(Fft::zero.get(), nullptr);
-      EXPECT_EQ(Fft::one.get(), nullptr);
-      EXPECT_EQ(Fft::x.get(), nullptr);
-      EXPECT_EQ(Fft::ws.product_scratch, nullptr);
-      EXPECT_EQ(Fft::ws.mul.ntt_roots, nullptr);
-      EXPECT_EQ(Fft::ws.mul.ntt_buffer_a, nullptr);
+    EXPECT_EQ(fft.ws.ready, r.ok);
+    if (!ok) {
+      // Nothing of the refused workspace is made.
+      EXPECT_EQ(fft.ws.arena.words, nullptr);
+      EXPECT_EQ(fft.ws.tables.ntt_roots, nullptr);
+      EXPECT_EQ(fft.ws.tables.ntt_buffer_a, nullptr);
     }
   }
 }
 
 TEST(FftWorkspace, InitialisationNoteOnlyAtVerbosityTwo) {
-  kelbo::field_set_prime(991);
+  Fft fft;
   for (int v : {0, 1, 2}) {
-    kelbo::verbosity = v;
     testing::internal::CaptureStderr();
-    const bool ok = Fft::workspace_init(1000);
-    kelbo::verbosity = 0;
+    const bool ok = fft.workspace_init(kelbo::field_make(991), 1000, kelbo::Progress{v});
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               v == 2 ? "FFT multiplication for deg 2048 over GF(2013265921) initialised.\n" : "")
         << v;
     ASSERT_TRUE(ok);
-    Fft::workspace_release();
+    fft.workspace_release();
   }
 }
 

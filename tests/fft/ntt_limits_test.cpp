@@ -6,6 +6,7 @@
 
 #include "fft/ntt.hpp"
 #include "fft/ntt_reference.hpp"
+#include "support/engines.hpp"
 #include "field/field.hpp"
 
 namespace {
@@ -17,9 +18,9 @@ const std::string kFieldTooLarge =
 
 // ntt_check's verdict and what it printed.
 std::pair<bool, std::string> check(uint32_t p, uint32_t N) {
-  kelbo::field_set_prime(p);
+  support::use_prime(p);
   testing::internal::CaptureStderr();
-  const bool ok = kelbo::ntt_check(N);
+  const bool ok = kelbo::ntt_check(N, support::current_prime);
   return {ok, testing::internal::GetCapturedStderr()};
 }
 
@@ -79,11 +80,11 @@ TEST(NttCheck, PrimesAbove44869RefusedForEverySize) {
 // The root handed back has order exactly N and is the base root squared
 // 27 - log2 N times.
 TEST(NttSetup, RootIsPrimitiveOfOrderN) {
-  kelbo::field_set_prime(2);
+  support::use_prime(2);
   for (uint32_t k = 0; k <= 27; ++k) {
     const uint32_t N = 1u << k;
     uint32_t root = 0;
-    ASSERT_TRUE(kelbo::ntt_setup(N, root)) << "N=2^" << k;
+    ASSERT_TRUE(kelbo::ntt_setup(N, support::current_prime, root)) << "N=2^" << k;
     EXPECT_EQ(root, nttref::root_of_order_two_to(k)) << "N=2^" << k;
     EXPECT_EQ(nttref::pow(root, N), 1u) << "N=2^" << k;
     if (k > 0) {
@@ -98,10 +99,10 @@ TEST(NttSetup, RefusesWithTheCheckMessage) {
     std::string message;
   } rows[] = {{2, 6, kNotPowerOfTwo6}, {2, 268435456, kTooLarge}, {997, 2048, kFieldTooLarge}};
   for (const auto& r : rows) {
-    kelbo::field_set_prime(r.p);
+    support::use_prime(r.p);
     uint32_t root = 0;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(kelbo::ntt_setup(r.N, root)) << r.N;
+    EXPECT_FALSE(kelbo::ntt_setup(r.N, support::current_prime, root)) << r.N;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.message) << r.N;
   }
 }

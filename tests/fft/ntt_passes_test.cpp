@@ -9,27 +9,27 @@
 
 #include "fft/ntt.hpp"
 #include "fft/ntt_passes.hpp"
+#include "support/engines.hpp"
 #include "fft/owned_tables.hpp"
 #include "field/field.hpp"
 #include "reference/naive.hpp"
 
 namespace {
 
-struct AvxSetting {
-  explicit AvxSetting(bool on) { kelbo::ntt_use_avx2(on); }
-  ~AvxSetting() { kelbo::ntt_use_avx2(true); }
-};
+// The kernels a test row runs: AVX2 where asked for and available.
+kelbo::Kernels kernels(bool avx2) { return kelbo::Kernels{avx2 && kelbo::cpu_has_avx2()}; }
 
 // c_0 .. c_s left in ntt_buffer_b by the fast or the plain convolution.
-std::vector<uint32_t> convolve(nttref::OwnedTables& tables, const std::vector<uint32_t>& a,
+std::vector<uint32_t> convolve(nttref::OwnedTables& tables, const kelbo::Kernels& K, const std::vector<uint32_t>& a,
                                const std::vector<uint32_t>& b, uint32_t L, bool plain) {
   const bool same = &a == &b;
   const uint32_t* bp = same ? a.data() : b.data();
   if (plain) {
-    kelbo::ntt_convolve_plain(tables.t, a.data(), static_cast<uint32_t>(a.size() - 1), bp,
+    kelbo::ntt_convolve_plain(tables.t, kelbo::field_make(support::current_prime), a.data(), static_cast<uint32_t>(a.size() - 1), bp,
                               static_cast<uint32_t>(b.size() - 1), L);
   } else {
-    kelbo::ntt_convolve(tables.t, a.data(), static_cast<uint32_t>(a.size() - 1), bp,
+    kelbo::ntt_convolve(tables.t, kelbo::field_make(support::current_prime), K, a.data(),
+                        static_cast<uint32_t>(a.size() - 1), bp,
                         static_cast<uint32_t>(b.size() - 1), L);
   }
   return {tables.b.begin(), tables.b.begin() + static_cast<long>(a.size() + b.size() - 1)};
@@ -38,11 +38,11 @@ std::vector<uint32_t> convolve(nttref::OwnedTables& tables, const std::vector<ui
 class NttPassesTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(NttPassesTest, AgreesWithThePlainRecipeAndTheSchoolbookProduct) {
-  AvxSetting avx(GetParam());
+  const kelbo::Kernels K = kernels(GetParam());
   const uint32_t D = 4095, p = 443;  // 8192 points: 443^2 * 8192 <= 2013265921
-  kelbo::field_set_prime(p);
+  support::use_prime(p);
   nttref::OwnedTables tables(D, true);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, D));
+  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, D, support::current_prime));
   std::mt19937_64 rng(41);
   for (uint32_t L = 1; L <= 13; ++L) {
     const uint32_t n = uint32_t{1} << L;
@@ -53,8 +53,8 @@ TEST_P(NttPassesTest, AgreesWithThePlainRecipeAndTheSchoolbookProduct) {
       for (auto& c : a) c = static_cast<uint32_t>(rng() % p);
       for (auto& c : b) c = static_cast<uint32_t>(rng() % p);
       if (round == 3) std::fill(a.begin(), a.end(), p - 1);
-      const std::vector<uint32_t> fast = convolve(tables, a, b, L, false);
-      EXPECT_EQ(fast, convolve(tables, a, b, L, true)) << "L=" << L << " da=" << da << " db=" << db;
+      const std::vector<uint32_t> fast = convolve(tables, K, a, b, L, false);
+      EXPECT_EQ(fast, convolve(tables, K, a, b, L, true)) << "L=" << L << " da=" << da << " db=" << db;
       naive::Poly want = naive::mul(naive::Poly(a.begin(), a.end()), naive::Poly(b.begin(), b.end()), p);
       want.resize(fast.size(), 0);
       EXPECT_EQ(naive::Poly(fast.begin(), fast.end()), want) << "L=" << L;
@@ -63,17 +63,17 @@ TEST_P(NttPassesTest, AgreesWithThePlainRecipeAndTheSchoolbookProduct) {
 }
 
 TEST_P(NttPassesTest, SquaringThroughOneOperandMatchesTheProduct) {
-  AvxSetting avx(GetParam());
+  const kelbo::Kernels K = kernels(GetParam());
   const uint32_t D = 2047, p = 701;  // 4096 points
-  kelbo::field_set_prime(p);
+  support::use_prime(p);
   nttref::OwnedTables tables(D, true);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, D));
+  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, D, support::current_prime));
   std::mt19937_64 rng(42);
   for (uint32_t L : {1u, 4u, 5u, 12u}) {
     std::vector<uint32_t> a((uint32_t{1} << (L - 1)));
     for (auto& c : a) c = static_cast<uint32_t>(rng() % p);
     const std::vector<uint32_t> copy = a;
-    EXPECT_EQ(convolve(tables, a, a, L, false), convolve(tables, a, copy, L, true)) << "L=" << L;
+    EXPECT_EQ(convolve(tables, K, a, a, L, false), convolve(tables, K, a, copy, L, true)) << "L=" << L;
   }
 }
 

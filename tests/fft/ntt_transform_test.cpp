@@ -8,6 +8,7 @@
 
 #include "fft/ntt.hpp"
 #include "fft/ntt_reference.hpp"
+#include "support/engines.hpp"
 #include "fft/owned_tables.hpp"
 #include "field/field.hpp"
 #include "reference/naive.hpp"
@@ -23,10 +24,10 @@ std::vector<uint32_t> random_residues(std::mt19937_64& rng, size_t n, uint64_t m
 }
 
 TEST(NttTables, RootsHaveTheirOrders) {
-  kelbo::field_set_prime(2);
+  support::use_prime(2);
   for (uint32_t D : {1u, 2u, 5u, 8u, 1000u, 2000u}) {
     nttref::OwnedTables tables(D);
-    ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, D)) << D;
+    ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, D, support::current_prime)) << D;
     const uint32_t H = static_cast<uint32_t>(tables.roots.size());
     const uint64_t N = 2 * uint64_t{H};
     EXPECT_EQ(uint64_t{1} << tables.t.ntt_log_size, N) << D;
@@ -44,10 +45,10 @@ TEST(NttTables, RootsHaveTheirOrders) {
 }
 
 TEST(NttTables, RefusalLeavesTablesUnfilled) {
-  kelbo::field_set_prime(997);
+  support::use_prime(997);
   nttref::OwnedTables tables(1000);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(kelbo::ntt_build_tables(tables.t, 1000));
+  EXPECT_FALSE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Primal FFT works only when (field characteristic)^2 * maxdeg <= 2013265921!\n");
   for (size_t i = 1; i < tables.roots.size(); ++i) {
@@ -69,9 +70,9 @@ TEST(NttBitReverse, AgreesWithReversingBitByBit) {
 // Tables for N_max = 2048 serve every smaller 2^L by striding; each result
 // must be the DFT with a primitive 2^L-th root, forward and inverse.
 TEST(NttTransform, StridedTransformIsTheDirectDft) {
-  kelbo::field_set_prime(2);
+  support::use_prime(2);
   nttref::OwnedTables tables(1000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000));
+  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
   ASSERT_EQ(tables.t.ntt_log_size, 11u);
   std::mt19937_64 rng(21);
   for (uint32_t L = 0; L <= 11; ++L) {
@@ -87,9 +88,9 @@ TEST(NttTransform, StridedTransformIsTheDirectDft) {
 }
 
 TEST(NttTransform, InverseAfterForwardGivesBackTheInput) {
-  kelbo::field_set_prime(2);
+  support::use_prime(2);
   nttref::OwnedTables tables(2000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 2000));
+  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 2000, support::current_prime));
   std::mt19937_64 rng(4);
   for (uint32_t L = 0; L <= tables.t.ntt_log_size; ++L) {
     const std::vector<uint32_t> a = random_residues(rng, size_t{1} << L, kPrime);
@@ -107,7 +108,8 @@ TEST(NttTransform, InverseAfterForwardGivesBackTheInput) {
 naive::Poly convolve(nttref::OwnedTables& tables, const naive::Poly& a, const naive::Poly& b, uint32_t L,
                      uint64_t p) {
   std::vector<uint32_t> a32(a.begin(), a.end()), b32(b.begin(), b.end());
-  kelbo::ntt_convolve(tables.t, a32.data(), static_cast<uint32_t>(a.size() - 1), b32.data(),
+  kelbo::ntt_convolve(tables.t, kelbo::field_make(static_cast<uint32_t>(p)), kelbo::kernels_detect(), a32.data(),
+                      static_cast<uint32_t>(a.size() - 1), b32.data(),
                       static_cast<uint32_t>(b.size() - 1), L);
   naive::Poly c(tables.b.begin(), tables.b.begin() + (a.size() + b.size() - 1));
   for (auto& v : c) v %= p;
@@ -116,9 +118,9 @@ naive::Poly convolve(nttref::OwnedTables& tables, const naive::Poly& a, const na
 }
 
 TEST(NttConvolve, DegreeTwelveTimesAConstantIsTheScalarMultiple) {
-  kelbo::field_set_prime(991);
+  support::use_prime(991);
   nttref::OwnedTables tables(1000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000));
+  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
   std::mt19937_64 rng(12);
   for (uint64_t c : {1ull, 2ull, 990ull}) {
     const naive::Poly a = naive::random_poly(rng, 12, 991);
@@ -131,9 +133,9 @@ TEST(NttConvolve, DegreeTwelveTimesAConstantIsTheScalarMultiple) {
 // p - 1, where the integer sums are largest.
 TEST(NttConvolve, ExactProductsModuloTheField) {
   const uint32_t p = 991;  // 991^2 * 2048 <= 2013265921 < 997^2 * 2048
-  kelbo::field_set_prime(p);
+  support::use_prime(p);
   nttref::OwnedTables tables(1000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000));
+  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
   std::mt19937_64 rng(6);
   const struct {
     size_t da, db;

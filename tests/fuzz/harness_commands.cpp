@@ -10,17 +10,19 @@
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
-#include "app/state.hpp"
+#include "app/session.hpp"
 #include "capture.hpp"
-#include "factor_check.hpp"
-#include "fft/ntt_passes.hpp"
-#include "field/field.hpp"
+#include "field/kernels.hpp"
 #include "harness.hpp"
-#include "poly/mul_schoolbook.hpp"
+#include "reference/factor_check.hpp"
 #include "reference_text.hpp"
 
 namespace fuzzref {
 namespace {
+
+using factorcheck::check_factorization;
+using factorcheck::Factor;
+using factorcheck::read_result_line;
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -113,17 +115,16 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
   std::string expected_err;
   for (const std::string& line : lines) run_line(line, ref, expected, expected_err);
 
-  kelbo::use_fft = ref.use_fft;
-  kelbo::verbosity = ref.verbosity;
-  kelbo::schoolbook_use_avx2(!scalar);
-  kelbo::ntt_use_avx2(!scalar);
-  kelbo::field_selected = false;  // each input starts its own session
-  std::srand(1);
+  kelbo::Session session;  // each input starts its own session
+  session.use_fft = ref.use_fft;
+  session.verbosity = ref.verbosity;
+  session.karatsuba.kernels.avx2 = session.fft.kernels.avx2 = !scalar && kelbo::cpu_has_avx2();
+  kelbo::seed_engines(session, 1);
   std::string out, err;
   {
     StreamCapture capture;
     std::FILE* in = input_stream(input);
-    kelbo::run_input_lines(fileno(in));
+    kelbo::run_input_lines(session, fileno(in));
     std::fclose(in);
     capture.finish(out, err);
   }
@@ -132,7 +133,7 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
     return "standard error differs:\n--- expected\n" + expected_err + "--- got\n" + err;
   const std::string wrong = check_output(expected, out);
   if (!wrong.empty()) return wrong;
-  if (kelbo::field_selected != ref.field_selected || (ref.field_selected && kelbo::field_prime != ref.prime))
+  if (session.field_selected != ref.field_selected || (ref.field_selected && session.field_prime != ref.prime))
     return "the field in force differs from GF(" + std::to_string(ref.prime) + ")";
   return {};
 }

@@ -7,21 +7,35 @@
 
 #include "app/numbers.hpp"
 #include "app/polynomial_text.hpp"
-#include "app/state.hpp"
 #include "capture.hpp"
-#include "factor/driver.hpp"
-#include "factor_check.hpp"
+#include "factor/factor_polynomial.hpp"
 #include "fft/fft_mul.hpp"
-#include "fft/ntt_passes.hpp"
 #include "field/field.hpp"
+#include "field/kernels.hpp"
 #include "harness.hpp"
 #include "poly/engine.hpp"
 #include "poly/karatsuba_mul.hpp"
-#include "poly/mul_schoolbook.hpp"
+#include "reference/factor_check.hpp"
 #include "reference_text.hpp"
 
 namespace fuzzref {
 namespace {
+
+using factorcheck::check_factorization;
+using factorcheck::Factor;
+
+// The settings one input picks for the engine that factors it.
+struct Setting {
+  uint32_t p;
+  int verbosity;
+  bool scalar;  // the portable product forms instead of the AVX2 ones
+};
+
+template <class Mul>
+void configure(kelbo::Engine<Mul>& e, const Setting& s) {
+  e.kernels.avx2 = !s.scalar && kelbo::cpu_has_avx2();
+  e.rng.state = 1;
+}
 
 naive::Poly slots_of(const kelbo::PolyBlock* b, uint32_t count) {
   return naive::Poly(b->coeffs(), b->coeffs() + count);
@@ -35,12 +49,16 @@ naive::Poly entry_poly(const kelbo::PolyBlock* b) {
 }
 
 template <class Mul>
-std::string factor_and_check(const kelbo::Polynomial& poly, uint32_t max_degree, const naive::Poly& f, uint32_t p) {
-  using E = kelbo::Engine<Mul>;
+std::string factor_and_check(const Setting& s, const kelbo::Polynomial& poly, uint32_t max_degree,
+                             const naive::Poly& f) {
+  const uint32_t p = s.p;
+  kelbo::Engine<Mul> e;
+  configure(e, s);
+  const kelbo::Progress sink{s.verbosity};
   std::string wrong;
   std::string out, err;
   StreamCapture capture;
-  if (!E::workspace_init(max_degree)) {
+  if (!e.workspace_init(kelbo::field_make(p), max_degree, sink)) {
     capture.finish(out, err);
     return "the engine refused degree " + std::to_string(max_degree) + ": " + err;
   }
@@ -48,14 +66,14 @@ std::string factor_and_check(const kelbo::Polynomial& poly, uint32_t max_degree,
   const uint32_t deg_before = poly->deg;
   {
     kelbo::FactorList list;
-    kelbo::factor_polynomial<Mul>(poly, list);
+    kelbo::factor_polynomial(e, poly, list, sink);
     std::vector<Factor> factors;
-    for (const kelbo::FactorEntry& e : list) factors.push_back({e.count, entry_poly(e.poly.get())});
+    for (const kelbo::FactorEntry& entry : list) factors.push_back({entry.count, entry_poly(entry.poly.get())});
     wrong = check_factorization(f, factors, p);
   }
   if (wrong.empty() && (slots_of(poly.get(), max_degree + 1) != before || poly->deg != deg_before))
     wrong = "factoring changed the caller's polynomial";
-  E::workspace_release();
+  e.workspace_release();
   capture.finish(out, err);
   if (!out.empty() && wrong.empty()) wrong = "factoring wrote to standard output: " + out;
   return wrong;
@@ -84,10 +102,7 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
   const uint32_t max_degree = std::min(estimate, cap);
   const ParsedText ref = parse_text(text, p, max_degree);
 
-  kelbo::field_set_prime(p);
-  kelbo::verbosity = verbosity;
-  kelbo::schoolbook_use_avx2(!scalar);
-  kelbo::ntt_use_avx2(!scalar);
+  const Setting setting{p, verbosity, scalar};
   kelbo::Polynomial poly = kelbo::poly_new(max_degree);
   std::fill(poly->coeffs(), poly->coeffs() + max_degree + 1, 0u);
   std::vector<char> writable(text.begin(), text.end());
@@ -96,7 +111,7 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
   bool ok;
   {
     StreamCapture capture;
-    ok = kelbo::parse_polynomial(writable.data(), max_degree, poly.get());
+    ok = kelbo::parse_polynomial(writable.data(), max_degree, p, poly.get());
     capture.finish(out, err);
   }
   if (ok != ref.ok) return std::string("parser ") + (ok ? "accepted" : "refused") + " the text; expected " + ref.error;
@@ -107,24 +122,23 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
   if (poly->deg != ref.degree)
     return "recorded degree " + std::to_string(poly->deg) + ", expected " + std::to_string(ref.degree);
 
-  std::srand(1);
   const naive::Poly f = trimmed(ref.slots);
   if (fft) {
     const std::string refusal = fft_refusal(max_degree, p);
-    if (refusal.empty()) return factor_and_check<kelbo::PrimalFftMul>(poly, max_degree, f, p);
+    if (refusal.empty()) return factor_and_check<kelbo::PrimalFftMul>(setting, poly, max_degree, f);
     // The engine must refuse with its message and leave nothing behind; the
     // default engine then factors the text.
     bool took;
     {
       StreamCapture capture;
-      took = kelbo::Engine<kelbo::PrimalFftMul>::workspace_init(max_degree);
-      if (took) kelbo::Engine<kelbo::PrimalFftMul>::workspace_release();
+      kelbo::Engine<kelbo::PrimalFftMul> e;
+      took = e.workspace_init(kelbo::field_make(p), max_degree, kelbo::Progress{verbosity});
       capture.finish(out, err);
     }
     if (took) return "the FFT engine took degree " + std::to_string(max_degree) + " over GF(" + std::to_string(p) + ")";
     if (err != refusal) return "FFT refusal '" + err + "', expected '" + refusal + "'";
   }
-  return factor_and_check<kelbo::KaratsubaMul>(poly, max_degree, f, p);
+  return factor_and_check<kelbo::KaratsubaMul>(setting, poly, max_degree, f);
 }
 
 }  // namespace fuzzref

@@ -6,20 +6,28 @@
 #include <random>
 #include <string>
 
-#include "engine_support.hpp"
 #include "poly/add_sub.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
-using kelbo::poly_add;
-using kelbo::poly_sub;
-using unit::block_of;
-using unit::holds;
-using unit::kMaxPrime;
-using unit::kMidPrime;
-using unit::PolyBlock;
-using unit::Polynomial;
-using unit::recorded;
+using support::block_of;
+using support::holds;
+using support::kMaxPrime;
+using support::kMidPrime;
+using support::PolyBlock;
+using support::Polynomial;
+using support::recorded;
+
+kelbo::Field F;  // the field of the test that runs
+
+void use(uint32_t p) {
+  F = kelbo::field_make(p);
+  support::use_prime(p);
+}
+
+void poly_add(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) { kelbo::poly_add(F, dest, a, b); }
+void poly_sub(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) { kelbo::poly_sub(F, dest, a, b); }
 
 const uint32_t kPrimes[] = {2, 3, kMidPrime, kMaxPrime};
 
@@ -46,7 +54,7 @@ Polynomial run(Op op, const naive::Poly& a, const naive::Poly& b, Alias w) {
   Polynomial A = block_of(a, room), B = block_of(b, room);
   switch (w) {
     case Alias::none: {
-      Polynomial dest = block_of(naive::Poly(room, kelbo::field_prime - 1));
+      Polynomial dest = block_of(naive::Poly(room, F.p - 1));
       op(dest.get(), A.get(), B.get());
       return dest;
     }
@@ -60,7 +68,7 @@ Polynomial run(Op op, const naive::Poly& a, const naive::Poly& b, Alias w) {
 TEST(AddSub, HandDerivedCases) {
   for (uint32_t p : kPrimes) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    kelbo::field_set_prime(p);
+    use(p);
     const uint64_t m1 = p - 1;
     for (Alias w : {Alias::none, Alias::dest_is_a, Alias::dest_is_b}) {
       SCOPED_TRACE(name(w));
@@ -86,19 +94,19 @@ TEST(AddSub, HandDerivedCases) {
 TEST(AddSub, DestinationIsBothOperands) {
   for (uint32_t p : kPrimes) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    kelbo::field_set_prime(p);
+    use(p);
     const naive::Poly a{1, 0, p - 1, 5 % p, 1};
     // a + a doubles in place; over GF(2) that is the zero polynomial
     EXPECT_TRUE(holds(run(poly_add, a, a, Alias::all_three), naive::add(a, a, p)));
     // a - a is zero, also in place
     EXPECT_TRUE(holds(run(poly_sub, a, a, Alias::all_three), naive::Poly{}));
   }
-  kelbo::field_set_prime(2);
+  use(2);
   EXPECT_TRUE(holds(run(poly_add, {1, 1, 0, 1}, {1, 1, 0, 1}, Alias::all_three), naive::Poly{}));
 }
 
 TEST(AddSub, UntrimmedOperandsGiveTrimmedResults) {
-  kelbo::field_set_prime(7);
+  use(7);
   for (Alias w : {Alias::none, Alias::dest_is_a, Alias::dest_is_b}) {
     SCOPED_TRACE(name(w));
     // equal recorded degrees, both tops zero: the search steps over them
@@ -119,11 +127,11 @@ TEST(AddSub, RandomOperandsMatchTheReference) {
   std::mt19937_64 rng(31);
   for (uint32_t p : kPrimes) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    kelbo::field_set_prime(p);
+    use(p);
     for (int trial = 0; trial < 400; ++trial) {
-      const uint32_t da = unit::random_degree(rng, 0, 40);
-      const uint32_t db = rng() % 2 ? da : unit::random_degree(rng, 0, 40);
-      naive::Poly a = unit::random_poly(rng, da), b = unit::random_poly(rng, db);
+      const uint32_t da = support::random_degree(rng, 0, 40);
+      const uint32_t db = rng() % 2 ? da : support::random_degree(rng, 0, 40);
+      naive::Poly a = support::random_poly(rng, da), b = support::random_poly(rng, db);
       const bool add = rng() % 2;
       if (da == db && rng() % 2) {
         // share the top k coefficients (negated for a sum) so that they cancel
@@ -133,14 +141,14 @@ TEST(AddSub, RandomOperandsMatchTheReference) {
       const naive::Poly want = add ? naive::add(a, b, p) : naive::sub(a, b, p);
       for (Alias w : {Alias::none, Alias::dest_is_a, Alias::dest_is_b}) {
         ASSERT_TRUE(holds(run(add ? poly_add : poly_sub, a, b, w), want))
-            << (add ? "add " : "sub ") << name(w) << " " << unit::show(a) << " " << unit::show(b);
+            << (add ? "add " : "sub ") << name(w) << " " << support::show(a) << " " << support::show(b);
       }
     }
   }
 }
 
 TEST(AddSub, OperandsAreNotChangedWhenTheDestinationIsSeparate) {
-  kelbo::field_set_prime(kMaxPrime);
+  use(kMaxPrime);
   Polynomial a = block_of({1, 2, 3, 0}), b = block_of({kMaxPrime - 1, 5});
   Polynomial dest = block_of({0, 0, 0, 0});
   poly_add(dest.get(), a.get(), b.get());

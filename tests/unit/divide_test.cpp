@@ -1,6 +1,7 @@
 // Division through a Modulus: the Newton-built reversed inverse, quotients and
-// remainders at the edges of the dividend bound, aliasing, and a Modulus that
-// stays the same however often it is used. Checked against long division.
+// remainders at the edges of the dividend bound, products modulo a Modulus,
+// exact quotients, aliasing, and a Modulus that stays the same however often
+// it is used. Checked against long division.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "engine_support.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
 using kelbo::Modulus;
-using unit::block_of;
-using unit::holds;
-using unit::Polynomial;
-using unit::recorded;
-using unit::WorkspaceScope;
+using support::block_of;
+using support::holds;
+using support::Polynomial;
+using support::recorded;
+using support::EngineScope;
 
 template <class E>
 class DivideTest : public ::testing::Test {};
-TYPED_TEST_SUITE(DivideTest, unit::Engines, unit::EngineName);
+TYPED_TEST_SUITE(DivideTest, support::Engines, support::EngineName);
 
 naive::Poly reversed(naive::Poly a) {
   std::reverse(a.begin(), a.end());
@@ -36,26 +37,28 @@ naive::Poly truncated(naive::Poly a, std::size_t n) {
 }
 
 // A divisor of degree m, monic or not.
-naive::Poly divisor(std::mt19937_64& rng, std::size_t m, bool monic) { return unit::random_poly(rng, m, monic); }
+naive::Poly divisor(std::mt19937_64& rng, std::size_t m, bool monic) { return support::random_poly(rng, m, monic); }
 
 TYPED_TEST(DivideTest, ReversedInverseToEveryPrecision) {
   using E = TypeParam;
   const std::size_t degrees[] = {1, 2, 3, 5, 12, 40, 100};
   const std::size_t precisions[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100, 257};
   std::mt19937_64 rng(12);
-  for (uint32_t p : unit::test_primes<E>(257)) {
+  for (uint32_t p : support::test_primes<E>(257)) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t m : degrees) {
       for (std::size_t q : precisions) {
         SCOPED_TRACE("m = " + std::to_string(m) + ", q = " + std::to_string(q));
-        WorkspaceScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
+        EngineScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
         ASSERT_TRUE(scope.ok());
         const naive::Poly gc = divisor(rng, m, q % 2 == 0);
         Polynomial g = block_of(gc);
         {
-          const Modulus M = E::modulus_build(g, static_cast<uint32_t>(m + q));
-          EXPECT_EQ(M.g.get(), g.get());
-          EXPECT_EQ(g->refs, 2u);  // the Modulus shares the caller's block
+          const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(m + q));
+          EXPECT_NE(M.g.get(), g.get());  // the Modulus owns its divisor
+          EXPECT_EQ(recorded(M.g.get()), gc);
+          EXPECT_EQ(g->refs, 1u);
+          EXPECT_EQ(M.L, m + q);
           EXPECT_LE(M.v.deg(), q);
           // v * rev(g) = 1 modulo x^(q+1)
           naive::Poly v = recorded(M.v.get());
@@ -86,25 +89,27 @@ std::size_t remainder_room(const naive::Poly& a, std::size_t m) {
 // Divides a by M (whose polynomial is gc) into separate destinations and in
 // place, and compares with long division.
 template <class E>
-::testing::AssertionResult divides_like_long_division(const naive::Poly& a, const naive::Poly& gc, const Modulus& M) {
-  const uint32_t p = kelbo::field_prime;
+::testing::AssertionResult divides_like_long_division(E& e, const naive::Poly& a, const naive::Poly& gc,
+                                                      const Modulus& M) {
+  const uint32_t p = support::current_prime;
   naive::Poly q, r;
   naive::divmod(a, gc, p, q, r);
   const std::size_t m = gc.size() - 1;
   Polynomial A = block_of(a);
   Polynomial Q = block_of(naive::Poly(quotient_room(a, m), p - 1));
   Polynomial R = block_of(naive::Poly(remainder_room(a, m), p - 1));
-  E::poly_quotient_pre(Q.get(), A.get(), M);
-  if (auto res = holds(Q, q); !res) return res << " quotient of " << unit::show(a);
-  E::poly_rem_pre(R.get(), A.get(), M);
-  if (auto res = holds(R, r); !res) return res << " remainder of " << unit::show(a);
+  e.poly_quotient_pre(Q.get(), A.get(), M);
+  if (auto res = holds(Q, q); !res) return res << " quotient of " << support::show(a);
+  e.poly_rem_pre(R.get(), A.get(), M);
+  if (auto res = holds(R, r); !res) return res << " remainder of " << support::show(a);
   if (recorded(A.get()) != (a.empty() ? naive::Poly{0} : a)) return ::testing::AssertionFailure() << "dividend changed";
+  if (e.ws.arena.top != 0) return ::testing::AssertionFailure() << "arena top left at " << e.ws.arena.top;
   Polynomial in_place = block_of(a);
-  E::poly_quotient_pre(in_place.get(), in_place.get(), M);
-  if (auto res = holds(in_place, q); !res) return res << " quotient in place of " << unit::show(a);
+  e.poly_quotient_pre(in_place.get(), in_place.get(), M);
+  if (auto res = holds(in_place, q); !res) return res << " quotient in place of " << support::show(a);
   in_place = block_of(a);
-  E::poly_rem_pre(in_place.get(), in_place.get(), M);
-  if (auto res = holds(in_place, r); !res) return res << " remainder in place of " << unit::show(a);
+  e.poly_rem_pre(in_place.get(), in_place.get(), M);
+  if (auto res = holds(in_place, r); !res) return res << " remainder in place of " << support::show(a);
   return ::testing::AssertionSuccess();
 }
 
@@ -112,32 +117,31 @@ TYPED_TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
   using E = TypeParam;
   std::mt19937_64 rng(13);
   const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 150};
-  for (uint32_t p : unit::test_primes<E>(150)) {
+  for (uint32_t p : support::test_primes<E>(150)) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t m : degrees) {
       SCOPED_TRACE("m = " + std::to_string(m));
       // The stages' bound: products of two reduced polynomials, L = 2m.
-      WorkspaceScope<E> scope(p, static_cast<uint32_t>(m));
+      EngineScope<E> scope(p, static_cast<uint32_t>(m));
       ASSERT_TRUE(scope.ok());
       const naive::Poly gc = divisor(rng, m, m % 3 != 0);
       Polynomial g = block_of(gc);
-      const Modulus M = E::modulus_build(g, static_cast<uint32_t>(2 * m));
+      const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(2 * m));
       const naive::Poly v_before = recorded(M.v.get());
       std::vector<naive::Poly> dividends{
-          unit::random_poly(rng, 2 * m),                                              // degree exactly L
-          naive::mul(unit::random_reduced(rng, m), unit::random_reduced(rng, m), p),  // a product to reduce
-          unit::random_poly(rng, m),                                                  // quotient a constant
-          unit::random_poly(rng, m - 1),                                              // below deg g
+          support::random_poly(rng, 2 * m),                                              // degree exactly L
+          naive::mul(support::random_reduced(rng, m), support::random_reduced(rng, m), p),  // a product to reduce
+          support::random_poly(rng, m),                                                  // quotient a constant
+          support::random_poly(rng, m - 1),                                              // below deg g
           {},                                                                         // zero
-          naive::mul(gc, unit::random_poly(rng, m), p),                               // exact multiple
+          naive::mul(gc, support::random_poly(rng, m), p),                               // exact multiple
           gc,
       };
-      for (int k = 0; k < 6; ++k) dividends.push_back(unit::random_poly(rng, unit::random_degree(rng, 0, 2 * m)));
-      for (const naive::Poly& a : dividends) ASSERT_TRUE(divides_like_long_division<E>(a, gc, M));
-      // The Modulus is as it was built, and still shares g.
+      for (int k = 0; k < 6; ++k) dividends.push_back(support::random_poly(rng, support::random_degree(rng, 0, 2 * m)));
+      for (const naive::Poly& a : dividends) ASSERT_TRUE(divides_like_long_division(*scope, a, gc, M));
+      // The Modulus is as it was built.
       EXPECT_EQ(recorded(M.v.get()), v_before);
-      EXPECT_EQ(M.g.get(), g.get());
-      EXPECT_EQ(recorded(g.get()), gc);
+      EXPECT_EQ(recorded(M.g.get()), gc);
     }
   }
 }
@@ -146,16 +150,16 @@ TYPED_TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
 TYPED_TEST(DivideTest, LongQuotients) {
   using E = TypeParam;
   std::mt19937_64 rng(14);
-  for (uint32_t p : unit::test_primes<E>(300)) {
+  for (uint32_t p : support::test_primes<E>(300)) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (auto [m, q] : {std::pair<std::size_t, std::size_t>{1, 300}, {5, 250}, {30, 300}, {100, 299}}) {
-      WorkspaceScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
+      EngineScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
       ASSERT_TRUE(scope.ok());
       const naive::Poly gc = divisor(rng, m, true);
       Polynomial g = block_of(gc);
-      const Modulus M = E::modulus_build(g, static_cast<uint32_t>(m + q));
+      const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(m + q));
       for (std::size_t n : {m + q, m + q - 1, m + q / 2, m + 1, m, std::size_t{0}})
-        ASSERT_TRUE(divides_like_long_division<E>(unit::random_poly(rng, n), gc, M)) << "m = " << m << ", n = " << n;
+        ASSERT_TRUE(divides_like_long_division(*scope, support::random_poly(rng, n), gc, M)) << "m = " << m << ", n = " << n;
     }
   }
 }
@@ -163,41 +167,41 @@ TYPED_TEST(DivideTest, LongQuotients) {
 TYPED_TEST(DivideTest, BoundEqualToTheDivisorDegree) {
   using E = TypeParam;
   // L = m: v = 1 / lc g, and a dividend of degree m has the quotient a_m / lc g.
-  for (uint32_t p : unit::test_primes<E>(4)) {
-    WorkspaceScope<E> scope(p, 4);
+  for (uint32_t p : support::test_primes<E>(4)) {
+    EngineScope<E> scope(p, 4);
     ASSERT_TRUE(scope.ok());
     const uint64_t lead = p == 2 ? 1 : 2;
     const naive::Poly gc{1, 0, 1 % p, 1, lead};
     Polynomial g = block_of(gc);
-    const Modulus M = E::modulus_build(g, 4);
+    const Modulus M = scope->modulus_build(g, 4);
     EXPECT_TRUE(holds(M.v, {naive::inverse(lead, p)})) << p;
     const naive::Poly a{3 % p, 1, 0, 1, p - 1};
     Polynomial A = block_of(a), Q = block_of({}, 1);
-    E::poly_quotient_pre(Q.get(), A.get(), M);
+    scope->poly_quotient_pre(Q.get(), A.get(), M);
     EXPECT_TRUE(holds(Q, {(p - 1) * naive::inverse(lead, p) % p})) << p;
-    EXPECT_TRUE(divides_like_long_division<E>(a, gc, M)) << p;
+    EXPECT_TRUE(divides_like_long_division(*scope, a, gc, M)) << p;
   }
 }
 
 TYPED_TEST(DivideTest, MonicLinearDivisorLeavesTheValueAtTheRoot) {
   using E = TypeParam;
   std::mt19937_64 rng(15);
-  for (uint32_t p : unit::test_primes<E>(60)) {
+  for (uint32_t p : support::test_primes<E>(60)) {
     for (std::size_t n : {1, 2, 5, 30, 60}) {
-      WorkspaceScope<E> scope(p, static_cast<uint32_t>(n));
+      EngineScope<E> scope(p, static_cast<uint32_t>(n));
       ASSERT_TRUE(scope.ok());
       const uint64_t g0 = rng() % p;
       const naive::Poly gc{g0, 1};
       Polynomial g = block_of(gc);
       // quotients up to degree n - 1, so dividends up to degree n
-      const Modulus M = E::modulus_build(g, static_cast<uint32_t>(n));
-      const naive::Poly a = unit::random_poly(rng, n);
+      const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(n));
+      const naive::Poly a = support::random_poly(rng, n);
       uint64_t value = 0;  // a(-g0) by Horner
       for (std::size_t i = a.size(); i-- > 0;) value = (value * ((p - g0) % p) + a[i]) % p;
       Polynomial A = block_of(a), R = block_of({}, 1), Q = block_of({}, n);
-      E::poly_rem_pre(R.get(), A.get(), M);
+      scope->poly_rem_pre(R.get(), A.get(), M);
       EXPECT_TRUE(holds(R, {value})) << "p = " << p << ", n = " << n;
-      E::poly_quotient_pre(Q.get(), A.get(), M);
+      scope->poly_quotient_pre(Q.get(), A.get(), M);
       EXPECT_EQ(Q.deg(), n - 1);
       EXPECT_TRUE(holds(Q, naive::quo(a, gc, p)));
     }
@@ -206,15 +210,73 @@ TYPED_TEST(DivideTest, MonicLinearDivisorLeavesTheValueAtTheRoot) {
 
 TYPED_TEST(DivideTest, UntrimmedDividendBelowTheDivisorIsCopiedAsRecorded) {
   using E = TypeParam;
-  WorkspaceScope<E> scope(7, 3);
+  EngineScope<E> scope(7, 3);
   ASSERT_TRUE(scope.ok());
   Polynomial g = block_of({1, 2, 3, 1});
-  const Modulus M = E::modulus_build(g, 6);
+  const Modulus M = scope->modulus_build(g, 6);
   Polynomial A = block_of({4, 5, 0}), R = block_of({}, 3), Q = block_of({6});
-  E::poly_rem_pre(R.get(), A.get(), M);
+  scope->poly_rem_pre(R.get(), A.get(), M);
   EXPECT_EQ(recorded(R.get()), (naive::Poly{4, 5, 0}));
-  E::poly_quotient_pre(Q.get(), A.get(), M);
+  scope->poly_quotient_pre(Q.get(), A.get(), M);
   EXPECT_TRUE(holds(Q, {}));
+}
+
+// a * b mod g for reduced operands, against long division, with the
+// destination separate and equal to either operand.
+TYPED_TEST(DivideTest, ProductModuloAModulus) {
+  using E = TypeParam;
+  std::mt19937_64 rng(16);
+  for (uint32_t p : support::test_primes<E>(130)) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (std::size_t m : {1, 2, 5, 12, 13, 64, 130}) {
+      EngineScope<E> scope(p, static_cast<uint32_t>(m));
+      ASSERT_TRUE(scope.ok());
+      const naive::Poly gc = divisor(rng, m, true);
+      Polynomial g = block_of(gc);
+      const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(2 * m));
+      for (int k = 0; k < 4; ++k) {
+        const naive::Poly a = k == 0 ? naive::Poly(m, p - 1) : support::random_reduced(rng, m);
+        const naive::Poly b = k == 0 ? naive::Poly(m, p - 1) : support::random_reduced(rng, m);
+        const naive::Poly want = naive::mulmod(a, b, gc, p);
+        for (int which = 0; which < 3; ++which) {
+          Polynomial A = block_of(a, m), B = block_of(b, m), R = block_of({}, m);
+          Polynomial& dest = which == 0 ? R : which == 1 ? A : B;
+          scope->poly_mulmod(dest.get(), A.get(), B.get(), M);
+          ASSERT_TRUE(holds(dest, want)) << "m = " << m << ", destination " << which;
+        }
+      }
+      EXPECT_EQ(scope->ws.arena.top, 0u);
+    }
+  }
+}
+
+// Exact quotients need no kept inverse: every quotient of a product by one of
+// its factors, monic or not, constant or not, in place too.
+TYPED_TEST(DivideTest, ExactQuotients) {
+  using E = TypeParam;
+  std::mt19937_64 rng(17);
+  const std::pair<std::size_t, std::size_t> shapes[] = {{0, 0}, {0, 7}, {1, 0}, {1, 1}, {3, 9},  {12, 12},
+                                                        {13, 1}, {40, 60}, {97, 3}, {150, 150}, {299, 1}};
+  for (uint32_t p : support::test_primes<E>(300)) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    EngineScope<E> scope(p, 300);
+    ASSERT_TRUE(scope.ok());
+    for (auto [m, k] : shapes) {
+      SCOPED_TRACE("deg b = " + std::to_string(m) + ", quotient degree " + std::to_string(k));
+      const naive::Poly b = support::random_poly(rng, m, k % 2 == 0), q = support::random_poly(rng, k);
+      const naive::Poly a = naive::mul(b, q, p);
+      for (int which = 0; which < 3; ++which) {
+        Polynomial A = block_of(a), B = block_of(b, std::max(m, k) + 1), Q = block_of({}, k + 1);
+        Polynomial& dest = which == 0 ? Q : which == 1 ? A : B;
+        scope->poly_div_exact(dest.get(), A.get(), B.get());
+        ASSERT_TRUE(holds(dest, q)) << "destination " << which;
+      }
+      Polynomial zero = block_of({}), B = block_of(b), Q = block_of({}, 1);
+      scope->poly_div_exact(Q.get(), zero.get(), B.get());
+      ASSERT_TRUE(holds(Q, {}));
+    }
+    EXPECT_EQ(scope->ws.arena.top, 0u);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "field/field.hpp"
 #include "reference/naive.hpp"
-#include "engine_support.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
@@ -16,25 +16,25 @@ using kelbo::field_add;
 using kelbo::field_inv;
 using kelbo::field_mul;
 using kelbo::field_reduce;
-using kelbo::field_set_prime;
+using kelbo::field_make;
 using kelbo::field_sub;
-using unit::kMaxPrime;
+using support::kMaxPrime;
 
 TEST(FieldEdges, LargestPrimeDoesNotOverflow) {
-  field_set_prime(kMaxPrime);
+  const kelbo::Field F = field_make(kMaxPrime);
   const uint32_t top = kMaxPrime - 1;
-  EXPECT_EQ(field_add(top, top), 2147483645u);
-  EXPECT_EQ(field_add(top, 1), 0u);
-  EXPECT_EQ(field_add(0, 0), 0u);
-  EXPECT_EQ(field_mul(top, top), 1u);
-  EXPECT_EQ(field_mul(top, 2), kMaxPrime - 2);
-  EXPECT_EQ(field_mul(0, top), 0u);
-  EXPECT_EQ(field_sub(0, 1), top);
-  EXPECT_EQ(field_sub(0, 0), 0u);
-  EXPECT_EQ(field_sub(0, top), 1u);
-  EXPECT_EQ(field_sub(top, top), 0u);
-  EXPECT_EQ(field_inv(top), top);
-  EXPECT_EQ(field_inv(2), 1073741824u);  // 2 * 2^30 = 2^31 = 1 mod 2^31 - 1
+  EXPECT_EQ(field_add(F, top, top), 2147483645u);
+  EXPECT_EQ(field_add(F, top, 1), 0u);
+  EXPECT_EQ(field_add(F, 0, 0), 0u);
+  EXPECT_EQ(field_mul(F, top, top), 1u);
+  EXPECT_EQ(field_mul(F, top, 2), kMaxPrime - 2);
+  EXPECT_EQ(field_mul(F, 0, top), 0u);
+  EXPECT_EQ(field_sub(F, 0, 1), top);
+  EXPECT_EQ(field_sub(F, 0, 0), 0u);
+  EXPECT_EQ(field_sub(F, 0, top), 1u);
+  EXPECT_EQ(field_sub(F, top, top), 0u);
+  EXPECT_EQ(field_inv(F, top), top);
+  EXPECT_EQ(field_inv(F, 2), 1073741824u);  // 2 * 2^30 = 2^31 = 1 mod 2^31 - 1
 }
 
 TEST(FieldInverse, SmallFields) {
@@ -48,18 +48,18 @@ TEST(FieldInverse, SmallFields) {
       {7, 3, 5}, {7, 6, 6}, {7, 0, 0},
   };
   for (const Row& r : rows) {
-    field_set_prime(r.p);
-    EXPECT_EQ(field_inv(r.a), r.inv) << "p = " << r.p << ", a = " << r.a;
+    const kelbo::Field F = field_make(r.p);
+    EXPECT_EQ(field_inv(F, r.a), r.inv) << "p = " << r.p << ", a = " << r.a;
   }
 }
 
 TEST(FieldInverse, InvertsEveryResidueOfSeveralPrimes) {
   std::mt19937_64 rng(11);
   for (uint32_t p : {5u, 7u, 101u, 65521u, 65537u, 1000000007u, 2013265921u, kMaxPrime}) {
-    field_set_prime(p);
+    const kelbo::Field F = field_make(p);
     for (int i = 0; i < 300; ++i) {
       const uint32_t a = 1 + static_cast<uint32_t>(rng() % (p - 1));
-      const uint32_t inv = field_inv(a);
+      const uint32_t inv = field_inv(F, a);
       ASSERT_EQ(static_cast<uint64_t>(a) * inv % p, 1u) << "p = " << p << ", a = " << a;
       ASSERT_EQ(inv, naive::inverse(a, p));
     }
@@ -94,7 +94,7 @@ std::vector<uint32_t> many_primes() {
   for (int bits = 3; bits <= 31; ++bits) {
     for (int k = 0; k < 4; ++k) {
       uint64_t n = (uint64_t{1} << (bits - 1)) + rng() % (uint64_t{1} << (bits - 1));
-      while (!unit::is_prime(n)) ++n;
+      while (!support::is_prime(n)) ++n;
       if (n < (uint64_t{1} << 31)) ps.push_back(static_cast<uint32_t>(n));
     }
   }
@@ -125,13 +125,13 @@ std::vector<uint64_t> extreme_values(uint32_t p) {
 TEST(FieldReduce, EqualsPlainRemainderForManyPrimes) {
   std::mt19937_64 rng(2024);
   for (uint32_t p : many_primes()) {
-    field_set_prime(p);
-    for (uint64_t x : extreme_values(p)) ASSERT_EQ(field_reduce(x), x % p) << "p = " << p << ", x = " << x;
+    const kelbo::Field F = field_make(p);
+    for (uint64_t x : extreme_values(p)) ASSERT_EQ(field_reduce(F, x), x % p) << "p = " << p << ", x = " << x;
     for (int i = 0; i < 3000; ++i) {
       const uint64_t x62 = rng() >> 2;
-      ASSERT_EQ(field_reduce(x62), x62 % p) << "p = " << p << ", x = " << x62;
+      ASSERT_EQ(field_reduce(F, x62), x62 % p) << "p = " << p << ", x = " << x62;
       const uint64_t x64 = rng();
-      ASSERT_EQ(field_reduce(x64), x64 % p) << "p = " << p << ", x = " << x64;
+      ASSERT_EQ(field_reduce(F, x64), x64 % p) << "p = " << p << ", x = " << x64;
     }
   }
 }
@@ -139,14 +139,14 @@ TEST(FieldReduce, EqualsPlainRemainderForManyPrimes) {
 TEST(FieldMul, EqualsPlainProductRemainderForManyPrimes) {
   std::mt19937_64 rng(99);
   for (uint32_t p : many_primes()) {
-    field_set_prime(p);
+    const kelbo::Field F = field_make(p);
     const uint32_t edges[] = {0, 1, 2 % p, p / 2, p - 2, p - 1};
     for (uint32_t a : edges)
       for (uint32_t b : edges)
-        ASSERT_EQ(field_mul(a, b), static_cast<uint64_t>(a) * b % p) << "p = " << p << ": " << a << " * " << b;
+        ASSERT_EQ(field_mul(F, a, b), static_cast<uint64_t>(a) * b % p) << "p = " << p << ": " << a << " * " << b;
     for (int i = 0; i < 3000; ++i) {
       const uint32_t a = static_cast<uint32_t>(rng() % p), b = static_cast<uint32_t>(rng() % p);
-      ASSERT_EQ(field_mul(a, b), static_cast<uint64_t>(a) * b % p) << "p = " << p << ": " << a << " * " << b;
+      ASSERT_EQ(field_mul(F, a, b), static_cast<uint64_t>(a) * b % p) << "p = " << p << ": " << a << " * " << b;
     }
   }
 }
@@ -154,11 +154,11 @@ TEST(FieldMul, EqualsPlainProductRemainderForManyPrimes) {
 TEST(FieldAddSub, AgreeWithPlainArithmeticForManyPrimes) {
   std::mt19937_64 rng(5);
   for (uint32_t p : many_primes()) {
-    field_set_prime(p);
+    const kelbo::Field F = field_make(p);
     for (int i = 0; i < 2000; ++i) {
       const uint64_t a = (i < 4 ? p - 1 - i % 2 : rng()) % p, b = (i < 4 ? p - 1 - i / 2 : rng()) % p;
-      ASSERT_EQ(field_add(static_cast<uint32_t>(a), static_cast<uint32_t>(b)), (a + b) % p) << p;
-      ASSERT_EQ(field_sub(static_cast<uint32_t>(a), static_cast<uint32_t>(b)), (a + p - b) % p) << p;
+      ASSERT_EQ(field_add(F, static_cast<uint32_t>(a), static_cast<uint32_t>(b)), (a + b) % p) << p;
+      ASSERT_EQ(field_sub(F, static_cast<uint32_t>(a), static_cast<uint32_t>(b)), (a + p - b) % p) << p;
     }
   }
 }

@@ -7,30 +7,30 @@
 #include <random>
 #include <string>
 
-#include "engine_support.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
-using unit::block_of;
-using unit::holds;
-using unit::Polynomial;
-using unit::recorded;
-using unit::WorkspaceScope;
+using support::block_of;
+using support::holds;
+using support::Polynomial;
+using support::recorded;
+using support::EngineScope;
 
 template <class E>
 class GcdTest : public ::testing::Test {};
-TYPED_TEST_SUITE(GcdTest, unit::Engines, unit::EngineName);
+TYPED_TEST_SUITE(GcdTest, support::Engines, support::EngineName);
 
 enum class Dest { separate, is_a, is_b };
 
 // gcd(a, b) by E with the destination separate, a or b. Every block has the
 // max(deg a, deg b) + 1 slots an operand that may be zero asks for.
 template <class E>
-naive::Poly gcd_of(const naive::Poly& a, const naive::Poly& b, Dest where) {
+naive::Poly gcd_of(E& e, const naive::Poly& a, const naive::Poly& b, Dest where) {
   const std::size_t room = std::max<std::size_t>({a.size(), b.size(), 1});
   Polynomial A = block_of(a, room), B = block_of(b, room);
   Polynomial out = where == Dest::is_a ? A : where == Dest::is_b ? B : block_of({}, room);
-  E::poly_gcd(out.get(), A.get(), B.get());
+  e.poly_gcd(out.get(), A.get(), B.get());
   return recorded(out.get());
 }
 
@@ -56,15 +56,15 @@ TYPED_TEST(GcdTest, ZeroAndConstantOperands) {
       {2, {1, 0, 1}, {1, 1}, {1, 1}, "x^2 + 1 = (x + 1)^2 over GF(2)"},
       {2, {1, 1, 1}, {1, 1}, {1}, "x^2 + x + 1 is irreducible over GF(2)"},
       {3, {2, 0, 1}, {1, 1}, {1, 1}, "x^2 - 1 and x + 1 over GF(3)"},
-      {unit::kMaxPrime, {unit::kMaxPrime - 1, 0, 2}, {unit::kMaxPrime - 1, 0, 2}, {1073741823, 0, 1},
+      {support::kMaxPrime, {support::kMaxPrime - 1, 0, 2}, {support::kMaxPrime - 1, 0, 2}, {1073741823, 0, 1},
        "made monic by the inverse of 2"},
   };
   for (const Row& r : rows) {
-    if (!unit::is_karatsuba<E> && r.p > 1000) continue;  // fields the FFT engine refuses
-    WorkspaceScope<E> scope(r.p, 2);
+    if (!support::is_karatsuba<E> && r.p > 1000) continue;  // fields the FFT engine refuses
+    EngineScope<E> scope(r.p, 2);
     ASSERT_TRUE(scope.ok());
     for (Dest where : {Dest::separate, Dest::is_a, Dest::is_b}) {
-      EXPECT_EQ(gcd_of<E>(r.a, r.b, where), r.gcd) << r.what << " (dest " << static_cast<int>(where) << ")";
+      EXPECT_EQ(gcd_of(*scope, r.a, r.b, where), r.gcd) << r.what << " (dest " << static_cast<int>(where) << ")";
     }
   }
 }
@@ -75,26 +75,26 @@ TYPED_TEST(GcdTest, RandomOperandsWithACommonFactor) {
   using E = TypeParam;
   constexpr uint32_t D = 240;
   std::mt19937_64 rng(16);
-  for (uint32_t p : unit::test_primes<E>(D)) {
+  for (uint32_t p : support::test_primes<E>(D)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, D);
+    EngineScope<E> scope(p, D);
     ASSERT_TRUE(scope.ok());
     for (int k = 0; k < 60; ++k) {
-      const naive::Poly c = unit::random_poly(rng, unit::random_degree(rng, 0, 80));
-      const naive::Poly a = naive::mul(c, unit::random_poly(rng, unit::random_degree(rng, 0, 120)), p);
-      const naive::Poly b = naive::mul(c, unit::random_poly(rng, unit::random_degree(rng, 0, 120)), p);
+      const naive::Poly c = support::random_poly(rng, support::random_degree(rng, 0, 80));
+      const naive::Poly a = naive::mul(c, support::random_poly(rng, support::random_degree(rng, 0, 120)), p);
+      const naive::Poly b = naive::mul(c, support::random_poly(rng, support::random_degree(rng, 0, 120)), p);
       const naive::Poly want = naive::gcd(a, b, p);
       // a separate destination needs only min(deg a, deg b) + 1 slots here
       Polynomial A = block_of(a), B = block_of(b);
       Polynomial out = block_of({}, std::min(a.size(), b.size()));
-      E::poly_gcd(out.get(), A.get(), B.get());
-      ASSERT_TRUE(holds(out, want)) << unit::show(a) << ", " << unit::show(b);
+      scope->poly_gcd(out.get(), A.get(), B.get());
+      ASSERT_TRUE(holds(out, want)) << support::show(a) << ", " << support::show(b);
       EXPECT_EQ(recorded(A.get()), a);
       EXPECT_EQ(recorded(B.get()), b);
       // results are trimmed, so they equal the reference as recorded
-      ASSERT_EQ(gcd_of<E>(a, b, Dest::is_a), want);
-      ASSERT_EQ(gcd_of<E>(a, b, Dest::is_b), want);
-      ASSERT_EQ(gcd_of<E>(b, a, Dest::separate), want);
+      ASSERT_EQ(gcd_of(*scope, a, b, Dest::is_a), want);
+      ASSERT_EQ(gcd_of(*scope, a, b, Dest::is_b), want);
+      ASSERT_EQ(gcd_of(*scope, b, a, Dest::separate), want);
     }
   }
 }

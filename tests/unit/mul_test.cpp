@@ -1,7 +1,7 @@
 // Products of both engines against the schoolbook product: every case of the
-// small-degree kernel, the cut-over around it, trimming of the operands, and
-// random products up to degree 3000. The Karatsuba engine's scratch stack must
-// be back at its start after every product.
+// small-degree kernel, the cut-over around it, untrimmed operands, and random
+// products up to degree 3000. The operands stay untouched and the scratch
+// arena is back at its start after every product.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,21 +12,21 @@
 #include <utility>
 #include <vector>
 
-#include "engine_support.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
-using unit::block_of;
-using unit::holds;
-using unit::is_karatsuba;
-using unit::PolyBlock;
-using unit::Polynomial;
-using unit::recorded;
-using unit::WorkspaceScope;
+using support::block_of;
+using support::holds;
+using support::is_karatsuba;
+using support::PolyBlock;
+using support::Polynomial;
+using support::recorded;
+using support::EngineScope;
 
 template <class E>
 class MulTest : public ::testing::Test {};
-TYPED_TEST_SUITE(MulTest, unit::Engines, unit::EngineName);
+TYPED_TEST_SUITE(MulTest, support::Engines, support::EngineName);
 
 std::size_t trimmed_degree(const naive::Poly& a) {
   naive::Poly t = a;
@@ -34,76 +34,62 @@ std::size_t trimmed_degree(const naive::Poly& a) {
   return t.empty() ? 0 : t.size() - 1;
 }
 
-bool kernel_takes(std::size_t da, std::size_t db) { return da <= 11 && db <= 11 && (da <= 5 || db <= 5); }
-
-// Slots the destination of E's product needs for operands of (trimmed)
-// degrees da and db: da + db + 1, and for a Karatsuba step above the kernel
-// max(da + db, 2h + 2) + 1 with h = max(da, db) / 2.
-template <class E>
-std::size_t product_room(std::size_t da, std::size_t db) {
-  if (!is_karatsuba<E> || kernel_takes(da, db)) return da + db + 1;
-  const std::size_t h = std::max(da, db) / 2;
-  return std::max(da + db, 2 * h + 2) + 1;
-}
-
 constexpr std::size_t kStale = 3;  // slots above an operand's degree
 
-// a * b by E into a separate destination of exactly the room it needs (or a
-// single slot when an operand is zero), from operand blocks with stale slots
-// above their degree; a and b may be untrimmed, and same_block squares a
-// through one block. Checks the product against the schoolbook one, the
-// operands for being trimmed and otherwise untouched, and the scratch top.
+// a * b by engine e into a separate destination of exactly the room it needs,
+// da + db + 1 (a single slot when an operand is zero), from operand blocks
+// with stale slots above their degree; a and b may be untrimmed, and
+// same_block squares a through one block. Checks the product against the
+// schoolbook one, the operands for being untouched, and the arena top.
 template <class E>
-::testing::AssertionResult product_matches(const naive::Poly& a, const naive::Poly& b, bool same_block = false) {
-  const uint32_t p = kelbo::field_prime;
+::testing::AssertionResult product_matches(E& e, const naive::Poly& a, const naive::Poly& b, bool same_block = false) {
+  const uint32_t p = support::current_prime;
   naive::Poly ta = a, tb = same_block ? a : b;
   naive::trim(ta);
   naive::trim(tb);
   const naive::Poly want = naive::mul(ta, tb, p);
   const std::size_t da = trimmed_degree(a), db = trimmed_degree(same_block ? a : b);
-  const std::size_t room = (ta.empty() || tb.empty()) ? 1 : product_room<E>(da, db);
+  const std::size_t room = (ta.empty() || tb.empty()) ? 1 : da + db + 1;
 
   Polynomial A = block_of(a, a.size() + kStale);
   Polynomial B = same_block ? A : block_of(b, b.size() + kStale);
+  const naive::Poly before_a = recorded(A.get()), before_b = recorded(B.get());
   const std::vector<uint32_t> slots_a(A->coeffs(), A->coeffs() + a.size() + kStale);
   const std::vector<uint32_t> slots_b(B->coeffs(), B->coeffs() + (same_block ? a : b).size() + kStale);
   Polynomial dest = block_of(naive::Poly(room, p - 1));
 
-  E::poly_mul(dest.get(), A.get(), B.get());
+  e.poly_mul(dest.get(), A.get(), B.get());
 
-  if (auto r = holds(dest, want); !r) return r << " for " << unit::show(a) << " * " << unit::show(b);
-  if (A.deg() != da || B.deg() != db)
-    return ::testing::AssertionFailure() << "operands come back with degrees " << A.deg() << ", " << B.deg()
-                                         << " instead of " << da << ", " << db;
+  if (auto r = holds(dest, want); !r) return r << " for " << support::show(a) << " * " << support::show(b);
+  if (recorded(A.get()) != before_a || recorded(B.get()) != before_b)
+    return ::testing::AssertionFailure() << "an operand's recorded degree changed";
   if (!std::equal(slots_a.begin(), slots_a.end(), A->coeffs()) ||
       !std::equal(slots_b.begin(), slots_b.end(), B->coeffs()))
     return ::testing::AssertionFailure() << "an operand's slots changed";
-  if constexpr (is_karatsuba<E>) {
-    if (E::ws.mul.top != 0) return ::testing::AssertionFailure() << "scratch top left at " << E::ws.mul.top;
-  }
+  if (e.ws.arena.top != 0) return ::testing::AssertionFailure() << "arena top left at " << e.ws.arena.top;
   return ::testing::AssertionSuccess();
 }
 
-naive::Poly all_top(std::size_t d) { return naive::Poly(d + 1, kelbo::field_prime - 1); }
+naive::Poly all_top(std::size_t d) { return naive::Poly(d + 1, support::current_prime - 1); }
 
 TYPED_TEST(MulTest, EveryKernelCaseInBothOrders) {
   using E = TypeParam;
   std::mt19937_64 rng(1);
-  for (uint32_t p : unit::test_primes<E>(11)) {
+  for (uint32_t p : support::test_primes<E>(11)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, 11);
+    EngineScope<E> scope(p, 11);
     ASSERT_TRUE(scope.ok());
     for (std::size_t s = 0; s <= 5; ++s) {
       for (std::size_t l = s; l <= 11; ++l) {
         SCOPED_TRACE("degrees " + std::to_string(s) + ", " + std::to_string(l));
         for (int k = 0; k < 3; ++k) {
-          const naive::Poly a = unit::random_poly(rng, s), b = unit::random_poly(rng, l);
-          ASSERT_TRUE(product_matches<E>(a, b));
-          ASSERT_TRUE(product_matches<E>(b, a));
+          const naive::Poly a = support::random_poly(rng, s), b = support::random_poly(rng, l);
+          ASSERT_TRUE(product_matches(*scope, a, b));
+          ASSERT_TRUE(product_matches(*scope, b, a));
         }
         // every coefficient p - 1: the largest sums a column can collect
-        ASSERT_TRUE(product_matches<E>(all_top(s), all_top(l)));
-        ASSERT_TRUE(product_matches<E>(all_top(l), all_top(s)));
+        ASSERT_TRUE(product_matches(*scope, all_top(s), all_top(l)));
+        ASSERT_TRUE(product_matches(*scope, all_top(l), all_top(s)));
       }
     }
   }
@@ -124,10 +110,10 @@ TYPED_TEST(MulTest, SmallHandDerivedProducts) {
       {101, {100, 100}, {100, 1}, {1, 0, 100}},  // -(x + 1)(x - 1) = 1 - x^2
   };
   for (const Row& r : rows) {
-    WorkspaceScope<E> scope(r.p, 2);
+    EngineScope<E> scope(r.p, 2);
     ASSERT_TRUE(scope.ok());
-    Polynomial a = block_of(r.a), b = block_of(r.b), dest = unit::block_of({}, 5);
-    E::poly_mul(dest.get(), a.get(), b.get());
+    Polynomial a = block_of(r.a), b = block_of(r.b), dest = support::block_of({}, 5);
+    scope->poly_mul(dest.get(), a.get(), b.get());
     EXPECT_TRUE(holds(dest, r.product)) << "over GF(" << r.p << ")";
   }
 }
@@ -140,22 +126,22 @@ TYPED_TEST(MulTest, DegreesAroundTheKernelLimits) {
       {11, 5}, {5, 11}, {0, 11}, {11, 0}, {6, 6}, {11, 6}, {6, 11}, {12, 0}, {0, 12}, {12, 5}, {12, 12},
       {11, 11}, {13, 1}, {20, 0}, {0, 20}, {23, 2}, {24, 24}, {39, 40}, {40, 40}, {41, 39}, {80, 1}, {81, 81}};
   std::mt19937_64 rng(2);
-  for (uint32_t p : unit::test_primes<E>(81)) {
+  for (uint32_t p : support::test_primes<E>(81)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, 81);
+    EngineScope<E> scope(p, 81);
     ASSERT_TRUE(scope.ok());
     for (auto [da, db] : pairs) {
       SCOPED_TRACE("degrees " + std::to_string(da) + ", " + std::to_string(db));
-      for (int k = 0; k < 3; ++k) ASSERT_TRUE(product_matches<E>(unit::random_poly(rng, da), unit::random_poly(rng, db)));
-      ASSERT_TRUE(product_matches<E>(all_top(da), all_top(db)));
+      for (int k = 0; k < 3; ++k) ASSERT_TRUE(product_matches(*scope, support::random_poly(rng, da), support::random_poly(rng, db)));
+      ASSERT_TRUE(product_matches(*scope, all_top(da), all_top(db)));
     }
   }
 }
 
 TYPED_TEST(MulTest, DegreeTwentyTimesAConstantIsTheScaledPolynomial) {
   using E = TypeParam;
-  for (uint32_t p : unit::test_primes<E>(20)) {
-    WorkspaceScope<E> scope(p, 20);
+  for (uint32_t p : support::test_primes<E>(20)) {
+    EngineScope<E> scope(p, 20);
     ASSERT_TRUE(scope.ok());
     naive::Poly a(21), scaled(21);
     const uint64_t c = p - 1;
@@ -167,10 +153,10 @@ TYPED_TEST(MulTest, DegreeTwentyTimesAConstantIsTheScaledPolynomial) {
     scaled[20] = c;
     // 23 slots: a Karatsuba step with h = 10 may write up to slot 22
     Polynomial A = block_of(a), C = block_of({c}), dest = block_of({}, 23);
-    E::poly_mul(dest.get(), A.get(), C.get());
+    scope->poly_mul(dest.get(), A.get(), C.get());
     EXPECT_TRUE(holds(dest, scaled)) << "over GF(" << p << ")";
     EXPECT_EQ(dest.deg(), 20u);
-    E::poly_mul(dest.get(), C.get(), A.get());
+    scope->poly_mul(dest.get(), C.get(), A.get());
     EXPECT_TRUE(holds(dest, scaled)) << "over GF(" << p << ")";
   }
 }
@@ -178,28 +164,28 @@ TYPED_TEST(MulTest, DegreeTwentyTimesAConstantIsTheScaledPolynomial) {
 TYPED_TEST(MulTest, SquaringThroughOneBlock) {
   using E = TypeParam;
   std::mt19937_64 rng(3);
-  for (uint32_t p : unit::test_primes<E>(1000)) {
+  for (uint32_t p : support::test_primes<E>(1000)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, 1000);
+    EngineScope<E> scope(p, 1000);
     ASSERT_TRUE(scope.ok());
     for (std::size_t d : {0, 1, 5, 6, 11, 12, 40, 77, 200, 1000}) {
       SCOPED_TRACE("degree " + std::to_string(d));
-      ASSERT_TRUE(product_matches<E>(unit::random_poly(rng, d), {}, true));
-      ASSERT_TRUE(product_matches<E>(all_top(d), {}, true));
+      ASSERT_TRUE(product_matches(*scope, support::random_poly(rng, d), {}, true));
+      ASSERT_TRUE(product_matches(*scope, all_top(d), {}, true));
     }
     // an untrimmed square comes back trimmed
-    ASSERT_TRUE(product_matches<E>({1, 2 % p, 0, 0}, {}, true));
+    ASSERT_TRUE(product_matches(*scope, {1, 2 % p, 0, 0}, {}, true));
   }
 }
 
 TYPED_TEST(MulTest, ZeroAndUntrimmedOperandsComeBackTrimmed) {
   using E = TypeParam;
   std::mt19937_64 rng(4);
-  for (uint32_t p : unit::test_primes<E>(60)) {
+  for (uint32_t p : support::test_primes<E>(60)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, 60);
+    EngineScope<E> scope(p, 60);
     ASSERT_TRUE(scope.ok());
-    const naive::Poly zero3{0, 0, 0, 0}, r7 = unit::random_poly(rng, 7), r30 = unit::random_poly(rng, 30);
+    const naive::Poly zero3{0, 0, 0, 0}, r7 = support::random_poly(rng, 7), r30 = support::random_poly(rng, 30);
     naive::Poly r7_padded = r7, r30_padded = r30;
     r7_padded.resize(12, 0);   // recorded degree 11, true degree 7: the kernel's case (7, ...)
     r30_padded.resize(60, 0);  // recorded degree 59, true degree 30
@@ -216,7 +202,7 @@ TYPED_TEST(MulTest, ZeroAndUntrimmedOperandsComeBackTrimmed) {
         {r30_padded, r30_padded},
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, r30_padded},
     };
-    for (const auto& [a, b] : rows) ASSERT_TRUE(product_matches<E>(a, b));
+    for (const auto& [a, b] : rows) ASSERT_TRUE(product_matches(*scope, a, b));
   }
 }
 
@@ -226,9 +212,9 @@ TYPED_TEST(MulTest, RandomProductsUpToDegree3000) {
   using E = TypeParam;
   constexpr uint32_t D = 3000;
   std::mt19937_64 rng(5);
-  for (uint32_t p : unit::test_primes<E>(D)) {
+  for (uint32_t p : support::test_primes<E>(D)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, D);
+    EngineScope<E> scope(p, D);
     ASSERT_TRUE(scope.ok());
     std::vector<std::pair<std::size_t, std::size_t>> pairs{{3000, 3000}, {3000, 0}, {1, 3000}, {2999, 1500},
                                                             {1023, 1024}, {2047, 2048}, {3000, 12}, {100, 2900}};
@@ -238,34 +224,34 @@ TYPED_TEST(MulTest, RandomProductsUpToDegree3000) {
     }
     for (auto [da, db] : pairs) {
       SCOPED_TRACE("degrees " + std::to_string(da) + ", " + std::to_string(db));
-      ASSERT_TRUE(product_matches<E>(unit::random_poly(rng, da), unit::random_poly(rng, db)));
+      ASSERT_TRUE(product_matches(*scope, support::random_poly(rng, da), support::random_poly(rng, db)));
     }
-    ASSERT_TRUE(product_matches<E>(all_top(D), all_top(D)));
+    ASSERT_TRUE(product_matches(*scope, all_top(D), all_top(D)));
   }
 }
 
-// The FFT engine's destination may be an operand, for kernel products (built
-// aside) and transform products alike.
-TEST(FftMul, DestinationMayBeAnOperand) {
-  using E = unit::FEngine;
+// The destination may be an operand, for kernel products and the larger
+// methods alike.
+TYPED_TEST(MulTest, DestinationMayBeAnOperand) {
+  using E = TypeParam;
   std::mt19937_64 rng(6);
   const std::pair<std::size_t, std::size_t> pairs[] = {{0, 0}, {3, 4}, {5, 11}, {11, 5}, {6, 6}, {12, 0}, {0, 12}, {200, 333}};
-  for (uint32_t p : unit::test_primes<E>(333)) {
+  for (uint32_t p : support::test_primes<E>(333)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, 333);
+    EngineScope<E> scope(p, 333);
     ASSERT_TRUE(scope.ok());
     for (auto [da, db] : pairs) {
       SCOPED_TRACE("degrees " + std::to_string(da) + ", " + std::to_string(db));
-      const naive::Poly a = unit::random_poly(rng, da), b = unit::random_poly(rng, db);
+      const naive::Poly a = support::random_poly(rng, da), b = support::random_poly(rng, db);
       const std::size_t room = std::max(da + db, 2 * db) + 1;  // also holds b * b
       for (int which = 0; which < 3; ++which) {
         Polynomial A = block_of(a, room), B = block_of(b, room);
         PolyBlock* dest = which == 0 ? A.get() : B.get();
         if (which == 2) {
-          E::poly_mul(dest, B.get(), B.get());  // squaring in place
+          scope->poly_mul(dest, B.get(), B.get());  // squaring in place
           ASSERT_TRUE(holds(dest, naive::mul(b, b, p)));
         } else {
-          E::poly_mul(dest, A.get(), B.get());
+          scope->poly_mul(dest, A.get(), B.get());
           ASSERT_TRUE(holds(dest, naive::mul(a, b, p))) << (which == 0 ? "dest = a" : "dest = b");
         }
       }

@@ -7,60 +7,60 @@
 #include <random>
 #include <string>
 
-#include "engine_support.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
 using kelbo::Modulus;
-using unit::block_of;
-using unit::holds;
-using unit::Polynomial;
-using unit::recorded;
-using unit::WorkspaceScope;
+using support::block_of;
+using support::holds;
+using support::Polynomial;
+using support::recorded;
+using support::EngineScope;
 
 template <class E>
 class PowerTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PowerTest, unit::Engines, unit::EngineName);
+TYPED_TEST_SUITE(PowerTest, support::Engines, support::EngineName);
 
 // base^e by E into a separate result of exactly deg(base) e + 1 slots and into
 // the base's own block (which gets that many slots too).
 template <class E>
-::testing::AssertionResult power_is(const naive::Poly& base, uint32_t e, const naive::Poly& want) {
+::testing::AssertionResult power_is(E& eng, const naive::Poly& base, uint32_t e, const naive::Poly& want) {
   const std::size_t deg = base.empty() ? 0 : base.size() - 1;
   const std::size_t room = deg * e + 1;
   Polynomial B = block_of(base), R = block_of({}, room);
-  E::poly_pow(R.get(), B.get(), e);
+  eng.poly_pow(R.get(), B.get(), e);
   if (auto r = holds(R, want); !r) return r << " for exponent " << e;
   if (recorded(B.get()) != (base.empty() ? naive::Poly{0} : base)) return ::testing::AssertionFailure() << "base changed";
   Polynomial in_place = block_of(base, room);
-  E::poly_pow(in_place.get(), in_place.get(), e);
+  eng.poly_pow(in_place.get(), in_place.get(), e);
   if (auto r = holds(in_place, want); !r) return r << " in place, for exponent " << e;
   return ::testing::AssertionSuccess();
 }
 
 TYPED_TEST(PowerTest, ExponentZeroAndOne) {
   using E = TypeParam;
-  for (uint32_t p : unit::test_primes<E>(4)) {
-    WorkspaceScope<E> scope(p, 4);
+  for (uint32_t p : support::test_primes<E>(4)) {
+    EngineScope<E> scope(p, 4);
     ASSERT_TRUE(scope.ok());
-    EXPECT_TRUE(power_is<E>({2 % p, 1, 1}, 0, {1})) << p;
-    EXPECT_TRUE(power_is<E>({}, 0, {1})) << p;  // also for the zero base
-    EXPECT_TRUE(power_is<E>({}, 5, {})) << p;
-    EXPECT_TRUE(power_is<E>({p - 1, 0, 1}, 1, {p - 1, 0, 1})) << p;
-    EXPECT_TRUE(power_is<E>({1, 1, 0, 0}, 1, {1, 1})) << p;  // trimmed
+    EXPECT_TRUE(power_is(*scope, {2 % p, 1, 1}, 0, {1})) << p;
+    EXPECT_TRUE(power_is(*scope, {}, 0, {1})) << p;  // also for the zero base
+    EXPECT_TRUE(power_is(*scope, {}, 5, {})) << p;
+    EXPECT_TRUE(power_is(*scope, {p - 1, 0, 1}, 1, {p - 1, 0, 1})) << p;
+    EXPECT_TRUE(power_is(*scope, {1, 1, 0, 0}, 1, {1, 1})) << p;  // trimmed
   }
 }
 
 // (x + 1)^p = x^p + 1 over GF(p): the binomial coefficients vanish.
 TYPED_TEST(PowerTest, BinomialToTheCharacteristic) {
   using E = TypeParam;
-  const uint32_t primes[] = {2, 3, 101, unit::is_karatsuba<E> ? unit::kMidPrime : 991u};
+  const uint32_t primes[] = {2, 3, 101, support::is_karatsuba<E> ? support::kMidPrime : 991u};
   for (uint32_t p : primes) {
-    WorkspaceScope<E> scope(p, p);
+    EngineScope<E> scope(p, p);
     ASSERT_TRUE(scope.ok()) << p;
     naive::Poly want(p + 1, 0);
     want[0] = want[p] = 1;
-    EXPECT_TRUE(power_is<E>({1, 1}, p, want)) << "p = " << p;
+    EXPECT_TRUE(power_is(*scope, {1, 1}, p, want)) << "p = " << p;
   }
 }
 
@@ -68,39 +68,39 @@ TYPED_TEST(PowerTest, ExponentsAgainstRepeatedProducts) {
   using E = TypeParam;
   constexpr uint32_t D = 3000;
   std::mt19937_64 rng(17);
-  for (uint32_t p : unit::test_primes<E>(D)) {
+  for (uint32_t p : support::test_primes<E>(D)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    WorkspaceScope<E> scope(p, D);
+    EngineScope<E> scope(p, D);
     ASSERT_TRUE(scope.ok());
     // 6 = 110b starts the result at 1, 7 = 111b at the base
     for (uint32_t e : {2u, 3u, 6u, 7u, 8u, 13u, 64u}) {
-      const naive::Poly base = unit::random_poly(rng, 1 + rng() % 12);
-      ASSERT_TRUE(power_is<E>(base, e, naive::pow(base, e, p)));
+      const naive::Poly base = support::random_poly(rng, 1 + rng() % 12);
+      ASSERT_TRUE(power_is(*scope, base, e, naive::pow(base, e, p)));
     }
-    ASSERT_TRUE(power_is<E>({0, 1}, D, [&] {
+    ASSERT_TRUE(power_is(*scope, {0, 1}, D, [&] {
       naive::Poly xD(D + 1, 0);
       xD[D] = 1;
       return xD;
     }()));
-    const naive::Poly quadratic = unit::random_poly(rng, 2);
-    ASSERT_TRUE(power_is<E>(quadratic, 1500, naive::pow(quadratic, 1500, p)));
-    ASSERT_TRUE(power_is<E>(quadratic, 1023, naive::pow(quadratic, 1023, p)));
+    const naive::Poly quadratic = support::random_poly(rng, 2);
+    ASSERT_TRUE(power_is(*scope, quadratic, 1500, naive::pow(quadratic, 1500, p)));
+    ASSERT_TRUE(power_is(*scope, quadratic, 1023, naive::pow(quadratic, 1023, p)));
     // a constant to every 32-bit exponent length, and Fermat's p - 1
     for (uint32_t e : {0xFFFFFFFFu, 0x80000000u, 123456789u, p - 1}) {
       const uint64_t c = 1 + rng() % (p - 1);
-      ASSERT_TRUE(power_is<E>({c}, e, {naive::mod_pow(c, e, p)})) << "exponent " << e;
+      ASSERT_TRUE(power_is(*scope, {c}, e, {naive::mod_pow(c, e, p)})) << "exponent " << e;
     }
   }
 }
 
 // base^e mod f into a separate result of deg f + 1 slots and in place.
 template <class E>
-::testing::AssertionResult powmod_is(const naive::Poly& base, uint32_t e, const Modulus& M, const naive::Poly& want) {
+::testing::AssertionResult powmod_is(E& eng, const naive::Poly& base, uint32_t e, const Modulus& M, const naive::Poly& want) {
   const std::size_t room = M.g.deg() + 1;
   Polynomial B = block_of(base, room), R = block_of({}, room);
-  E::poly_powmod(R.get(), B.get(), e, M);
+  eng.poly_powmod(R.get(), B.get(), e, M);
   if (auto r = holds(R, want); !r) return r << " for exponent " << e;
-  E::poly_powmod(B.get(), B.get(), e, M);
+  eng.poly_powmod(B.get(), B.get(), e, M);
   if (auto r = holds(B, want); !r) return r << " in place, for exponent " << e;
   return ::testing::AssertionSuccess();
 }
@@ -108,21 +108,21 @@ template <class E>
 TYPED_TEST(PowerTest, PowersModuloAgainstTheReference) {
   using E = TypeParam;
   std::mt19937_64 rng(18);
-  for (uint32_t p : unit::test_primes<E>(150)) {
+  for (uint32_t p : support::test_primes<E>(150)) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t n : {1, 2, 3, 5, 12, 13, 40, 150}) {
       SCOPED_TRACE("deg f = " + std::to_string(n));
-      WorkspaceScope<E> scope(p, static_cast<uint32_t>(n));
+      EngineScope<E> scope(p, static_cast<uint32_t>(n));
       ASSERT_TRUE(scope.ok());
-      const naive::Poly fc = unit::random_poly(rng, n, true);
+      const naive::Poly fc = support::random_poly(rng, n, true);
       Polynomial f = block_of(fc);
-      const Modulus M = E::modulus_build(f, static_cast<uint32_t>(2 * n));
+      const Modulus M = scope->modulus_build(f, static_cast<uint32_t>(2 * n));
       for (uint32_t e : {0u, 1u, 2u, 3u, 6u, 7u, p, p + 1, 1000u, 123456789u, 0xFFFFFFFFu}) {
-        const naive::Poly base = unit::random_reduced(rng, n);
-        ASSERT_TRUE(powmod_is<E>(base, e, M, naive::powmod(base, e, fc, p)));
+        const naive::Poly base = support::random_reduced(rng, n);
+        ASSERT_TRUE(powmod_is(*scope, base, e, M, naive::powmod(base, e, fc, p)));
       }
       // x to the characteristic: the first step of the distinct-degree stage
-      ASSERT_TRUE(powmod_is<E>({0, 1}, p, M, naive::powmod({0, 1}, p, fc, p)));
+      ASSERT_TRUE(powmod_is(*scope, {0, 1}, p, M, naive::powmod({0, 1}, p, fc, p)));
     }
   }
 }
@@ -132,14 +132,14 @@ TYPED_TEST(PowerTest, PowersModuloAgainstTheReference) {
 TYPED_TEST(PowerTest, CharacteristicPowerOfXModuloALinearPolynomial) {
   using E = TypeParam;
   std::mt19937_64 rng(19);
-  for (uint32_t p : unit::test_primes<E>(1)) {
-    WorkspaceScope<E> scope(p, 1);
+  for (uint32_t p : support::test_primes<E>(1)) {
+    EngineScope<E> scope(p, 1);
     ASSERT_TRUE(scope.ok());
     for (int k = 0; k < 4; ++k) {
       const uint64_t f0 = k == 0 ? 0 : rng() % p;
       Polynomial f = block_of({f0, 1});
-      const Modulus M = E::modulus_build(f, 2);
-      EXPECT_TRUE(powmod_is<E>({0, 1}, p, M, {(p - f0) % p})) << "p = " << p << ", f0 = " << f0;
+      const Modulus M = scope->modulus_build(f, 2);
+      EXPECT_TRUE(powmod_is(*scope, {0, 1}, p, M, {(p - f0) % p})) << "p = " << p << ", f0 = " << f0;
     }
   }
 }

@@ -8,25 +8,19 @@
 #include <random>
 #include <vector>
 
-#include "engine_support.hpp"
+#include "support/engines.hpp"
 #include "poly/mul_schoolbook.hpp"
 
 namespace {
 
-using unit::block_of;
-using unit::Polynomial;
-
-struct AvxSetting {
-  explicit AvxSetting(bool on) { kelbo::schoolbook_use_avx2(on); }
-  ~AvxSetting() { kelbo::schoolbook_use_avx2(true); }
-};
-
-naive::Poly product_of(const naive::Poly& a, const naive::Poly& b) {
-  Polynomial x = block_of(a), y = block_of(b);
-  Polynomial z = kelbo::poly_new(static_cast<uint32_t>(a.size() + b.size()));
-  kelbo::poly_mul_schoolbook(z.get(), x.get(), y.get());
-  naive::Poly r(z.deg() + 1);
-  for (uint32_t i = 0; i <= z.deg(); ++i) r[i] = z[i];
+// The schoolbook product over GF(p), AVX2 where asked for and available.
+naive::Poly product_of(uint32_t p, bool avx2, const naive::Poly& a, const naive::Poly& b) {
+  const std::vector<uint32_t> x(a.begin(), a.end()), y(b.begin(), b.end());
+  std::vector<uint32_t> z(a.size() + b.size() - 1, 0xFFFFFFFFu);
+  const kelbo::Kernels K{avx2 && kelbo::cpu_has_avx2()};
+  kelbo::poly_mul_schoolbook(kelbo::field_make(p), K, z.data(), x.data(), static_cast<uint32_t>(x.size()), y.data(),
+                             static_cast<uint32_t>(y.size()));
+  naive::Poly r(z.begin(), z.end());
   naive::trim(r);
   return r;
 }
@@ -34,27 +28,25 @@ naive::Poly product_of(const naive::Poly& a, const naive::Poly& b) {
 class SchoolbookTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SchoolbookTest, MatchesTheNaiveProductForEverySmallDegree) {
-  AvxSetting avx(GetParam());
+  const bool avx2 = GetParam();
   std::mt19937_64 rng(17);
   for (uint32_t p : {2u, 3u, 65521u, 1000003u, 2147483647u}) {
-    kelbo::field_set_prime(p);
-    for (uint32_t s = 0; s < kelbo::schoolbook_cutoff; ++s) {
+    for (uint32_t s = 0; s + 1 < kelbo::schoolbook_cutoff; ++s) {
       for (uint32_t l : {s, s + 1, s + 15, s + 16, s + 17, 3 * s + 40}) {
         const naive::Poly a = naive::random_poly(rng, s, p), b = naive::random_poly(rng, l, p);
-        ASSERT_EQ(product_of(a, b), naive::mul(a, b, p)) << "p=" << p << " s=" << s << " l=" << l;
-        ASSERT_EQ(product_of(b, a), naive::mul(a, b, p)) << "p=" << p << " s=" << s << " l=" << l;
+        ASSERT_EQ(product_of(p, avx2, a, b), naive::mul(a, b, p)) << "p=" << p << " s=" << s << " l=" << l;
+        ASSERT_EQ(product_of(p, avx2, b, a), naive::mul(a, b, p)) << "p=" << p << " s=" << s << " l=" << l;
       }
     }
   }
 }
 
 TEST_P(SchoolbookTest, LargestCoefficientSumsReduceExactly) {
-  AvxSetting avx(GetParam());
+  const bool avx2 = GetParam();
   for (uint32_t p : {65521u, 1073741789u, 2147483647u}) {
-    kelbo::field_set_prime(p);
-    for (uint32_t s : {0u, 1u, 3u, 4u, 5u, 63u, kelbo::schoolbook_cutoff - 1}) {
+    for (uint32_t s : {0u, 1u, 3u, 4u, 5u, 63u, kelbo::schoolbook_cutoff - 2}) {
       const naive::Poly a(s + 1, p - 1), b(2 * s + 50, p - 1);
-      ASSERT_EQ(product_of(a, b), naive::mul(a, b, p)) << "p=" << p << " s=" << s;
+      ASSERT_EQ(product_of(p, avx2, a, b), naive::mul(a, b, p)) << "p=" << p << " s=" << s;
     }
   }
 }

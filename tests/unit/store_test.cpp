@@ -8,33 +8,31 @@
 #include <utility>
 #include <vector>
 
-#include "engine_support.hpp"
-#include "field/workspace.hpp"
+#include "field/arena.hpp"
 #include "live_blocks.hpp"
+#include "poly/mul_karatsuba.hpp"
+#include "support/engines.hpp"
 
 namespace {
 
 using kelbo::poly_clone;
 using kelbo::poly_copy;
 using kelbo::poly_new;
-using unit::block_of;
+using support::block_of;
+using support::PolyBlock;
+using support::Polynomial;
+using support::recorded;
 using unit::live_watched;
-using unit::PolyBlock;
-using unit::Polynomial;
-using unit::recorded;
 
+// Only builds with room checks remember capacities.
 #ifdef KELBO_ROOM_CHECKS
-// Dies with the block's recorded capacity in the message, which the caller
-// matches; only builds with room checks remember capacities.
-#define EXPECT_CAPACITY(block, slots)                                                                      \
-  EXPECT_DEATH(kelbo::room_assert((block), std::numeric_limits<std::size_t>::max(), "probe"),             \
-               "probe: block has " + std::to_string(slots) + " slots")
+#define EXPECT_CAPACITY(block, slots) EXPECT_EQ(kelbo::room_capacity(block), std::size_t{slots})
 #else
 #define EXPECT_CAPACITY(block, slots) ((void)(block), (void)(slots))
 #endif
 
 TEST(PolyNew, DegreeZeroGivesOneSlotHoldingZero) {
-  kelbo::field_set_prime(7);
+  support::use_prime(7);
   Polynomial a = poly_new(0);
   EXPECT_EQ(a->refs, 1u);
   EXPECT_EQ(a.deg(), 0u);
@@ -46,7 +44,7 @@ TEST(PolyNew, DegreeZeroGivesOneSlotHoldingZero) {
 }
 
 TEST(PolyClone, TakesExactlyTheRecordedDegree) {
-  kelbo::field_set_prime(7);
+  support::use_prime(7);
   Polynomial big = block_of({1, 2, 3, 4}, 10);
   Polynomial c = poly_clone(big);
   EXPECT_NE(c.get(), big.get());
@@ -63,7 +61,7 @@ TEST(PolyClone, TakesExactlyTheRecordedDegree) {
 }
 
 TEST(PolyCopy, WritesDegreeAndCoefficientsIntoTheExistingBlock) {
-  kelbo::field_set_prime(7);
+  support::use_prime(7);
   Polynomial src = block_of({3, 1, 4});
   Polynomial dest = block_of({6, 6, 6, 6, 6, 6});
   PolyBlock* before = dest.get();
@@ -89,8 +87,8 @@ Polynomial counted_block() {
 class SharedHandle : public ::testing::Test {
  protected:
   void SetUp() override {
-    kelbo::field_set_prime(7);
-    unit::watch_allocations_of((kCountedCapacity + 2) * sizeof(uint32_t));
+    support::use_prime(7);
+    unit::watch_allocations_of(kelbo::block_words(kCountedCapacity) * sizeof(uint32_t));
   }
   void TearDown() override { unit::watch_allocations_of(0); }
 };
@@ -173,130 +171,110 @@ TEST_F(SharedHandle, MoreThan65535SharesDoNotFreeTheBlockEarly) {
   EXPECT_EQ(live_watched(), 0);
 }
 
-TEST(SharedHandleDeathTest, DefaultConstructionIsFatal) {
-  EXPECT_EXIT({ Polynomial p; }, ::testing::ExitedWithCode(0),
-              "Fatal error, terminating: Default constructor for polynomial called!");
+// Every take of the arena is given back when its mark goes, and blocks laid
+// out in it know their capacity like heap blocks.
+TEST(ScratchArena, MarksGiveBackWhatWasTakenAfterThem) {
+  kelbo::ScratchArena arena;
+  kelbo::arena_reserve(arena, 1000);
+  ASSERT_GE(arena.size, 1000u);
+  {
+    kelbo::ArenaMark outer(arena);
+    uint32_t* a = kelbo::arena_take(arena, 3);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
+    {
+      kelbo::ArenaMark inner(arena);
+      PolyBlock* b = kelbo::arena_block(arena, 40);
+      EXPECT_EQ(recorded(b), (naive::Poly{0}));
+      EXPECT_CAPACITY(b, 40);
+      EXPECT_EQ(arena.top, kelbo::arena_words(3) + kelbo::arena_block_words(40));
+    }
+    EXPECT_EQ(arena.top, kelbo::arena_words(3));
+  }
+  EXPECT_EQ(arena.top, 0u);
+  // A smaller need keeps the storage.
+  uint32_t* words = arena.words;
+  kelbo::arena_reserve(arena, 10);
+  EXPECT_EQ(arena.words, words);
+  kelbo::arena_free(arena);
+  EXPECT_EQ(arena.words, nullptr);
 }
 
-TEST(WorkspaceSizes, KaratsubaScratchWords) {
-  struct Row {
-    uint32_t D;
-    uint64_t words;
-  };
-  // 3c + 12 summed over c = D, D/2, ..., 1.
-  const Row rows[] = {{0, 0}, {1, 15}, {2, 33}, {5, 60}, {100, 675}, {1024, 3 * 2047 + 12 * 11}};
-  for (const Row& r : rows) EXPECT_EQ(kelbo::karatsuba_scratch_words(r.D), r.words) << "D = " << r.D;
-  EXPECT_EQ(kelbo::karatsuba_scratch_words(0xFFFFFFFFu), 3 * (uint64_t{0x1FFFFFFFEu} - 32) + 12 * 32);
+TEST(ScratchArenaDeathTest, TakingMoreThanItHoldsAborts) {
+  kelbo::ScratchArena arena;
+  kelbo::arena_reserve(arena, 32);
+  EXPECT_DEATH(kelbo::arena_take(arena, arena.size + 1), "scratch arena exceeded");
+  kelbo::arena_free(arena);
 }
 
 template <class E>
 class WorkspaceTest : public ::testing::Test {};
-TYPED_TEST_SUITE(WorkspaceTest, unit::Engines, unit::EngineName);
-
-// Every member of the engine's workspace and its constants hold nothing.
-template <class E>
-void expect_all_empty() {
-  const auto& ws = E::ws;
-  EXPECT_EQ(ws.product_scratch, nullptr);
-  EXPECT_EQ(ws.quotient_reversed, nullptr);
-  EXPECT_EQ(ws.quotient_product, nullptr);
-  EXPECT_EQ(ws.power_square, nullptr);
-  EXPECT_EQ(ws.power_result, nullptr);
-  EXPECT_EQ(ws.gcd_work_a, nullptr);
-  EXPECT_EQ(ws.gcd_work_b, nullptr);
-  EXPECT_EQ(ws.comp_table, nullptr);
-  EXPECT_EQ(ws.comp_work, nullptr);
-  EXPECT_EQ(ws.comp_acc, nullptr);
-  EXPECT_EQ(E::zero.get(), nullptr);
-  EXPECT_EQ(E::one.get(), nullptr);
-  EXPECT_EQ(E::x.get(), nullptr);
-  if constexpr (unit::is_karatsuba<E>) {
-    EXPECT_EQ(ws.mul.karatsuba_scratch, nullptr);
-  } else {
-    EXPECT_EQ(ws.mul.ntt_roots, nullptr);
-    EXPECT_EQ(ws.mul.ntt_inverse_roots, nullptr);
-    EXPECT_EQ(ws.mul.ntt_buffer_a, nullptr);
-    EXPECT_EQ(ws.mul.ntt_buffer_b, nullptr);
-  }
-}
+TYPED_TEST_SUITE(WorkspaceTest, support::Engines, support::EngineName);
 
 TYPED_TEST(WorkspaceTest, InitAndReleaseForSeveralDegrees) {
   using E = TypeParam;
-  struct Row {
-    uint32_t D, m;
-  };
-  const Row rows[] = {{0, 1}, {1, 1}, {5, 3}, {100, 10}, {1000, 32}};
-  kelbo::field_set_prime(3);
-  expect_all_empty<E>();
-  for (const Row& r : rows) {
-    SCOPED_TRACE("D = " + std::to_string(r.D));
-    ASSERT_TRUE(E::workspace_init(r.D));
-    const auto& ws = E::ws;
-    EXPECT_EQ(recorded(E::zero.get()), (naive::Poly{0}));
-    EXPECT_EQ(recorded(E::one.get()), (naive::Poly{1}));
-    EXPECT_EQ(recorded(E::x.get()), (naive::Poly{0, 1}));
-    EXPECT_EQ(ws.comp_steps, r.m);
-    ASSERT_NE(ws.comp_table, nullptr);
-    for (uint32_t i = 0; i <= r.m; ++i) EXPECT_NE(ws.comp_table[i], nullptr) << i;
-    EXPECT_NE(ws.comp_acc, nullptr);
-    EXPECT_NE(ws.product_scratch, nullptr);
-    EXPECT_NE(ws.comp_work, nullptr);
-    if constexpr (unit::is_karatsuba<E>) {
-      EXPECT_EQ(ws.mul.words, kelbo::karatsuba_scratch_words(r.D));
-      EXPECT_EQ(ws.mul.top, 0u);
-      EXPECT_EQ(ws.mul.karatsuba_scratch == nullptr, r.D == 0);
-    } else {
+  E e;
+  EXPECT_EQ(recorded(e.zero.get()), (naive::Poly{0}));
+  EXPECT_EQ(recorded(e.one.get()), (naive::Poly{1}));
+  EXPECT_EQ(recorded(e.x.get()), (naive::Poly{0, 1}));
+  EXPECT_CAPACITY(e.zero.get(), 1);
+  EXPECT_CAPACITY(e.one.get(), 1);
+  EXPECT_CAPACITY(e.x.get(), 2);
+  for (uint32_t D : {0u, 1u, 5u, 100u, 1000u, 7u}) {
+    SCOPED_TRACE("D = " + std::to_string(D));
+    ASSERT_TRUE(e.workspace_init(kelbo::field_make(3), D, {}));
+    EXPECT_TRUE(e.ws.ready);
+    EXPECT_EQ(e.ws.max_degree, D);
+    EXPECT_EQ(e.field.p, 3u);
+    EXPECT_GE(e.ws.arena.size, E::arena_need(D));
+    EXPECT_EQ(e.ws.arena.top, 0u);
+    if constexpr (!support::is_karatsuba<E>) {
       // No transform tables for constants.
-      EXPECT_EQ(ws.mul.ntt_roots == nullptr, r.D == 0);
-      EXPECT_EQ(ws.mul.ntt_buffer_b == nullptr, r.D == 0);
+      EXPECT_EQ(e.ws.tables.ntt_roots == nullptr, D == 0);
+      EXPECT_EQ(e.ws.tables.ntt_buffer_b == nullptr, D == 0);
     }
-    E::workspace_release();
-    expect_all_empty<E>();
+    e.workspace_release();
+    EXPECT_FALSE(e.ws.ready);
+    if constexpr (!support::is_karatsuba<E>) {
+      EXPECT_EQ(e.ws.tables.ntt_roots, nullptr);
+    }
   }
 }
 
-#ifdef KELBO_ROOM_CHECKS
-TYPED_TEST(WorkspaceTest, BlockCapacitiesFollowTheMaximumDegree) {
+// The arena grows with the degree: a few words per coefficient, and the
+// composition table's ceil_sqrt(D) + 1 entries of D + 1 slots.
+TYPED_TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
   using E = TypeParam;
-  struct Row {
-    uint32_t D, m, comp_work;
-  };
-  const Row rows[] = {{0, 1, 3}, {5, 3, 12}, {100, 10, 201}};
-  kelbo::field_set_prime(3);
-  for (const Row& r : rows) {
-    SCOPED_TRACE("D = " + std::to_string(r.D));
-    unit::WorkspaceScope<E> scope(3, r.D);
-    ASSERT_TRUE(scope.ok());
-    const auto& ws = E::ws;
-    const uint32_t D = r.D;
-    EXPECT_CAPACITY(E::zero.get(), 1);
-    EXPECT_CAPACITY(E::one.get(), 1);
-    EXPECT_CAPACITY(E::x.get(), 2);
-    EXPECT_CAPACITY(ws.product_scratch, 2 * D + 1);
-    EXPECT_CAPACITY(ws.quotient_reversed, D + 1);
-    EXPECT_CAPACITY(ws.quotient_product, 3 * D + 1);
-    EXPECT_CAPACITY(ws.power_square, 2 * D + 1);
-    EXPECT_CAPACITY(ws.power_result, 2 * D + 1);
-    EXPECT_CAPACITY(ws.gcd_work_a, D + 1);
-    EXPECT_CAPACITY(ws.gcd_work_b, D + 1);
-    EXPECT_CAPACITY(ws.comp_table[0], D + 1);
-    EXPECT_CAPACITY(ws.comp_table[r.m], D + 1);
-    EXPECT_CAPACITY(ws.comp_work, r.comp_work);
+  uint64_t last = 0;
+  for (uint32_t D : {0u, 1u, 2u, 10u, 100u, 1000u, 10000u, 100000u}) {
+    const uint64_t need = E::arena_need(D);
+    EXPECT_GE(need, last) << "D = " << D;
+    const uint64_t table = (kelbo::ceil_sqrt(D) + 1) * (uint64_t{D} + 32);
+    EXPECT_LE(need, 64 * uint64_t{D} + 2 * table + 4096) << "D = " << D;
+    last = need;
   }
+  EXPECT_GT(E::factoring_bytes(0xFFFFFFFFu), uint64_t{1} << 36);
 }
-#endif
+
+TEST(KaratsubaScratch, NoneBelowTheSchoolbookCutoff) {
+  EXPECT_EQ(kelbo::karatsuba_scratch_words(0), 0u);
+  EXPECT_EQ(kelbo::karatsuba_scratch_words(96), 0u);
+  EXPECT_GT(kelbo::karatsuba_scratch_words(97), 0u);
+  EXPECT_LE(kelbo::karatsuba_scratch_words(100000), 5 * uint64_t{100000});
+}
 
 TEST(FftWorkspace, RefusedFieldLeavesEveryMemberEmpty) {
   {
-    unit::WorkspaceScope<unit::FEngine> accepted(991, 1000);  // 991^2 * 2048 <= 2013265921
+    support::EngineScope<support::FEngine> accepted(991, 1000);  // 991^2 * 2048 <= 2013265921
     EXPECT_TRUE(accepted.ok());
   }
   ::testing::internal::CaptureStderr();
-  unit::WorkspaceScope<unit::FEngine> refused(997, 1000);
+  support::EngineScope<support::FEngine> refused(997, 1000);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(err, "Primal FFT works only when (field characteristic)^2 * maxdeg <= 2013265921!\n");
-  expect_all_empty<unit::FEngine>();
+  EXPECT_FALSE(refused->ws.ready);
+  EXPECT_EQ(refused->ws.tables.ntt_roots, nullptr);
+  EXPECT_EQ(refused->ws.arena.words, nullptr);
 }
 
 // A degree whose transform would exceed 2^27 points is refused with the size
@@ -305,21 +283,21 @@ TEST(FftWorkspace, DegreeBeyondTheTransformLimitGetsTheSizeMessage) {
   for (uint32_t D : {uint32_t{1} << 26, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
     SCOPED_TRACE("D = " + std::to_string(D));
     ::testing::internal::CaptureStderr();
-    unit::WorkspaceScope<unit::FEngine> refused(2, D);
+    support::EngineScope<support::FEngine> refused(2, D);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(err, "Primal FFT works only with polynomials of degree <= 134217728!\n");
-    expect_all_empty<unit::FEngine>();
+    EXPECT_EQ(refused->ws.tables.ntt_roots, nullptr);
   }
 }
 
 TEST(KaratsubaWorkspace, DegreeBeyondMemoryIsRefused) {
   ::testing::internal::CaptureStderr();
-  unit::WorkspaceScope<unit::KEngine> refused(2, 0xFFFFFFFFu);
+  support::EngineScope<support::KEngine> refused(2, 0xFFFFFFFFu);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(err, "Degree 4294967295 needs more memory than this machine has!\n");
-  expect_all_empty<unit::KEngine>();
+  EXPECT_EQ(refused->ws.arena.words, nullptr);
 }
 
 }  // namespace

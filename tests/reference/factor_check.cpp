@@ -1,9 +1,47 @@
-#include "factor_check.hpp"
+#include "reference/factor_check.hpp"
 
 #include <set>
 
-namespace fuzzref {
+namespace factorcheck {
 namespace {
+
+using naive::Poly;
+
+// Row i holds x^(i p) mod f; g^p mod f = sum of g_i times row i.
+struct FrobeniusMatrix {
+  std::vector<Poly> rows;
+  uint64_t p;
+
+  FrobeniusMatrix(const Poly& f, uint64_t prime) : p(prime) {
+    const size_t n = f.size() - 1;
+    const Poly xp = naive::powmod(Poly{0, 1}, p, f, p);
+    rows.push_back(Poly{1});
+    for (size_t i = 1; i < n; ++i) rows.push_back(naive::mulmod(rows.back(), xp, f, p));
+    for (auto& r : rows) r.resize(n, 0);
+  }
+
+  Poly apply(const Poly& g) const {
+    Poly r(rows.size(), 0);
+    for (size_t i = 0; i < g.size(); ++i) {
+      if (g[i] == 0) continue;
+      for (size_t j = 0; j < r.size(); ++j) r[j] = (r[j] + g[i] * rows[i][j]) % p;
+    }
+    naive::trim(r);
+    return r;
+  }
+};
+
+std::vector<size_t> prime_divisors(size_t n) {
+  std::vector<size_t> out;
+  for (size_t q = 2; q * q <= n; ++q) {
+    if (n % q == 0) {
+      out.push_back(q);
+      while (n % q == 0) n /= q;
+    }
+  }
+  if (n > 1) out.push_back(n);
+  return out;
+}
 
 std::string show(const naive::Poly& a) {
   if (a.empty()) return "0";
@@ -35,6 +73,21 @@ bool reduced(const naive::Poly& a, uint64_t p) {
 
 }  // namespace
 
+bool is_irreducible(const Poly& f, uint64_t p) {
+  if (f.size() < 2) return false;
+  const size_t n = f.size() - 1;
+  if (n == 1) return true;
+  const FrobeniusMatrix frob(f, p);
+  const Poly x = naive::rem(Poly{0, 1}, f, p);
+  // powers[k] = x^(p^k) mod f for k = 0 .. n.
+  std::vector<Poly> powers{x};
+  for (size_t k = 1; k <= n; ++k) powers.push_back(frob.apply(powers.back()));
+  if (!naive::sub(powers[n], x, p).empty()) return false;
+  for (size_t q : prime_divisors(n))
+    if (naive::gcd(naive::sub(powers[n / q], x, p), f, p).size() != 1) return false;
+  return true;
+}
+
 std::string check_factorization(const naive::Poly& f, const std::vector<Factor>& factors, uint64_t p) {
   for (const Factor& e : factors)
     if (!reduced(e.poly, p)) return "entry " + show(e.poly) + " is not a trimmed polynomial over the field";
@@ -65,7 +118,7 @@ std::string check_factorization(const naive::Poly& f, const std::vector<Factor>&
   }
   if (product != f) return "the factors multiply to " + show(product) + ", not " + show(f);
   for (std::size_t i = first; i < factors.size(); ++i)
-    if (!naive::is_irreducible(factors[i].poly, p)) return "factor " + show(factors[i].poly) + " is reducible";
+    if (!is_irreducible(factors[i].poly, p)) return "factor " + show(factors[i].poly) + " is reducible";
   return {};
 }
 
@@ -145,4 +198,4 @@ bool read_result_line(const std::string& line, std::vector<Factor>& factors, std
   return true;
 }
 
-}  // namespace fuzzref
+}  // namespace factorcheck

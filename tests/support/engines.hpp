@@ -1,7 +1,8 @@
-// Shared pieces of the arithmetic unit tests: the two engine instances as a
-// type list, a scope that owns one engine's workspace, the primes each engine
-// is tested over, and conversions between the engine's blocks and the naive
-// reference's coefficient vectors.
+// What every engine test needs: the two engine instances as a type list, a
+// scope that owns an engine with its workspace made for one field and degree,
+// an independent statement of when the FFT engine takes a field, and
+// conversions between the engine's blocks and the naive reference's
+// coefficient vectors.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 #include "poly/karatsuba_mul.hpp"
 #include "reference/naive.hpp"
 
-namespace unit {
+namespace support {
 
 using kelbo::Engine;
 using kelbo::KaratsubaMul;
@@ -60,6 +61,15 @@ inline uint64_t fft_size(uint32_t D) {
   return n;
 }
 
+// The FFT engine multiplies exactly only while p^2 N_max stays below the
+// transform prime; a constant (D = 0) needs no transform at all.
+inline bool fft_accepts(uint64_t p, uint32_t D) { return D == 0 || p * p * fft_size(D) <= 2013265921u; }
+
+template <class E>
+inline bool engine_takes(uint64_t p, uint32_t D) {
+  return is_karatsuba<E> || fft_accepts(p, D);
+}
+
 // The largest prime p with p^2 * N <= 2013265921, N the transform size of D:
 // the largest field the FFT engine takes for degree D.
 inline uint32_t largest_fft_prime(uint32_t D) {
@@ -86,20 +96,27 @@ std::vector<uint32_t> test_primes(uint32_t D) {
   }
 }
 
-// Sets the field and owns the engine's workspace for degree D for its lifetime.
+// The prime the block helpers below fill stale slots from. Set by
+// EngineScope and by tests that use no engine.
+inline uint32_t current_prime = 2;
+inline void use_prime(uint32_t p) { current_prime = p; }
+
+// An engine of type E with its workspace made for GF(p) and degree D for the
+// scope's lifetime. ok() is false when the engine refused (it has printed why).
 template <class E>
-class WorkspaceScope {
+class EngineScope {
  public:
-  WorkspaceScope(uint32_t p, uint32_t D) {
-    kelbo::field_set_prime(p);
-    ok_ = E::workspace_init(D);
+  EngineScope(uint32_t p, uint32_t D, int verbosity = 0) {
+    use_prime(p);
+    ok_ = engine.workspace_init(kelbo::field_make(p), D, kelbo::Progress{verbosity});
   }
-  ~WorkspaceScope() {
-    if (ok_) E::workspace_release();
-  }
-  WorkspaceScope(const WorkspaceScope&) = delete;
-  WorkspaceScope& operator=(const WorkspaceScope&) = delete;
+  EngineScope(const EngineScope&) = delete;
+  EngineScope& operator=(const EngineScope&) = delete;
   bool ok() const { return ok_; }
+  E* operator->() { return &engine; }
+  E& operator*() { return engine; }
+
+  E engine;
 
  private:
   bool ok_ = false;
@@ -116,7 +133,7 @@ inline Polynomial block_of(const naive::Poly& c, std::size_t capacity = 0) {
   Polynomial b(kelbo::block_alloc(capacity));
   b->deg = static_cast<uint32_t>(used - 1);
   for (std::size_t i = 0; i < capacity; ++i)
-    b[i] = i < c.size() ? static_cast<uint32_t>(c[i]) : (i < used ? 0 : kelbo::field_prime - 1);
+    b[i] = i < c.size() ? static_cast<uint32_t>(c[i]) : (i < used ? 0 : current_prime - 1);
   return b;
 }
 
@@ -125,6 +142,14 @@ inline naive::Poly recorded(const PolyBlock* b) {
   naive::Poly c(b->coeffs(), b->coeffs() + b->deg + 1);
   return c;
 }
+
+// The coefficients 0 .. recorded degree of a block, trailing zeros dropped.
+inline naive::Poly to_naive(const PolyBlock* a) {
+  naive::Poly r = recorded(a);
+  naive::trim(r);
+  return r;
+}
+inline naive::Poly to_naive(const Polynomial& a) { return to_naive(a.get()); }
 
 inline std::string show(const naive::Poly& c) {
   std::ostringstream s;
@@ -142,7 +167,7 @@ inline ::testing::AssertionResult holds(const PolyBlock* b, naive::Poly want) {
   naive::Poly got = recorded(b);
   if (b->deg > 0 && got.back() == 0) return ::testing::AssertionFailure() << "untrimmed result " << show(got);
   for (auto c : got)
-    if (c >= kelbo::field_prime) return ::testing::AssertionFailure() << "unreduced coefficient in " << show(got);
+    if (c >= current_prime) return ::testing::AssertionFailure() << "unreduced coefficient in " << show(got);
   naive::trim(got);
   if (got != want) return ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want);
   return ::testing::AssertionSuccess();
@@ -151,13 +176,13 @@ inline ::testing::AssertionResult holds(const Polynomial& b, naive::Poly want) {
 
 // A random polynomial of exactly degree d (nonzero top) over the current field.
 inline naive::Poly random_poly(std::mt19937_64& rng, std::size_t d, bool monic = false) {
-  return naive::random_poly(rng, d, kelbo::field_prime, monic);
+  return naive::random_poly(rng, d, current_prime, monic);
 }
 
 // A random polynomial of degree below n (possibly zero or of lower degree).
 inline naive::Poly random_reduced(std::mt19937_64& rng, std::size_t n) {
   naive::Poly a(n);
-  for (auto& c : a) c = rng() % kelbo::field_prime;
+  for (auto& c : a) c = rng() % current_prime;
   naive::trim(a);
   return a;
 }
@@ -167,4 +192,4 @@ inline uint32_t random_degree(std::mt19937_64& rng, uint32_t lo, uint32_t hi) {
   return static_cast<uint32_t>(lo + rng() % (uint64_t{hi} - lo + 1));
 }
 
-}  // namespace unit
+}  // namespace support

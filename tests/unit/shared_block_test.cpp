@@ -50,19 +50,20 @@ TEST(SharedBlock, FactorListEntriesSharingOneFactorKeepIt) {
     for (std::size_t i = 0; i < kShares; ++i) list.push_back({1, a});
   }
   EXPECT_EQ(list.front().poly->refs, kShares);
-  list.resize(10);  // drops 69990 shares at once
+  list.erase(list.begin() + 10, list.end());  // drops 69990 shares at once
   EXPECT_EQ(list.front().poly->refs, 10u);
   for (const auto& e : list) EXPECT_TRUE(holds_cubic(e.poly));
 }
 
-TEST(SharedBlock, EngineConstantOutlivesWorkspaceWhileShared) {
-  using E = kelbo::Engine<kelbo::KaratsubaMul>;
-  kelbo::field_set_prime(5);
-  ASSERT_TRUE(E::workspace_init(4));
-  std::vector<Polynomial> holders(kShares, E::x);
-  E::workspace_release();  // gives up the engine's own share only
+TEST(SharedBlock, EngineConstantOutlivesTheEngineWhileShared) {
+  std::vector<Polynomial> holders;
+  {
+    kelbo::Engine<kelbo::KaratsubaMul> e;
+    ASSERT_TRUE(e.workspace_init(kelbo::field_make(5), 4, {}));
+    holders.assign(kShares, e.x);
+  }  // the engine gives up its own share only
   ASSERT_EQ(holders.front()->refs, kShares);
-  holders.resize(1);
+  holders.erase(holders.begin() + 1, holders.end());
   EXPECT_EQ(holders[0]->refs, 1u);
   EXPECT_EQ(holders[0].deg(), 1u);
   EXPECT_EQ(holders[0][0], 0u);

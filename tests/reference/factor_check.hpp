@@ -1,7 +1,7 @@
 // Independent checks of a factorization: the product of the factors gives
 // the polynomial back, every factor is monic and irreducible by Rabin's test,
-// and the entries come in the order the result line promises. Also reads a
-// printed result line back into its entries.
+// and the entries come in the order the result line promises. Also writes and
+// reads result lines. It knows nothing of the program's stages.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "reference/naive.hpp"
 
-namespace fuzzref {
+namespace factorcheck {
 
 // One entry of a result: a multiplicity and a trimmed polynomial (the zero
 // constant is the empty polynomial).
@@ -25,6 +25,12 @@ struct Factor {
 // product with their multiplicities is f. Otherwise says what is wrong.
 std::string check_factorization(const naive::Poly& f, const std::vector<Factor>& factors, uint64_t p);
 
+// Rabin's test on a monic f, with the p-th power map applied as the matrix of
+// x^(i p) mod f (it is linear over GF(p)), so that n Frobenius steps cost n
+// matrix products instead of n modular powers. Same answers as
+// naive::is_irreducible, affordable at degree several hundred for any p.
+bool is_irreducible(const naive::Poly& f, uint64_t p);
+
 // The result line of factors, newline included, written from the rules of
 // the output format alone.
 std::string format_result_line(const std::vector<Factor>& factors);
@@ -33,4 +39,4 @@ std::string format_result_line(const std::vector<Factor>& factors);
 // with the reason, when it is not in the exact output format.
 bool read_result_line(const std::string& line, std::vector<Factor>& factors, std::string& why);
 
-}  // namespace fuzzref
+}  // namespace factorcheck

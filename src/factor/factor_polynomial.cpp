@@ -1,0 +1,13 @@
+#include "factor/factor_polynomial.hpp"
+
+#include "factor/driver.hpp"
+#include "fft/fft_mul.hpp"
+#include "poly/engine.hpp"
+#include "poly/karatsuba_mul.hpp"
+
+namespace kelbo {
+
+template void factor_polynomial(Engine<KaratsubaMul>&, const Polynomial&, FactorList&, const Progress&);
+template void factor_polynomial(Engine<PrimalFftMul>&, const Polynomial&, FactorList&, const Progress&);
+
+}  // namespace kelbo
