@@ -5,6 +5,7 @@
 
 #include "factor/factor_list.hpp"
 #include "field/progress.hpp"
+#include "poly/frobenius.hpp"
 
 namespace kelbo {
 
@@ -33,23 +34,31 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   eng.poly_powmod(P.get(), eng.x.get(), eng.field.p, Mf);
   h.push_back(poly_clone(P));
   progress_detail(sink, "[1/%d] [2/%d] ", ti, ti);
-  for (uint32_t i = 2; i < t; ++i) {
-    eng.assign_composition(P, {h[i - 1], h[1], Mf});
-    h.push_back(poly_clone(P));
-    progress_detail(sink, "[%d/%d] ", static_cast<int>(i + 1), ti);
-  }
-  progress_detail(sink, "\n");
-
-  progress_note(sink, "DD [2/5] computing H...\n");
   H.reserve(t + 1);
   H.push_back(eng.zero);
-  eng.assign_composition(P, {h[t - 1], h[1], Mf});
-  H.push_back(poly_clone(P));
-  progress_detail(sink, "[%d/%d] ", 1, ti);
-  for (uint32_t j = 2; j <= t; ++j) {
-    eng.assign_composition(P, {H[j - 1], H[1], Mf});
+  {
+    // h_i = h_(i-1)^p and H_1 = h_(t-1)^p: one step of the Frobenius map each.
+    const FrobeniusPower step = frobenius_prepare(eng, h[1], 1, Mf, t - 1);
+    for (uint32_t i = 2; i < t; ++i) {
+      frobenius_apply(eng, P.get(), h[i - 1].get(), step, Mf);
+      h.push_back(poly_clone(P));
+      progress_detail(sink, "[%d/%d] ", static_cast<int>(i + 1), ti);
+    }
+    progress_detail(sink, "\n");
+
+    progress_note(sink, "DD [2/5] computing H...\n");
+    frobenius_apply(eng, P.get(), h[t - 1].get(), step, Mf);
     H.push_back(poly_clone(P));
-    progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
+    progress_detail(sink, "[%d/%d] ", 1, ti);
+  }
+  {
+    // H_j = H_(j-1)^(p^t): t steps of the map at once.
+    const FrobeniusPower giant = frobenius_prepare(eng, H[1], t, Mf, t - 1);
+    for (uint32_t j = 2; j <= t; ++j) {
+      frobenius_apply(eng, P.get(), H[j - 1].get(), giant, Mf);
+      H.push_back(poly_clone(P));
+      progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
+    }
   }
   progress_detail(sink, "\n");
 

@@ -32,11 +32,15 @@ struct Modulus {
   uint32_t L;
 };
 
-// Asks for g(h) mod f, f the polynomial of modulus. Owns nothing.
+struct CompositionTable;
+
+// Asks for g(h) mod f, f the polynomial of modulus, through the table of
+// powers of h when the caller has built one for (h, f). Owns nothing.
 struct CompositionRequest {
   const Polynomial& g;
   const Polynomial& h;
   const Modulus& modulus;
+  const CompositionTable* table = nullptr;
 };
 
 // The engine's scratch: the arena every operation takes its temporaries from
@@ -123,9 +127,7 @@ struct Engine {
   // or h.
   void poly_compose_mod(PolyBlock* result, const PolyBlock* g, const PolyBlock* h, const Modulus& M);
   // The stages' one way to a composition.
-  void assign_composition(Polynomial& result, const CompositionRequest& request) {
-    poly_compose_mod(result.get(), request.g.get(), request.h.get(), request.modulus);
-  }
+  void assign_composition(Polynomial& result, const CompositionRequest& request);
 };
 
 }  // namespace kelbo

@@ -57,8 +57,7 @@ uint64_t Engine<Mul>::arena_need(uint32_t D) {
   const uint64_t pow = 2 * block1 + mul;                                  // running square, result
   const uint64_t powmod = 2 * block1 + mulmod;
   const uint64_t m = ceil_sqrt(D);
-  const uint64_t compose = arena_words(comp_pointer_words(m)) + (m + 1) * block1 +
-                           arena_block_words(d + 2 * m + 1) + arena_words(m) + mulmod;
+  const uint64_t compose = comp_arena_words(d, m) + mulmod;
   return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, pow, powmod, compose});
 }
 
