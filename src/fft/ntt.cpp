@@ -52,22 +52,26 @@ void inverse_dit_head(const NttTables& t, uint32_t n, uint32_t until, uint32_t* 
 namespace {
 // Natural order in, bit-reversed order out.
 void forward_dif(const NttTables& t, uint32_t L, uint32_t* data) {
+#if defined(__x86_64__)
   if (ntt_avx2_available()) {
     forward_dif_avx2(t, L, data);
-  } else {
-    const uint32_t n = uint32_t{1} << L;
-    forward_dif_tail(t, n, n >> 1, data);
+    return;
   }
+#endif
+  const uint32_t n = uint32_t{1} << L;
+  forward_dif_tail(t, n, n >> 1, data);
 }
 
 // Bit-reversed order in, natural order out, with the inverse roots.
 void inverse_dit(const NttTables& t, uint32_t L, uint32_t* data) {
+#if defined(__x86_64__)
   if (ntt_avx2_available()) {
     inverse_dit_avx2(t, L, data);
-  } else {
-    const uint32_t n = uint32_t{1} << L;
-    inverse_dit_head(t, n, n, data);
+    return;
   }
+#endif
+  const uint32_t n = uint32_t{1} << L;
+  inverse_dit_head(t, n, n, data);
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 // every stage whose half length is at least eight, with the same Shoup
 // products and conditional subtractions as the scalar passes, so every value
 // is the same.
+// x86-64 only: elsewhere this file is empty and the portable form serves.
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include "fft/ntt_passes.hpp"
@@ -167,3 +169,5 @@ __attribute__((target("avx2"))) void inverse_dit_avx2(const NttTables& t, uint32
 }
 
 }  // namespace kelbo
+
+#endif  // defined(__x86_64__)

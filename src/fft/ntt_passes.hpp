@@ -42,11 +42,17 @@ void forward_dif_tail(const NttTables& t, uint32_t n, uint32_t len, uint32_t* da
 // for until = n).
 void inverse_dit_head(const NttTables& t, uint32_t n, uint32_t until, uint32_t* data);
 
+#if defined(__x86_64__)
 bool ntt_avx2_available();
 // Turns the AVX2 passes off (or back on where available), so that both forms
 // can be checked on one machine.
 void ntt_use_avx2(bool on);
 void forward_dif_avx2(const NttTables& t, uint32_t L, uint32_t* data);
 void inverse_dit_avx2(const NttTables& t, uint32_t L, uint32_t* data);
+#else
+// No AVX2 on this target: the scalar passes are the only ones.
+inline bool ntt_avx2_available() { return false; }
+inline void ntt_use_avx2(bool) {}
+#endif
 
 }  // namespace kelbo

@@ -70,14 +70,18 @@ void poly_mul_schoolbook(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b
   // word holds them unless p is close to 2^31.
   const uint64_t top = static_cast<uint64_t>(field_prime - 1) * (field_prime - 1);
   const bool wide = top != 0 && (s + 1) > ~uint64_t{0} / top;
+  dest->deg = s + l;  // leading coefficients nonzero, p prime: no trim needed
+#if defined(__x86_64__)
   if (s < schoolbook_cutoff && schoolbook_avx2_available()) {
     schoolbook_avx2(dest->coeffs(), S->coeffs(), s, L->coeffs(), l, wide);
-  } else if (wide) {
+    return;
+  }
+#endif
+  if (wide) {
     schoolbook<true>(dest->coeffs(), S->coeffs(), s, L->coeffs(), l);
   } else {
     schoolbook<false>(dest->coeffs(), S->coeffs(), s, L->coeffs(), l);
   }
-  dest->deg = s + l;  // leading coefficients nonzero, p prime: no trim needed
 }
 
 }  // namespace kelbo

@@ -1,6 +1,8 @@
 // The schoolbook product on AVX2 lanes: sixteen result coefficients at a time
 // held in four registers of 64-bit sums, so each product costs a fraction of
 // a multiplication and nothing goes through memory until the block is done.
+// x86-64 only: elsewhere this file is empty and the portable form serves.
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include "field/field.hpp"
@@ -101,3 +103,5 @@ void schoolbook_avx2(uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t*
 }
 
 }  // namespace kelbo
+
+#endif  // defined(__x86_64__)
