@@ -1,6 +1,7 @@
 // Distinct-degree factorization by baby steps and giant steps over the
 // Frobenius powers x^(p^i) mod f.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "factor/factor_list.hpp"
@@ -28,14 +29,14 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   const auto Mf = eng.modulus_build(f, 2 * n);
 
   progress_note(sink, "DD [1/5] computing h...\n");
-  std::vector<Polynomial> h, H, I, F;
+  std::vector<Polynomial> h;
   h.reserve(t > 2 ? t : 2);
   h.push_back(poly_clone(eng.x));
   eng.poly_powmod(P.get(), eng.x.get(), eng.field.p, Mf);
   h.push_back(poly_clone(P));
   progress_detail(sink, "[1/%d] [2/%d] ", ti, ti);
+  std::vector<Polynomial> H{eng.zero};
   H.reserve(t + 1);
-  H.push_back(eng.zero);
   {
     // h_i = h_(i-1)^p and H_1 = h_(t-1)^p: one step of the Frobenius map each.
     const FrobeniusPower step = frobenius_prepare(eng, h[1], 1, Mf, t - 1);
@@ -51,45 +52,60 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
     H.push_back(poly_clone(P));
     progress_detail(sink, "[%d/%d] ", 1, ti);
   }
+
+  // Giant steps, interval products and interval factors, one interval at a
+  // time: I_j is the product of H_j - h_k over k, and F_j = gcd(f, I_j) is
+  // divided out of f. Once what is left of f is shorter than two factors of
+  // the next interval's degrees, it is 1 or a single irreducible factor, and
+  // no further interval needs computing.
+  std::vector<Polynomial> F(t + 1, eng.one);
+  bool settled = false;
   {
-    // H_j = H_(j-1)^(p^t): t steps of the map at once.
-    const FrobeniusPower giant = frobenius_prepare(eng, H[1], t, Mf, t - 1);
-    for (uint32_t j = 2; j <= t; ++j) {
-      frobenius_apply(eng, P.get(), H[j - 1].get(), giant, Mf);
-      H.push_back(poly_clone(P));
-      progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
+    std::optional<FrobeniusPower> giant;  // H_j = H_(j-1)^(p^t), made when first needed
+    for (uint32_t j = 1; j <= t; ++j) {
+      if (!settled) {
+        if (j >= 2) {
+          if (!giant) giant.emplace(frobenius_prepare(eng, H[1], t, Mf, t - 1));
+          frobenius_apply(eng, P.get(), H[j - 1].get(), *giant, Mf);
+          H.push_back(poly_clone(P));
+        }
+        poly_copy(P.get(), eng.one.get());
+        for (uint32_t k = 0; k < t; ++k) {
+          eng.poly_sub(Q.get(), H[j].get(), h[k].get());
+          eng.poly_mulmod(P.get(), P.get(), Q.get(), Mf);
+        }
+        eng.poly_gcd(Q.get(), f.get(), P.get());
+        if (Q->deg > 0) eng.poly_div_exact(f.get(), f.get(), Q.get());
+        F[j] = poly_clone(Q);
+        settled = f->deg < 2 * (uint64_t{t} * j + 1);
+      }
+      if (j >= 2) progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
     }
   }
   progress_detail(sink, "\n");
-
+  // A single factor left within the intervals is the whole factor of its own.
+  if (settled && f->deg > 0 && f->deg <= uint64_t{t} * t) {
+    F[(f->deg + t - 1) / t] = poly_clone(f);
+    poly_set_constant(f.get(), 1);
+  }
   progress_note(sink, "DD [3/5] computing I...\n");
-  I.reserve(t + 1);
-  I.push_back(eng.zero);
-  for (uint32_t j = 1; j <= t; ++j) {
-    poly_copy(P.get(), eng.one.get());
-    for (uint32_t k = 0; k < t; ++k) {
-      eng.poly_sub(Q.get(), H[j].get(), h[k].get());
-      eng.poly_mulmod(P.get(), P.get(), Q.get(), Mf);
-    }
-    I.push_back(poly_clone(P));
-  }
-
   progress_note(sink, "DD [4/5] computing F...\n");
-  F.reserve(t + 1);
-  F.push_back(eng.zero);
-  for (uint32_t j = 1; j <= t; ++j) {
-    eng.poly_gcd(P.get(), f.get(), I[j].get());
-    if (P->deg > 0) eng.poly_div_exact(f.get(), f.get(), P.get());
-    F.push_back(poly_clone(P));
-  }
 
   progress_note(sink, "DD [5/5] computing results...\n");
   for (uint32_t j = 1; j <= t; ++j) {
-    for (uint32_t k = t; k-- > 0;) {
+    Polynomial& Fj = F[j];
+    if (Fj->deg == 0) continue;
+    // The factors of F_j have degrees in t (j - 1) + 1 .. t j; fewer than
+    // twice the lowest make a single one.
+    if (Fj->deg < 2 * (uint64_t{t} * (j - 1) + 1)) {
+      out.push_back({Fj->deg, poly_clone(Fj)});
+      continue;
+    }
+    for (uint32_t k = t; k-- > 0 && Fj->deg > 0;) {
       eng.poly_sub(Q.get(), H[j].get(), h[k].get());
-      eng.poly_gcd(P.get(), F[j].get(), Q.get());
+      eng.poly_gcd(P.get(), Fj.get(), Q.get());
       if (P->deg > 0) {
-        eng.poly_div_exact(F[j].get(), F[j].get(), P.get());
+        eng.poly_div_exact(Fj.get(), Fj.get(), P.get());
         out.push_back({t * j - k, poly_clone(P)});
       }
     }

@@ -172,7 +172,19 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
 
 ProcessResult run_kelbo(const std::vector<std::string>& args, const std::string& input,
                         std::chrono::milliseconds timeout) {
-  return run_process(KELBO_BINARY, args, input, timeout);
+  // A cross build runs the binary through its emulator: KELBO_EMULATOR is
+  // the emulator's path and arguments, separated by blanks (empty natively).
+  std::vector<std::string> command;
+  const std::string emulator = KELBO_EMULATOR;
+  for (std::size_t at = 0; at < emulator.size();) {
+    const std::size_t end = std::min(emulator.find(' ', at), emulator.size());
+    if (end > at) command.push_back(emulator.substr(at, end - at));
+    at = end + 1;
+  }
+  if (command.empty()) return run_process(KELBO_BINARY, args, input, timeout);
+  command.push_back(KELBO_BINARY);
+  command.insert(command.end(), args.begin(), args.end());
+  return run_process(command[0], {command.begin() + 1, command.end()}, input, timeout);
 }
 
 }  // namespace e2e

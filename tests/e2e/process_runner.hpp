@@ -30,7 +30,8 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
                           const std::string& input,
                           std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
-// run_process on the kelbo binary under test.
+// run_process on the kelbo binary under test (through the build's emulator
+// when it is cross-compiled).
 ProcessResult run_kelbo(const std::vector<std::string>& args, const std::string& input,
                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
 

@@ -172,6 +172,60 @@ TYPED_TEST(DistinctDegree, IntervalBoundaries) {
   }
 }
 
+// The number of monic irreducibles of degree d over GF(p), by Gauss's
+// formula, capped where it no longer matters here.
+uint64_t irreducible_count(uint64_t p, size_t d) {
+  auto power = [p](size_t e) {
+    uint64_t r = 1;
+    for (size_t i = 0; i < e && r < (uint64_t{1} << 40); ++i) r *= p;
+    return r;
+  };
+  if (power(d) >= (uint64_t{1} << 40)) return uint64_t{1} << 20;
+  int64_t sum = 0;
+  for (size_t e = 1; e <= d; ++e) {
+    if (d % e) continue;
+    int mu = 1;  // the Moebius function of e
+    size_t m = e;
+    for (size_t q = 2; q * q <= m; ++q) {
+      if (m % q) continue;
+      m /= q;
+      if (m % q == 0) mu = 0;
+      mu = -mu;
+    }
+    if (m > 1) mu = -mu;
+    sum += mu * static_cast<int64_t>(power(d / e));
+  }
+  return static_cast<uint64_t>(sum) / d;
+}
+
+// Random degree patterns: several factors in one interval (found degree by
+// degree), a single one (taken whole), the largest one last within the
+// intervals or above them, and intervals after the last factor that need no
+// computing.
+TYPED_TEST(DistinctDegree, RandomDegreePatterns) {
+  std::mt19937_64 rng(123);
+  for (uint32_t p : {2u, 3u, 101u, 65521u}) {
+    for (int trial = 0; trial < 12; ++trial) {
+      const size_t n = 20 + rng() % 60;
+      std::vector<size_t> degrees;
+      std::vector<uint64_t> used(n + 1, 0);
+      for (size_t left = n; left > 0;) {
+        size_t d = std::min(left, trial % 3 == 0 ? 1 + rng() % 4 : 1 + rng() % left);
+        while (d <= left && used[d] == irreducible_count(p, d)) ++d;  // no more distinct ones
+        if (d > left) break;
+        ++used[d];
+        degrees.push_back(d);
+        left -= d;
+      }
+      std::vector<Poly> taken;
+      for (size_t d : degrees) known::fresh_irreducible(rng, p, d, taken);
+      const Poly input = known::product(taken, p);
+      if (!support::engine_takes<TypeParam>(p, static_cast<uint32_t>(input.size() - 1))) continue;
+      EXPECT_EQ(distinct_degree_of<TypeParam>(p, taken), grouped(taken, p)) << "p=" << p << " trial " << trial;
+    }
+  }
+}
+
 TYPED_TEST(DistinctDegree, ProgressMessages) {
   const Poly gf2_quartic{1, 1, 0, 0, 1}, gf2_quintic{1, 0, 1, 0, 0, 1};
   const struct {
