@@ -1,0 +1,442 @@
+// The AVX2 kernels: eight lanes of the steps in transform_arith.hpp, so every
+// word equals the portable one. Two levels at a time (radix 4) above blocks of
+// sixteen words, whose last four levels run in two registers; depth first
+// above 4096 words. Blocks shorter than sixteen words go to the portable form.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "fft/transform_arith.hpp"
+#include "fft/transform_kernels.hpp"
+
+#define TF_AVX2 __attribute__((target("avx2")))
+
+namespace kelbo {
+namespace {
+
+using V = __m256i;
+
+constexpr uint64_t in_cache = 4096;
+
+TF_AVX2 inline V load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+TF_AVX2 inline void store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+TF_AVX2 inline V splat(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
+TF_AVX2 inline V add(V a, V b) { return _mm256_add_epi32(a, b); }
+TF_AVX2 inline V sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+
+// tf_fold: min(x, x - m) as unsigned, since x - m wraps above x exactly when x < m.
+TF_AVX2 inline V fold(V x, V m) { return _mm256_min_epu32(x, sub(x, m)); }
+
+// The high words of the lane products x * c, with c_odd holding the
+// multipliers of the odd lanes in the low halves of its 64-bit lanes.
+TF_AVX2 inline V mul_high(V x, V c, V c_odd) {
+  const V even = _mm256_srli_epi64(_mm256_mul_epu32(x, c), 32);
+  const V odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), c_odd);
+  return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+// tf_shoup lane by lane; ws_odd as in mul_high (ws itself when all lanes agree).
+TF_AVX2 inline V shoup(V x, V w, V ws, V ws_odd, V m) {
+  return sub(_mm256_mullo_epi32(x, w), _mm256_mullo_epi32(mul_high(x, ws, ws_odd), m));
+}
+
+struct Consts {
+  V q, q2;
+};
+
+TF_AVX2 inline void ct(V& X, V& Y, V w, V ws, V ws_odd, const Consts& c) {
+  const V x = fold(X, c.q2), t = shoup(Y, w, ws, ws_odd, c.q);
+  X = add(x, t);
+  Y = sub(add(x, c.q2), t);
+}
+TF_AVX2 inline void ct_unit(V& X, V& Y, const Consts& c) {
+  const V x = fold(X, c.q2), t = fold(Y, c.q2);
+  X = add(x, t);
+  Y = sub(add(x, c.q2), t);
+}
+TF_AVX2 inline void gs(V& A, V& B, V w, V ws, V ws_odd, const Consts& c) {
+  const V a = A, b = B;
+  A = fold(add(a, b), c.q2);
+  B = shoup(add(sub(a, b), c.q2), w, ws, ws_odd, c.q);
+}
+TF_AVX2 inline void gs_unit(V& A, V& B, const Consts& c) {
+  const V a = A, b = B;
+  A = fold(add(a, b), c.q2);
+  B = fold(add(sub(a, b), c.q2), c.q2);
+}
+
+// A broadcast twiddle and its companion.
+struct Tw {
+  V w, ws;
+};
+TF_AVX2 inline Tw twiddle(const uint32_t* w, const uint32_t* ws, uint64_t at) { return {splat(w[at]), splat(ws[at])}; }
+// The unused twiddle of a unit pass.
+TF_AVX2 inline Tw no_twiddle() { return {_mm256_setzero_si256(), _mm256_setzero_si256()}; }
+
+// Level t of block i (n words at d) alone.
+template <bool Unit>
+TF_AVX2 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts& c) {
+  const uint64_t h = n / 2;
+  for (uint64_t k = 0; k < h; k += 8) {
+    V x = load(d + k), y = load(d + h + k);
+    if (Unit) ct_unit(x, y, c);
+    else ct(x, y, s.w, s.ws, s.ws, c);
+    store(d + k, x);
+    store(d + h + k, y);
+  }
+}
+
+// Levels t and t + 1 of block i: s0 splits the block, s1 and s2 its halves.
+template <bool Unit>
+TF_AVX2 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c) {
+  const uint64_t m = n / 4;
+  for (uint64_t k = 0; k < m; k += 8) {
+    V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
+    if (Unit) {
+      ct_unit(a0, a2, c);
+      ct_unit(a1, a3, c);
+      ct_unit(a0, a1, c);
+    } else {
+      ct(a0, a2, s0.w, s0.ws, s0.ws, c);
+      ct(a1, a3, s0.w, s0.ws, s0.ws, c);
+      ct(a0, a1, s1.w, s1.ws, s1.ws, c);
+    }
+    ct(a2, a3, s2.w, s2.ws, s2.ws, c);
+    store(d + k, a0);
+    store(d + m + k, a1);
+    store(d + 2 * m + k, a2);
+    store(d + 3 * m + k, a3);
+  }
+}
+
+template <bool Unit>
+TF_AVX2 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts& c) {
+  const uint64_t h = n / 2;
+  for (uint64_t k = 0; k < h; k += 8) {
+    V x = load(d + k), y = load(d + h + k);
+    if (Unit) gs_unit(x, y, c);
+    else gs(x, y, s.w, s.ws, s.ws, c);
+    store(d + k, x);
+    store(d + h + k, y);
+  }
+}
+
+template <bool Unit>
+TF_AVX2 void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c) {
+  const uint64_t m = n / 4;
+  for (uint64_t k = 0; k < m; k += 8) {
+    V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
+    gs(a2, a3, s2.w, s2.ws, s2.ws, c);
+    if (Unit) {
+      gs_unit(a0, a1, c);
+      gs_unit(a0, a2, c);
+      gs_unit(a1, a3, c);
+    } else {
+      gs(a0, a1, s1.w, s1.ws, s1.ws, c);
+      gs(a0, a2, s0.w, s0.ws, s0.ws, c);
+      gs(a1, a3, s0.w, s0.ws, s0.ws, c);
+    }
+    store(d + k, a0);
+    store(d + m + k, a1);
+    store(d + 2 * m + k, a2);
+    store(d + 3 * m + k, a3);
+  }
+}
+
+// Lane shuffles pairing the halves of the blocks of 8, 4 and 2 words inside
+// sixteen words a (0 .. 7) and b (8 .. 15); each pairing is undone by itself,
+// except the last, undone by unpair1.
+TF_AVX2 inline void pair4(V a, V b, V& x, V& y) {
+  x = _mm256_permute2x128_si256(a, b, 0x20);
+  y = _mm256_permute2x128_si256(a, b, 0x31);
+}
+TF_AVX2 inline void pair2(V a, V b, V& x, V& y) {
+  x = _mm256_unpacklo_epi64(a, b);
+  y = _mm256_unpackhi_epi64(a, b);
+}
+TF_AVX2 inline void pair1(V a, V b, V& x, V& y) {
+  x = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
+  y = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+}
+TF_AVX2 inline void unpair1(V x, V y, V& a, V& b) {
+  a = _mm256_unpacklo_epi32(x, y);
+  b = _mm256_unpackhi_epi32(x, y);
+}
+
+// The twiddles of the blocks of one level inside sixteen words, laid out for
+// the lanes of the pairing: two blocks of 8 (x = [b0 x4, b1 x4]), four of 4
+// (x = [b0 b0 b2 b2 b1 b1 b3 b3]) and eight of 2 (x = [b0 b1 b4 b5 b2 b3 b6 b7]).
+struct LaneTw {
+  V w, ws, ws_odd;
+};
+TF_AVX2 inline LaneTw lanes(V w, V ws, V index) {
+  const V s = _mm256_permutevar8x32_epi32(ws, index);
+  return {_mm256_permutevar8x32_epi32(w, index), s, _mm256_srli_epi64(s, 32)};
+}
+TF_AVX2 inline LaneTw lanes_of_2(const uint32_t* w, const uint32_t* ws) {
+  const V index = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  return lanes(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w))),
+               _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ws))), index);
+}
+TF_AVX2 inline LaneTw lanes_of_4(const uint32_t* w, const uint32_t* ws) {
+  const V index = _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3);
+  return lanes(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w))),
+               _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ws))), index);
+}
+TF_AVX2 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {
+  return lanes(load(w), load(ws), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+}
+
+// The last four levels of `count` blocks of sixteen words, blocks g0 .. of
+// level t (their halves of 8 words, then 4, 2 and 1); the words end below 2q.
+TF_AVX2 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
+                         const uint32_t* ws, const Consts& c) {
+  const uint64_t l8 = uint64_t{1} << t, l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
+  for (uint64_t j = 0; j < count; ++j, d += 16) {
+    const uint64_t g = g0 + j;
+    V a = load(d), b = load(d + 8), x, y;
+    if (unit_first && j == 0) {
+      ct_unit(a, b, c);
+    } else {
+      const Tw s = twiddle(w, ws, l8 + g);
+      ct(a, b, s.w, s.ws, s.ws, c);
+    }
+    const LaneTw s4 = lanes_of_2(w + l4 + 2 * g, ws + l4 + 2 * g);
+    pair4(a, b, x, y);
+    ct(x, y, s4.w, s4.ws, s4.ws_odd, c);
+    pair4(x, y, a, b);
+    const LaneTw s2 = lanes_of_4(w + l2 + 4 * g, ws + l2 + 4 * g);
+    pair2(a, b, x, y);
+    ct(x, y, s2.w, s2.ws, s2.ws_odd, c);
+    pair2(x, y, a, b);
+    const LaneTw s1 = lanes_of_8(w + l1 + 8 * g, ws + l1 + 8 * g);
+    pair1(a, b, x, y);
+    ct(x, y, s1.w, s1.ws, s1.ws_odd, c);
+    unpair1(fold(x, c.q2), fold(y, c.q2), a, b);
+    store(d, a);
+    store(d + 8, b);
+  }
+}
+
+TF_AVX2 void gs_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
+                         const uint32_t* ws, const Consts& c) {
+  const uint64_t l8 = uint64_t{1} << t, l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
+  for (uint64_t j = 0; j < count; ++j, d += 16) {
+    const uint64_t g = g0 + j;
+    V a = load(d), b = load(d + 8), x, y;
+    const LaneTw s1 = lanes_of_8(w + l1 + 8 * g, ws + l1 + 8 * g);
+    pair1(a, b, x, y);
+    gs(x, y, s1.w, s1.ws, s1.ws_odd, c);
+    unpair1(x, y, a, b);
+    const LaneTw s2 = lanes_of_4(w + l2 + 4 * g, ws + l2 + 4 * g);
+    pair2(a, b, x, y);
+    gs(x, y, s2.w, s2.ws, s2.ws_odd, c);
+    pair2(x, y, a, b);
+    const LaneTw s4 = lanes_of_2(w + l4 + 2 * g, ws + l4 + 2 * g);
+    pair4(a, b, x, y);
+    gs(x, y, s4.w, s4.ws, s4.ws_odd, c);
+    pair4(x, y, a, b);
+    if (unit_first && j == 0) {
+      gs_unit(a, b, c);
+    } else {
+      const Tw s = twiddle(w, ws, l8 + g);
+      gs(a, b, s.w, s.ws, s.ws, c);
+    }
+    store(d, a);
+    store(d + 8, b);
+  }
+}
+
+struct Family {
+  const uint32_t* w;
+  const uint32_t* ws;
+  bool unit;  // family 0: block 0 of every level has twiddle 1
+};
+
+TF_AVX2 void ct_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  if (F.unit && i == 0) ct_radix2<true>(d, n, no_twiddle(), c);
+  else ct_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c);
+}
+
+TF_AVX2 void ct_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
+  const Tw s2 = twiddle(F.w, F.ws, l1 + 1);
+  if (F.unit && i == 0) {
+    ct_radix4<true>(d, n, no_twiddle(), no_twiddle(), s2, c);
+  } else {
+    ct_radix4<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), twiddle(F.w, F.ws, l1), s2, c);
+  }
+}
+
+TF_AVX2 void gs_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  if (F.unit && i == 0) gs_radix2<true>(d, n, no_twiddle(), c);
+  else gs_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c);
+}
+
+TF_AVX2 void gs_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
+  const Tw s2 = twiddle(F.w, F.ws, l1 + 1);
+  if (F.unit && i == 0) {
+    gs_radix4<true>(d, n, no_twiddle(), no_twiddle(), s2, c);
+  } else {
+    gs_radix4<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), twiddle(F.w, F.ws, l1), s2, c);
+  }
+}
+
+uint64_t levels_above_sixteen(uint64_t n) {
+  uint64_t u = 0;
+  while ((uint64_t{16} << u) < n) ++u;
+  return u;
+}
+
+// Every level of block i of level t (n >= 16 words at d).
+TF_AVX2 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  uint64_t u = levels_above_sixteen(n);
+  if (n > in_cache) {
+    if (u % 2) {
+      ct_pass2(F, d, n, t, i, c);
+      for (uint64_t j = 0; j < 2; ++j) ct_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
+    } else {
+      ct_pass4(F, d, n, t, i, c);
+      for (uint64_t j = 0; j < 4; ++j) ct_block(F, d + j * n / 4, n / 4, t + 2, 4 * i + j, c);
+    }
+    return;
+  }
+  uint64_t count = 1;
+  if (u % 2) {
+    ct_pass2(F, d, n, t, i, c);
+    n /= 2, count *= 2, t += 1, i *= 2, u -= 1;
+  }
+  for (; u > 0; n /= 4, count *= 4, t += 2, i *= 4, u -= 2) {
+    for (uint64_t j = 0; j < count; ++j) ct_pass4(F, d + j * n, n, t, i + j, c);
+  }
+  ct_sixteens(d, count, t, i, F.unit && i == 0, F.w, F.ws, c);
+}
+
+TF_AVX2 void gs_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  uint64_t u = levels_above_sixteen(n);
+  if (n > in_cache) {
+    if (u % 2) {
+      for (uint64_t j = 0; j < 2; ++j) gs_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
+      gs_pass2(F, d, n, t, i, c);
+    } else {
+      for (uint64_t j = 0; j < 4; ++j) gs_block(F, d + j * n / 4, n / 4, t + 2, 4 * i + j, c);
+      gs_pass4(F, d, n, t, i, c);
+    }
+    return;
+  }
+  gs_sixteens(d, n / 16, t + u, i << u, F.unit && i == 0, F.w, F.ws, c);
+  // Radix-4 pairs from the bottom up, then the top level alone when u is odd.
+  for (uint64_t l = u; l >= 2; l -= 2) {
+    const uint64_t tt = t + l - 2, nb = n >> (l - 2), count = uint64_t{1} << (l - 2);
+    for (uint64_t j = 0; j < count; ++j) gs_pass4(F, d + j * nb, nb, tt, (i << (l - 2)) + j, c);
+  }
+  if (u % 2) gs_pass2(F, d, n, t, i, c);
+}
+
+TF_AVX2 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts& c) {
+  const V w = splat(om), ws = splat(oms);
+  for (uint64_t k = 0; k < M; k += 8) {
+    const V a = load(d + k), b = load(d + M + k), e = load(d + 2 * M + k);
+    const V m = shoup(add(sub(b, e), c.q2), w, ws, ws, c.q);
+    store(d + k, add(a, fold(add(b, e), c.q2)));
+    store(d + M + k, add(fold(add(sub(a, e), c.q2), c.q2), m));
+    store(d + 2 * M + k, sub(add(fold(add(sub(a, b), c.q2), c.q2), c.q2), m));
+  }
+}
+
+// The block length of family use: M for N = 3M, else N.
+uint64_t block_length(uint64_t N) { return N % 3 == 0 ? N / 3 : N; }
+
+}  // namespace
+
+TF_AVX2 void tf_forward_avx2(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la) {
+  const uint64_t M = block_length(N);
+  if (M < 16) {
+    tf_forward_portable(P, N, out, a, la);
+    return;
+  }
+  const Consts c{splat(P.q), splat(2 * P.q)};
+  const V r = splat(P.r), rs = splat(P.r_shoup);
+  uint64_t j = 0;
+  for (; j + 8 <= la; j += 8) store(out + j, shoup(load(a + j), r, rs, rs, c.q));
+  for (; j < la; ++j) out[j] = tf_shoup(a[j], P.r, P.r_shoup, P.q);
+  for (; j < N && j % 8; ++j) out[j] = 0;
+  for (; j < N; j += 8) store(out + j, _mm256_setzero_si256());
+  if (M == N) {
+    ct_block({P.forward[0], P.forward_shoup[0], true}, out, N, 0, 0, c);
+    return;
+  }
+  radix3(out, M, P.omega, P.omega_shoup, c);
+  for (uint32_t f = 0; f < 3; ++f) ct_block({P.forward[f], P.forward_shoup[f], f == 0}, out + f * M, M, 0, 0, c);
+}
+
+TF_AVX2 void tf_inverse_avx2(const TransformPrime& P, uint64_t N, uint32_t* data) {
+  const uint64_t M = block_length(N);
+  if (M < 16) {
+    tf_inverse_portable(P, N, data);
+    return;
+  }
+  const Consts c{splat(P.q), splat(2 * P.q)};
+  if (M == N) {
+    gs_block({P.inverse[0], P.inverse_shoup[0], true}, data, N, 0, 0, c);
+    return;
+  }
+  for (uint32_t f = 0; f < 3; ++f) gs_block({P.inverse[f], P.inverse_shoup[f], f == 0}, data + f * M, M, 0, 0, c);
+  radix3(data, M, P.omega_inverse, P.omega_inverse_shoup, c);
+}
+
+TF_AVX2 void tf_pointwise_avx2(const TransformPrime& P, uint64_t n, uint32_t* z, const uint32_t* x, const uint32_t* y) {
+  const V q = splat(P.q), qi = splat(P.q_inverse);
+  uint64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const V a = load(x + i), b = load(y + i);
+    // Even lanes in the 64-bit halves as they are, odd lanes shifted down.
+    const V pe = _mm256_mul_epu32(a, b);
+    const V po = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
+    const V me = _mm256_mul_epu32(_mm256_mul_epu32(pe, qi), q);
+    const V mo = _mm256_mul_epu32(_mm256_mul_epu32(po, qi), q);
+    // The low words agree, so the 64-bit difference is the high words' one.
+    const V de = _mm256_srli_epi64(_mm256_sub_epi64(pe, me), 32);
+    const V dd = _mm256_sub_epi64(po, mo);
+    store(z + i, add(_mm256_blend_epi32(de, dd, 0xAA), q));
+  }
+  for (; i < n; ++i) z[i] = tf_mont(x[i], y[i], P.q, P.q_inverse);
+}
+
+TF_AVX2 void tf_crt_avx2(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
+                         uint64_t hi) {
+  const TfCrtScale s = tf_crt_scale(set, k, N);
+  const V p = splat(set.p), q1 = splat(set.prime[0].q), q2 = splat(set.prime[1].q), q3 = splat(set.prime[2].q);
+  const V q2x2 = add(q2, q2), q3x2 = add(q3, q3);
+  const V c1 = splat(s.c[0]), c1s = splat(s.cs[0]), c2 = splat(s.c[1]), c2s = splat(s.cs[1]);
+  const V c3 = splat(s.c[2]), c3s = splat(s.cs[2]);
+  const V one = splat(1), one_s = splat(set.one_shoup);
+  const V e1 = splat(set.q1_mod_p), e1s = splat(set.q1_mod_p_shoup);
+  const V e2 = splat(set.q12_mod_p), e2s = splat(set.q12_mod_p_shoup);
+  const V d21 = splat(set.q1_inv_q2), d21s = splat(set.q1_inv_q2_shoup);
+  const V d31 = splat(set.q12_inv_q3), d31s = splat(set.q12_inv_q3_shoup);
+  const V d32 = splat(set.q2_inv_q3), d32s = splat(set.q2_inv_q3_shoup);
+  uint64_t i = lo;
+  for (; i + 8 <= hi; i += 8) {
+    const V x1 = fold(shoup(load(u + i), c1, c1s, c1s, q1), q1);
+    V r = fold(shoup(x1, one, one_s, one_s, p), p);
+    if (k >= 2) {
+      const V a2 = shoup(load(u + N + i), c2, c2s, c2s, q2);
+      const V b2 = shoup(x1, d21, d21s, d21s, q2);
+      const V t2 = fold(fold(sub(add(a2, q2x2), b2), q2x2), q2);
+      r = fold(add(r, fold(shoup(t2, e1, e1s, e1s, p), p)), p);
+      if (k == 3) {
+        const V a3 = shoup(load(u + 2 * N + i), c3, c3s, c3s, q3);
+        const V b3 = fold(add(shoup(x1, d31, d31s, d31s, q3), shoup(t2, d32, d32s, d32s, q3)), q3x2);
+        const V t3 = fold(fold(sub(add(a3, q3x2), b3), q3x2), q3);
+        r = fold(add(r, fold(shoup(t3, e2, e2s, e2s, p), p)), p);
+      }
+    }
+    store(z + (i - lo), r);
+  }
+  if (i < hi) tf_crt_portable(set, k, N, u, z + (i - lo), i, hi);
+}
+
+}  // namespace kelbo
+
+#endif  // __x86_64__
