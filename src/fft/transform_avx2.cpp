@@ -186,64 +186,110 @@ TF_AVX2 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {
   return lanes(load(w), load(ws), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
 }
 
-// The last four levels of `count` blocks of sixteen words, blocks g0 .. of
-// level t (their halves of 8 words, then 4, 2 and 1); the words end below 2q.
+// The last four levels of G consecutive blocks of sixteen words, blocks g ..
+// g + G - 1 of level t (l8 = 2^t): their halves of 8 words, then 4, 2 and 1;
+// the words end below 2q. The G blocks go through each level side by side,
+// so that their independent chains overlap.
+template <int G>
+TF_AVX2 inline void ct_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
+                                             const uint32_t* ws, const Consts& c) {
+  V a[G], b[G], x[G], y[G];
+  for (int j = 0; j < G; ++j) {
+    a[j] = load(d + 16 * j);
+    b[j] = load(d + 16 * j + 8);
+  }
+  for (int j = 0; j < G; ++j) {
+    if (unit) {
+      ct_unit(a[j], b[j], c);
+    } else {
+      const Tw s = twiddle(w, ws, l8 + g + j);
+      ct(a[j], b[j], s.w, s.ws, s.ws, c);
+    }
+  }
+  const uint64_t l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
+  for (int j = 0; j < G; ++j) {
+    const LaneTw s4 = lanes_of_2(w + l4 + 2 * (g + j), ws + l4 + 2 * (g + j));
+    pair4(a[j], b[j], x[j], y[j]);
+    ct(x[j], y[j], s4.w, s4.ws, s4.ws_odd, c);
+    pair4(x[j], y[j], a[j], b[j]);
+  }
+  for (int j = 0; j < G; ++j) {
+    const LaneTw s2 = lanes_of_4(w + l2 + 4 * (g + j), ws + l2 + 4 * (g + j));
+    pair2(a[j], b[j], x[j], y[j]);
+    ct(x[j], y[j], s2.w, s2.ws, s2.ws_odd, c);
+    pair2(x[j], y[j], a[j], b[j]);
+  }
+  for (int j = 0; j < G; ++j) {
+    const LaneTw s1 = lanes_of_8(w + l1 + 8 * (g + j), ws + l1 + 8 * (g + j));
+    pair1(a[j], b[j], x[j], y[j]);
+    ct(x[j], y[j], s1.w, s1.ws, s1.ws_odd, c);
+    unpair1(fold(x[j], c.q2), fold(y[j], c.q2), a[j], b[j]);
+    store(d + 16 * j, a[j]);
+    store(d + 16 * j + 8, b[j]);
+  }
+}
+
+template <int G>
+TF_AVX2 inline void gs_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
+                                             const uint32_t* ws, const Consts& c) {
+  V a[G], b[G], x[G], y[G];
+  const uint64_t l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
+  for (int j = 0; j < G; ++j) {
+    a[j] = load(d + 16 * j);
+    b[j] = load(d + 16 * j + 8);
+    const LaneTw s1 = lanes_of_8(w + l1 + 8 * (g + j), ws + l1 + 8 * (g + j));
+    pair1(a[j], b[j], x[j], y[j]);
+    gs(x[j], y[j], s1.w, s1.ws, s1.ws_odd, c);
+    unpair1(x[j], y[j], a[j], b[j]);
+  }
+  for (int j = 0; j < G; ++j) {
+    const LaneTw s2 = lanes_of_4(w + l2 + 4 * (g + j), ws + l2 + 4 * (g + j));
+    pair2(a[j], b[j], x[j], y[j]);
+    gs(x[j], y[j], s2.w, s2.ws, s2.ws_odd, c);
+    pair2(x[j], y[j], a[j], b[j]);
+  }
+  for (int j = 0; j < G; ++j) {
+    const LaneTw s4 = lanes_of_2(w + l4 + 2 * (g + j), ws + l4 + 2 * (g + j));
+    pair4(a[j], b[j], x[j], y[j]);
+    gs(x[j], y[j], s4.w, s4.ws, s4.ws_odd, c);
+    pair4(x[j], y[j], a[j], b[j]);
+  }
+  for (int j = 0; j < G; ++j) {
+    if (unit) {
+      gs_unit(a[j], b[j], c);
+    } else {
+      const Tw s = twiddle(w, ws, l8 + g + j);
+      gs(a[j], b[j], s.w, s.ws, s.ws, c);
+    }
+    store(d + 16 * j, a[j]);
+    store(d + 16 * j + 8, b[j]);
+  }
+}
+
+// The last four levels of `count` blocks of sixteen words from block g0 of
+// level t; the first one has twiddle 1 at its top level when unit_first.
 TF_AVX2 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
                          const uint32_t* ws, const Consts& c) {
-  const uint64_t l8 = uint64_t{1} << t, l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
-  for (uint64_t j = 0; j < count; ++j, d += 16) {
-    const uint64_t g = g0 + j;
-    V a = load(d), b = load(d + 8), x, y;
-    if (unit_first && j == 0) {
-      ct_unit(a, b, c);
-    } else {
-      const Tw s = twiddle(w, ws, l8 + g);
-      ct(a, b, s.w, s.ws, s.ws, c);
-    }
-    const LaneTw s4 = lanes_of_2(w + l4 + 2 * g, ws + l4 + 2 * g);
-    pair4(a, b, x, y);
-    ct(x, y, s4.w, s4.ws, s4.ws_odd, c);
-    pair4(x, y, a, b);
-    const LaneTw s2 = lanes_of_4(w + l2 + 4 * g, ws + l2 + 4 * g);
-    pair2(a, b, x, y);
-    ct(x, y, s2.w, s2.ws, s2.ws_odd, c);
-    pair2(x, y, a, b);
-    const LaneTw s1 = lanes_of_8(w + l1 + 8 * g, ws + l1 + 8 * g);
-    pair1(a, b, x, y);
-    ct(x, y, s1.w, s1.ws, s1.ws_odd, c);
-    unpair1(fold(x, c.q2), fold(y, c.q2), a, b);
-    store(d, a);
-    store(d + 8, b);
+  const uint64_t l8 = uint64_t{1} << t;
+  uint64_t j = 0;
+  if (unit_first) {
+    ct_sixteens_side_by_side<1>(d, g0, l8, true, w, ws, c);
+    j = 1;
   }
+  for (; j + 2 <= count; j += 2) ct_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  if (j < count) ct_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
 }
 
 TF_AVX2 void gs_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
                          const uint32_t* ws, const Consts& c) {
-  const uint64_t l8 = uint64_t{1} << t, l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
-  for (uint64_t j = 0; j < count; ++j, d += 16) {
-    const uint64_t g = g0 + j;
-    V a = load(d), b = load(d + 8), x, y;
-    const LaneTw s1 = lanes_of_8(w + l1 + 8 * g, ws + l1 + 8 * g);
-    pair1(a, b, x, y);
-    gs(x, y, s1.w, s1.ws, s1.ws_odd, c);
-    unpair1(x, y, a, b);
-    const LaneTw s2 = lanes_of_4(w + l2 + 4 * g, ws + l2 + 4 * g);
-    pair2(a, b, x, y);
-    gs(x, y, s2.w, s2.ws, s2.ws_odd, c);
-    pair2(x, y, a, b);
-    const LaneTw s4 = lanes_of_2(w + l4 + 2 * g, ws + l4 + 2 * g);
-    pair4(a, b, x, y);
-    gs(x, y, s4.w, s4.ws, s4.ws_odd, c);
-    pair4(x, y, a, b);
-    if (unit_first && j == 0) {
-      gs_unit(a, b, c);
-    } else {
-      const Tw s = twiddle(w, ws, l8 + g);
-      gs(a, b, s.w, s.ws, s.ws, c);
-    }
-    store(d, a);
-    store(d + 8, b);
+  const uint64_t l8 = uint64_t{1} << t;
+  uint64_t j = 0;
+  if (unit_first) {
+    gs_sixteens_side_by_side<1>(d, g0, l8, true, w, ws, c);
+    j = 1;
   }
+  for (; j + 2 <= count; j += 2) gs_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  if (j < count) gs_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
 }
 
 struct Family {
