@@ -10,16 +10,14 @@
 namespace kelbo {
 
 TfCrtScale tf_crt_scale(const TransformSet& set, uint32_t k, uint64_t N) {
+  const uint32_t family = N % 3 == 0 ? 1 : 0;
+  uint64_t m = family ? N / 3 : N;
+  uint32_t t = 0;
+  for (; m > 1; m /= 2) ++t;
   TfCrtScale s{};
-  uint32_t before[transform_prime_count] = {1, set.prime[0].q, 0};
   for (uint32_t j = 0; j < k; ++j) {
-    const TransformPrime& P = set.prime[j];
-    const uint32_t q = P.q;
-    uint32_t scale = tf_mul_mod(static_cast<uint32_t>(N % q), P.r, q);
-    if (j == 2) before[2] = tf_mul_mod(set.prime[0].q % q, set.prime[1].q % q, q);
-    scale = tf_mul_mod(scale, before[j] % q, q);
-    s.c[j] = tf_pow_mod(scale, q - 2, q);
-    s.cs[j] = tf_shoup_companion(s.c[j], q);
+    s.c[j] = set.crt_scale[family][t][j];
+    s.cs[j] = set.crt_scale_shoup[family][t][j];
   }
   return s;
 }

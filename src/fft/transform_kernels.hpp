@@ -35,8 +35,9 @@ void tf_crt_avx2(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t
                  uint64_t hi);
 #endif
 
-// Garner's constants of one length: c[j] = (N R_j)^-1 times the inverse of
-// the product of the primes before j, mod q_j, with companions.
+// Garner's scales of length N for the first k primes, from the set's table:
+// c[j] = (N R_j)^-1 times the inverse of the product of the primes before j,
+// mod q_j, with companions.
 struct TfCrtScale {
   uint32_t c[transform_prime_count], cs[transform_prime_count];
 };

@@ -161,6 +161,20 @@ void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32
   set.q12_inv_q3_shoup = tf_shoup_companion(set.q12_inv_q3, q3);
   set.q2_inv_q3 = inverse_mod(q2, q3);
   set.q2_inv_q3_shoup = tf_shoup_companion(set.q2_inv_q3, q3);
+  for (uint32_t j = 0; j < transform_prime_count; ++j) {
+    const TransformPrime& P = set.prime[j];
+    const uint32_t q = P.q;
+    uint32_t before = 1;
+    for (uint32_t i = 0; i < j; ++i) before = tf_mul_mod(before, transform_primes[i] % q, q);
+    for (uint32_t family = 0; family < 2; ++family) {
+      for (uint32_t t = 0; t <= transform_max_log; ++t) {
+        const uint32_t N_mod_q = static_cast<uint32_t>(((family == 0 ? uint64_t{1} : uint64_t{3}) << t) % q);
+        const uint32_t c = inverse_mod(tf_mul_mod(tf_mul_mod(N_mod_q, P.r, q), before, q), q);
+        set.crt_scale[family][t][j] = c;
+        set.crt_scale_shoup[family][t][j] = tf_shoup_companion(c, q);
+      }
+    }
+  }
 }
 
 uint32_t transform_primes_for(const TransformSet& set, uint64_t shorter_len) {

@@ -54,6 +54,11 @@ struct TransformSet {
   uint32_t q1_inv_q2 = 0, q1_inv_q2_shoup = 0;
   uint32_t q12_inv_q3 = 0, q12_inv_q3_shoup = 0;
   uint32_t q2_inv_q3 = 0, q2_inv_q3_shoup = 0;
+  // Garner's scale of length 2^t (family 0) and 3 * 2^t (family 1), prime j:
+  // (N 2^32)^-1 times the inverse of the product of the primes before j,
+  // mod q_j, and its companion.
+  uint32_t crt_scale[2][transform_max_log + 1][transform_prime_count] = {};
+  uint32_t crt_scale_shoup[2][transform_max_log + 1][transform_prime_count] = {};
   // The AVX2 kernels where the processor has them; a test may clear it to run
   // the portable ones, which give the same words.
   bool use_avx2 = false;
