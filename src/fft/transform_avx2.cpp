@@ -142,48 +142,64 @@ TF_AVX2 void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Const
   }
 }
 
-// Lane shuffles pairing the halves of the blocks of 8, 4 and 2 words inside
-// sixteen words a (0 .. 7) and b (8 .. 15); each pairing is undone by itself,
-// except the last, undone by unpair1.
-TF_AVX2 inline void pair4(V a, V b, V& x, V& y) {
-  x = _mm256_permute2x128_si256(a, b, 0x20);
-  y = _mm256_permute2x128_si256(a, b, 0x31);
+// Lane shuffles between the pairings of the four last levels inside sixteen
+// words e0 .. e15, held in two registers x (first halves) and y (second
+// halves) of the blocks being split:
+//   natural   x = e0 .. e7,                 y = e8 .. e15
+//   blocks of 8: x = e0-e3 e8-e11,          y = e4-e7 e12-e15
+//   blocks of 4: x = e0 e1 e4 e5 e8 e9 e12 e13, y = e2 e3 e6 e7 e10 e11 e14 e15
+//   blocks of 2: x = e0 e4 e2 e6 e8 e12 e10 e14, y = e1 e5 e3 e7 e9 e13 e11 e15
+// The forward transform stores the last pairing as it is (the spectrum order
+// tf_sixteen_order names), the inverse takes it from there.
+TF_AVX2 inline void natural_to_8(V& x, V& y) {
+  const V a = _mm256_permute2x128_si256(x, y, 0x20), b = _mm256_permute2x128_si256(x, y, 0x31);
+  x = a;
+  y = b;
 }
-TF_AVX2 inline void pair2(V a, V b, V& x, V& y) {
-  x = _mm256_unpacklo_epi64(a, b);
-  y = _mm256_unpackhi_epi64(a, b);
+TF_AVX2 inline void from_8_to_4(V& x, V& y) {
+  const V a = _mm256_unpacklo_epi64(x, y), b = _mm256_unpackhi_epi64(x, y);
+  x = a;
+  y = b;
 }
-TF_AVX2 inline void pair1(V a, V b, V& x, V& y) {
-  x = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
-  y = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+TF_AVX2 inline void from_4_to_2(V& x, V& y) {
+  const __m256 fx = _mm256_castsi256_ps(x), fy = _mm256_castsi256_ps(y);
+  x = _mm256_castps_si256(_mm256_shuffle_ps(fx, fy, 0x88));
+  y = _mm256_castps_si256(_mm256_shuffle_ps(fx, fy, 0xDD));
 }
-TF_AVX2 inline void unpair1(V x, V y, V& a, V& b) {
-  a = _mm256_unpacklo_epi32(x, y);
-  b = _mm256_unpackhi_epi32(x, y);
+TF_AVX2 inline void from_2_to_4(V& x, V& y) {
+  const V a = _mm256_unpacklo_epi32(x, y), b = _mm256_unpackhi_epi32(x, y);
+  x = a;
+  y = b;
 }
+// The same shuffles go back from 4 to 8 and from 8 to natural.
+TF_AVX2 inline void from_4_to_8(V& x, V& y) { from_8_to_4(x, y); }
+TF_AVX2 inline void from_8_to_natural(V& x, V& y) { natural_to_8(x, y); }
 
-// The twiddles of the blocks of one level inside sixteen words, laid out for
-// the lanes of the pairing: two blocks of 8 (x = [b0 x4, b1 x4]), four of 4
-// (x = [b0 b0 b2 b2 b1 b1 b3 b3]) and eight of 2 (x = [b0 b1 b4 b5 b2 b3 b6 b7]).
+// The twiddles of the blocks of one level inside sixteen words in the lanes of
+// its pairing: blocks of 8: b0 x4, b1 x4; of 4: b0 b0 b1 b1 b2 b2 b3 b3; of 2:
+// b0 b2 b1 b3 b4 b6 b5 b7. Lanes 2i and 2i + 1 share a twiddle in the first
+// two, so the companions of the odd lanes are those of the even ones.
 struct LaneTw {
   V w, ws, ws_odd;
 };
-TF_AVX2 inline LaneTw lanes(V w, V ws, V index) {
-  const V s = _mm256_permutevar8x32_epi32(ws, index);
-  return {_mm256_permutevar8x32_epi32(w, index), s, _mm256_srli_epi64(s, 32)};
-}
 TF_AVX2 inline LaneTw lanes_of_2(const uint32_t* w, const uint32_t* ws) {
   const V index = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-  return lanes(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w))),
-               _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ws))), index);
+  const V s = _mm256_permutevar8x32_epi32(
+      _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ws))), index);
+  const V t = _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+  return {_mm256_permutevar8x32_epi32(t, index), s, s};
 }
 TF_AVX2 inline LaneTw lanes_of_4(const uint32_t* w, const uint32_t* ws) {
-  const V index = _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3);
-  return lanes(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w))),
-               _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ws))), index);
+  const V index = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const V s = _mm256_permutevar8x32_epi32(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ws))), index);
+  const V t = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+  return {_mm256_permutevar8x32_epi32(t, index), s, s};
 }
 TF_AVX2 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {
-  return lanes(load(w), load(ws), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  const V index = _mm256_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7);
+  const V s = _mm256_permutevar8x32_epi32(load(ws), index);
+  return {_mm256_permutevar8x32_epi32(load(w), index), s, _mm256_srli_epi64(s, 32)};
 }
 
 // The last four levels of G consecutive blocks of sixteen words, blocks g ..
@@ -193,76 +209,68 @@ TF_AVX2 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {
 template <int G>
 TF_AVX2 inline void ct_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
                                              const uint32_t* ws, const Consts& c) {
-  V a[G], b[G], x[G], y[G];
-  for (int j = 0; j < G; ++j) {
-    a[j] = load(d + 16 * j);
-    b[j] = load(d + 16 * j + 8);
-  }
-  for (int j = 0; j < G; ++j) {
-    if (unit) {
-      ct_unit(a[j], b[j], c);
-    } else {
-      const Tw s = twiddle(w, ws, l8 + g + j);
-      ct(a[j], b[j], s.w, s.ws, s.ws, c);
-    }
-  }
+  V x[G], y[G];
   const uint64_t l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
   for (int j = 0; j < G; ++j) {
-    const LaneTw s4 = lanes_of_2(w + l4 + 2 * (g + j), ws + l4 + 2 * (g + j));
-    pair4(a[j], b[j], x[j], y[j]);
-    ct(x[j], y[j], s4.w, s4.ws, s4.ws_odd, c);
-    pair4(x[j], y[j], a[j], b[j]);
+    x[j] = load(d + 16 * j);
+    y[j] = load(d + 16 * j + 8);
+    if (unit) {
+      ct_unit(x[j], y[j], c);
+    } else {
+      const Tw s = twiddle(w, ws, l8 + g + j);
+      ct(x[j], y[j], s.w, s.ws, s.ws, c);
+    }
   }
   for (int j = 0; j < G; ++j) {
-    const LaneTw s2 = lanes_of_4(w + l2 + 4 * (g + j), ws + l2 + 4 * (g + j));
-    pair2(a[j], b[j], x[j], y[j]);
-    ct(x[j], y[j], s2.w, s2.ws, s2.ws_odd, c);
-    pair2(x[j], y[j], a[j], b[j]);
+    const LaneTw s = lanes_of_2(w + l4 + 2 * (g + j), ws + l4 + 2 * (g + j));
+    natural_to_8(x[j], y[j]);
+    ct(x[j], y[j], s.w, s.ws, s.ws_odd, c);
   }
   for (int j = 0; j < G; ++j) {
-    const LaneTw s1 = lanes_of_8(w + l1 + 8 * (g + j), ws + l1 + 8 * (g + j));
-    pair1(a[j], b[j], x[j], y[j]);
-    ct(x[j], y[j], s1.w, s1.ws, s1.ws_odd, c);
-    unpair1(fold(x[j], c.q2), fold(y[j], c.q2), a[j], b[j]);
-    store(d + 16 * j, a[j]);
-    store(d + 16 * j + 8, b[j]);
+    const LaneTw s = lanes_of_4(w + l2 + 4 * (g + j), ws + l2 + 4 * (g + j));
+    from_8_to_4(x[j], y[j]);
+    ct(x[j], y[j], s.w, s.ws, s.ws_odd, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    const LaneTw s = lanes_of_8(w + l1 + 8 * (g + j), ws + l1 + 8 * (g + j));
+    from_4_to_2(x[j], y[j]);
+    ct(x[j], y[j], s.w, s.ws, s.ws_odd, c);
+    store(d + 16 * j, fold(x[j], c.q2));
+    store(d + 16 * j + 8, fold(y[j], c.q2));
   }
 }
 
 template <int G>
 TF_AVX2 inline void gs_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
                                              const uint32_t* ws, const Consts& c) {
-  V a[G], b[G], x[G], y[G];
+  V x[G], y[G];
   const uint64_t l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
   for (int j = 0; j < G; ++j) {
-    a[j] = load(d + 16 * j);
-    b[j] = load(d + 16 * j + 8);
-    const LaneTw s1 = lanes_of_8(w + l1 + 8 * (g + j), ws + l1 + 8 * (g + j));
-    pair1(a[j], b[j], x[j], y[j]);
-    gs(x[j], y[j], s1.w, s1.ws, s1.ws_odd, c);
-    unpair1(x[j], y[j], a[j], b[j]);
+    const LaneTw s = lanes_of_8(w + l1 + 8 * (g + j), ws + l1 + 8 * (g + j));
+    x[j] = load(d + 16 * j);
+    y[j] = load(d + 16 * j + 8);
+    gs(x[j], y[j], s.w, s.ws, s.ws_odd, c);
   }
   for (int j = 0; j < G; ++j) {
-    const LaneTw s2 = lanes_of_4(w + l2 + 4 * (g + j), ws + l2 + 4 * (g + j));
-    pair2(a[j], b[j], x[j], y[j]);
-    gs(x[j], y[j], s2.w, s2.ws, s2.ws_odd, c);
-    pair2(x[j], y[j], a[j], b[j]);
+    const LaneTw s = lanes_of_4(w + l2 + 4 * (g + j), ws + l2 + 4 * (g + j));
+    from_2_to_4(x[j], y[j]);
+    gs(x[j], y[j], s.w, s.ws, s.ws_odd, c);
   }
   for (int j = 0; j < G; ++j) {
-    const LaneTw s4 = lanes_of_2(w + l4 + 2 * (g + j), ws + l4 + 2 * (g + j));
-    pair4(a[j], b[j], x[j], y[j]);
-    gs(x[j], y[j], s4.w, s4.ws, s4.ws_odd, c);
-    pair4(x[j], y[j], a[j], b[j]);
+    const LaneTw s = lanes_of_2(w + l4 + 2 * (g + j), ws + l4 + 2 * (g + j));
+    from_4_to_8(x[j], y[j]);
+    gs(x[j], y[j], s.w, s.ws, s.ws_odd, c);
   }
   for (int j = 0; j < G; ++j) {
+    from_8_to_natural(x[j], y[j]);
     if (unit) {
-      gs_unit(a[j], b[j], c);
+      gs_unit(x[j], y[j], c);
     } else {
       const Tw s = twiddle(w, ws, l8 + g + j);
-      gs(a[j], b[j], s.w, s.ws, s.ws, c);
+      gs(x[j], y[j], s.w, s.ws, s.ws, c);
     }
-    store(d + 16 * j, a[j]);
-    store(d + 16 * j + 8, b[j]);
+    store(d + 16 * j, x[j]);
+    store(d + 16 * j + 8, y[j]);
   }
 }
 

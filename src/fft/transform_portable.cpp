@@ -70,6 +70,24 @@ void gs_block(const TransformPrime& P, uint32_t f, uint32_t* d, uint64_t n, uint
   for (uint64_t l = levels; l-- > 0;) gs_level(P, f, d, n >> l, t + l, i << l, uint64_t{1} << l);
 }
 
+// Every 16 words between the order of the levels and the stored order.
+void to_sixteen_order(uint32_t* d, uint64_t n) {
+  for (uint64_t b = 0; b < n; b += 16) {
+    uint32_t t[16];
+    for (int j = 0; j < 16; ++j) t[j] = d[b + tf_sixteen_order[j]];
+    for (int j = 0; j < 16; ++j) d[b + j] = t[j];
+  }
+}
+void from_sixteen_order(uint32_t* d, uint64_t n) {
+  for (uint64_t b = 0; b < n; b += 16) {
+    uint32_t t[16];
+    for (int j = 0; j < 16; ++j) t[tf_sixteen_order[j]] = d[b + j];
+    for (int j = 0; j < 16; ++j) d[b + j] = t[j];
+  }
+}
+
+uint64_t block_length(uint64_t N) { return N % 3 == 0 ? N / 3 : N; }
+
 }  // namespace
 
 void tf_forward_portable(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la) {
@@ -87,9 +105,11 @@ void tf_forward_portable(const TransformPrime& P, uint64_t N, uint32_t* out, con
   if (M == 1) {
     for (uint64_t j = 0; j < N; ++j) out[j] = tf_fold(out[j], 2 * q);
   }
+  if (M >= 16) to_sixteen_order(out, N);
 }
 
 void tf_inverse_portable(const TransformPrime& P, uint64_t N, uint32_t* data) {
+  if (block_length(N) >= 16) from_sixteen_order(data, N);
   if (N % 3 == 0) {
     const uint64_t M = N / 3;
     for (uint32_t f = 0; f < 3; ++f) gs_block(P, f, data + f * M, M, 0, 0);
