@@ -29,8 +29,9 @@ std::vector<uint32_t> random_words(std::mt19937_64& rng, uint64_t n, uint32_t p)
 struct OwnedSet {
   std::vector<uint32_t> storage;
   kelbo::TransformSet set;
-  OwnedSet(uint32_t p, uint64_t max_len) : storage(kelbo::transform_set_words(max_len)) {
-    kelbo::transform_set_build(set, p, max_len, storage.data());
+  OwnedSet(uint32_t p, uint64_t max_len)
+      : storage(kelbo::transform_set_words(max_len, kelbo::transform_primes_needed(p, max_len))) {
+    kelbo::transform_set_build(set, p, max_len, storage.data(), kelbo::transform_primes_needed(p, max_len));
   }
 };
 

@@ -77,17 +77,33 @@ uint64_t transform_length(uint64_t len) {
   return p;
 }
 
-uint64_t transform_set_words(uint64_t max_len) {
-  return uint64_t{transform_prime_count} * (4 * pow2_cover(max_len) + 8 * three_cover(max_len));
+namespace {
+uint32_t fewest_exact_primes(uint32_t p, uint64_t len) {
+  const unsigned __int128 pm = p - 1;
+  const unsigned __int128 top = pm * pm * len;
+  unsigned __int128 Q = 1;
+  for (uint32_t k = 1; k <= transform_prime_count; ++k) {
+    Q *= transform_primes[k - 1];
+    if (top < Q) return k;
+  }
+  return transform_prime_count;
+}
+}  // namespace
+
+uint32_t transform_primes_needed(uint32_t p, uint64_t max_len) { return fewest_exact_primes(p, max_len); }
+
+uint64_t transform_set_words(uint64_t max_len, uint32_t primes) {
+  return uint64_t{primes} * (4 * pow2_cover(max_len) + 8 * three_cover(max_len));
 }
 
-void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32_t* storage) {
+void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32_t* storage, uint32_t primes) {
   set = TransformSet{};
   set.p = p;
   set.max_len = max_len;
   set.pow2_len = pow2_cover(max_len);
   set.three_len = three_cover(max_len);
   set.use_avx2 = transform_avx2_supported();
+  set.prime_count = primes;
   const uint64_t P2 = set.pow2_len, M3 = set.three_len;
   uint32_t* next = storage;
   auto take = [&next](uint64_t n) {
@@ -107,6 +123,7 @@ void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32
     P.omega_shoup = tf_shoup_companion(P.omega, q);
     P.omega_inverse = tf_mul_mod(P.omega, P.omega, q);
     P.omega_inverse_shoup = tf_shoup_companion(P.omega_inverse, q);
+    if (k >= set.prime_count) continue;
     uint32_t* fwd[3];
     uint32_t* fwd_s[3];
     uint32_t* inv[3];
@@ -178,14 +195,7 @@ void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32
 }
 
 uint32_t transform_primes_for(const TransformSet& set, uint64_t shorter_len) {
-  const unsigned __int128 pm = set.p - 1;
-  const unsigned __int128 top = pm * pm * shorter_len;
-  unsigned __int128 Q = 1;
-  for (uint32_t k = 1; k <= transform_prime_count; ++k) {
-    Q *= transform_primes[k - 1];
-    if (top < Q) return k;
-  }
-  return transform_prime_count;
+  return fewest_exact_primes(set.p, shorter_len);
 }
 
 }  // namespace kelbo

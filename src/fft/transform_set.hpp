@@ -44,6 +44,9 @@ struct TransformSet {
   uint64_t max_len = 0;
   uint64_t pow2_len = 0;   // the longest length 2^j covered (0 when max_len is 0)
   uint64_t three_len = 0;  // the longest block M of a length 3M covered (0 if none)
+  // The primes with tables, the first prime_count; the constants of all three
+  // are filled.
+  uint32_t prime_count = 0;
   TransformPrime prime[transform_prime_count];
   // Garner's constants that do not depend on the length: mod p, each value w
   // with its Shoup companion floor(w 2^32 / p).
@@ -71,19 +74,27 @@ bool transform_avx2_supported();
 // len > transform_max_length.
 uint64_t transform_length(uint64_t len);
 
-// Words of storage transform_set_build needs for lengths up to max_len
-// (max_len <= transform_max_length).
-uint64_t transform_set_words(uint64_t max_len);
+// The fewest primes (1 to 3) that are exact in GF(p) for every product or
+// cyclic convolution of one pointwise product, of length up to max_len: all a
+// set needs unless spectra are multiplied in chains.
+uint32_t transform_primes_needed(uint32_t p, uint64_t max_len);
 
-// Fills set for the field p (2 <= p < 2^31) and every admissible length up to
-// max_len (<= transform_max_length); storage holds transform_set_words(max_len)
-// words and must outlive set. use_avx2 starts as transform_avx2_supported().
-void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32_t* storage);
+// Words of storage transform_set_build needs for tables of `primes` primes
+// (1 to 3) and lengths up to max_len (<= transform_max_length).
+uint64_t transform_set_words(uint64_t max_len, uint32_t primes = transform_prime_count);
+
+// Fills set for the field p (2 <= p < 2^31), every admissible length up to
+// max_len (<= transform_max_length) and the first `primes` primes; storage
+// holds transform_set_words(max_len, primes) words and must outlive set.
+// use_avx2 starts as transform_avx2_supported().
+void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32_t* storage,
+                         uint32_t primes = transform_prime_count);
 
 // The fewest primes (1 to 3) whose product exceeds (p - 1)^2 * shorter_len, the
 // largest coefficient of a product whose shorter operand has shorter_len
 // coefficients (also of its cyclic wrap-around). 3 is exact for every
-// shorter_len <= transform_max_length.
+// shorter_len <= transform_max_length. A set built with
+// transform_primes_needed(p, max_len) primes has them for shorter_len <= max_len.
 uint32_t transform_primes_for(const TransformSet& set, uint64_t shorter_len);
 
 }  // namespace kelbo

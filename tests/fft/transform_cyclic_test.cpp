@@ -56,7 +56,7 @@ TEST(TransformSpectra, FormsGiveTheSameWords) {
   const uint32_t p = 2147483647u;
   std::vector<uint64_t> lengths(std::begin(kLengths), std::end(kLengths));
   lengths.insert(lengths.end(), {3 << 12, 1 << 13, 1 << 14, 3 << 13, 3 << 14});
-  OwnedSet s(p, 3 << 14);
+  OwnedSet s(p, 3 << 14, 3);
   std::mt19937_64 rng(21);
   for (uint64_t N : lengths) {
     for (uint64_t la : {uint64_t{1}, N / 2 + 1, N}) {
@@ -118,7 +118,7 @@ TEST(TransformInverse, CyclicConvolutionOverRanges) {
 TEST(TransformInverse, KeptSpectraRoundTripAndChains) {
   std::mt19937_64 rng(23);
   const uint32_t p = 65521;
-  OwnedSet s(p, 3 << 10);
+  OwnedSet s(p, 3 << 10, 3);  // a chain of three needs more primes than one product
   for (uint64_t N : {uint64_t{2}, uint64_t{3}, uint64_t{16}, uint64_t{48}, uint64_t{256}, uint64_t{3} << 10}) {
     for (bool avx2 : tfref::forms()) {
       s.set.use_avx2 = avx2;

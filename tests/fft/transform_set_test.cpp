@@ -78,4 +78,27 @@ TEST(TransformPrimesFor, FewestExactPrimes) {
   EXPECT_EQ(kelbo::transform_primes_for(big.set, transform_max_length), 3u);
 }
 
+// The set fills every word of the storage it asks for and no other; the
+// primes a field needs at its longest length cover every shorter operand.
+TEST(TransformSet, FillsExactlyItsStorage) {
+  const uint32_t poison = 0xFFFFFFFFu;
+  for (uint32_t p : {2u, 3u, 65521u, 2147483647u}) {
+    for (uint64_t max_len : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{100}, uint64_t{3} << 10, uint64_t{1} << 12}) {
+      const uint32_t needed = kelbo::transform_primes_needed(p, max_len);
+      tfref::OwnedSet probe(p, max_len);
+      EXPECT_EQ(kelbo::transform_primes_for(probe.set, max_len), needed) << "p=" << p << " max_len=" << max_len;
+      for (uint32_t primes = needed; primes <= kelbo::transform_prime_count; ++primes) {
+        const uint64_t words = kelbo::transform_set_words(max_len, primes);
+        std::vector<uint32_t> storage(words + 64, poison);
+        kelbo::TransformSet set;
+        kelbo::transform_set_build(set, p, max_len, storage.data(), primes);
+        EXPECT_EQ(set.prime_count, primes);
+        for (uint64_t i = 0; i < words; ++i)
+          ASSERT_NE(storage[i], poison) << "p=" << p << " max_len=" << max_len << " primes=" << primes << " i=" << i;
+        for (uint64_t i = words; i < words + 64; ++i) ASSERT_EQ(storage[i], poison) << "p=" << p << " max_len=" << max_len;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -11,11 +11,15 @@
 
 namespace tfref {
 
+// Exactly the storage of the primes the field needs (or of `primes`), so
+// that the sanitizers see any word read or written past it.
 struct OwnedSet {
   std::vector<uint32_t> storage;
   kelbo::TransformSet set;
-  OwnedSet(uint32_t p, uint64_t max_len) : storage(kelbo::transform_set_words(max_len)) {
-    kelbo::transform_set_build(set, p, max_len, storage.data());
+  OwnedSet(uint32_t p, uint64_t max_len, uint32_t primes = 0)
+      : storage(kelbo::transform_set_words(max_len, primes ? primes : kelbo::transform_primes_needed(p, max_len))) {
+    kelbo::transform_set_build(set, p, max_len, storage.data(),
+                               primes ? primes : kelbo::transform_primes_needed(p, max_len));
   }
 };
 
