@@ -3,6 +3,7 @@
 #include "fft/transform.hpp"
 
 #include "fft/transform_kernels.hpp"
+#include "field/poly_block.hpp"
 
 namespace kelbo {
 namespace {
@@ -40,20 +41,29 @@ void crt(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uin
   tf_crt_portable(set, k, N, u, z, lo, hi);
 }
 
+// The length and prime count a call may use with this set (checked in room-
+// checking builds only).
+[[maybe_unused]] bool usable(const TransformSet& set, uint32_t k, uint64_t N) {
+  return k >= 1 && k <= set.prime_count && N <= set.max_len && transform_length(N) == N;
+}
+
 }  // namespace
 
 void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, const uint32_t* a,
                        uint64_t la) {
+  KELBO_SCRATCH(usable(set, k, N) && la <= N);
   for (uint32_t j = 0; j < k; ++j) forward_one(set, set.prime[j], N, spectra + j * N, a, la);
 }
 
 void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* z, const uint32_t* x,
                          const uint32_t* y) {
+  KELBO_SCRATCH(usable(set, k, N));
   for (uint32_t j = 0; j < k; ++j) pointwise_one(set, set.prime[j], N, z + j * N, x + j * N, y + j * N);
 }
 
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
                        uint64_t hi) {
+  KELBO_SCRATCH(usable(set, k, N) && lo <= hi && hi <= N);
   for (uint32_t j = 0; j < k; ++j) inverse_one(set, set.prime[j], N, spectra + j * N);
   crt(set, k, N, spectra, z, lo, hi);
 }
@@ -69,6 +79,7 @@ void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* 
   const uint64_t len = la + lb - 1;
   const uint64_t N = transform_length(len);
   const uint32_t k = transform_primes_for(set, la < lb ? la : lb);
+  KELBO_SCRATCH(usable(set, k, N));
   const bool square = a == b && la == lb;
   // One prime at a time, so that its two spectra stay in cache; the k inverse
   // transforms wait in scratch for the recombination, the second operand's

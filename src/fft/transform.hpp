@@ -34,7 +34,8 @@ void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t
 uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb);
 
 // z[0 .. la + lb - 1) := a * b mod p (nothing when la or lb is 0), with
-// la + lb - 1 <= set.max_len; z may not overlap a, b or scratch
+// transform_length(la + lb - 1) <= set.max_len and the set's primes enough for
+// min(la, lb) (transform_primes_for); z may not overlap a, b or scratch
 // (mul_transform_scratch_words(la, lb) words). A squaring (a == b, la == lb)
 // transforms once.
 void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,

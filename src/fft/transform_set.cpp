@@ -1,3 +1,5 @@
+// Building a transform set: each prime's constants and twiddle tables, and
+// Garner's constants for the field.
 #include "fft/transform_set.hpp"
 
 #include "fft/transform_arith.hpp"
