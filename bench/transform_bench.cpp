@@ -110,6 +110,18 @@ void BM_Transform(benchmark::State& state) {
   label(state, std::string(inverse ? "inverse" : "forward") + (avx2 ? " avx2" : " portable"));
 }
 
+// transform_set_build for lengths up to max_len with all three primes.
+void BM_TransformSetBuild(benchmark::State& state) {
+  const auto max_len = static_cast<uint64_t>(state.range(0));
+  std::vector<uint32_t> storage(kelbo::transform_set_words(max_len));
+  kelbo::TransformSet set;
+  for (auto _ : state) {
+    kelbo::transform_set_build(set, 2147483647u, max_len, storage.data());
+    benchmark::DoNotOptimize(storage.back());
+  }
+  state.counters["MiB"] = static_cast<double>(storage.size()) * 4 / (1 << 20);
+}
+
 const int64_t kDegrees[] = {10, 30, 100, 300, 1000, 3000, 5000, 10000, 30000, 50000, 100000};
 const int64_t kPrimes[] = {3, 65521, 2147483647};
 
@@ -140,6 +152,14 @@ void transform_args(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_TransformMul)->Apply(product_args)->ArgNames({"deg", "p", "avx2"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransformMul)->Apply(portable_args)->ArgNames({"deg", "p", "avx2"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KaratsubaMul)->Apply(karatsuba_args)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformSetBuild)
+    ->Args({1 << 10})
+    ->Args({3 << 12})
+    ->Args({1 << 17})
+    ->Args({3 << 18})
+    ->Args({1 << 20})
+    ->ArgNames({"max_len"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Transform)->Apply(transform_args)->ArgNames({"N", "inv", "avx2"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,22 +18,22 @@ struct Consts {
   V q, q2;
 };
 
-TF_AVX2 inline void ct(V& X, V& Y, V w, V ws, V ws_odd, const Consts& c) {
+TF_AVX2 inline void ct(V& X, V& Y, V w, V ws, V ws_odd, const Consts c) {
   const V x = fold(X, c.q2), t = shoup(Y, w, ws, ws_odd, c.q);
   X = add(x, t);
   Y = sub(add(x, c.q2), t);
 }
-TF_AVX2 inline void ct_unit(V& X, V& Y, const Consts& c) {
+TF_AVX2 inline void ct_unit(V& X, V& Y, const Consts c) {
   const V x = fold(X, c.q2), t = fold(Y, c.q2);
   X = add(x, t);
   Y = sub(add(x, c.q2), t);
 }
-TF_AVX2 inline void gs(V& A, V& B, V w, V ws, V ws_odd, const Consts& c) {
+TF_AVX2 inline void gs(V& A, V& B, V w, V ws, V ws_odd, const Consts c) {
   const V a = A, b = B;
   A = fold(add(a, b), c.q2);
   B = shoup(add(sub(a, b), c.q2), w, ws, ws_odd, c.q);
 }
-TF_AVX2 inline void gs_unit(V& A, V& B, const Consts& c) {
+TF_AVX2 inline void gs_unit(V& A, V& B, const Consts c) {
   const V a = A, b = B;
   A = fold(add(a, b), c.q2);
   B = fold(add(sub(a, b), c.q2), c.q2);
@@ -49,7 +49,7 @@ TF_AVX2 inline Tw no_twiddle() { return {_mm256_setzero_si256(), _mm256_setzero_
 
 // Level t of block i (n words at d) alone.
 template <bool Unit>
-TF_AVX2 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts& c) {
+TF_AVX2 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c) {
   const uint64_t h = n / 2;
   for (uint64_t k = 0; k < h; k += 8) {
     V x = load(d + k), y = load(d + h + k);
@@ -62,7 +62,7 @@ TF_AVX2 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts& c) {
 
 // Levels t and t + 1 of block i: s0 splits the block, s1 and s2 its halves.
 template <bool Unit>
-TF_AVX2 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c) {
+TF_AVX2 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c) {
   const uint64_t m = n / 4;
   for (uint64_t k = 0; k < m; k += 8) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
@@ -84,7 +84,7 @@ TF_AVX2 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Const
 }
 
 template <bool Unit>
-TF_AVX2 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts& c) {
+TF_AVX2 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c) {
   const uint64_t h = n / 2;
   for (uint64_t k = 0; k < h; k += 8) {
     V x = load(d + k), y = load(d + h + k);
@@ -96,7 +96,7 @@ TF_AVX2 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts& c) {
 }
 
 template <bool Unit>
-TF_AVX2 void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c) {
+TF_AVX2 void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c) {
   const uint64_t m = n / 4;
   for (uint64_t k = 0; k < m; k += 8) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
@@ -183,7 +183,7 @@ TF_AVX2 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {
 // so that their independent chains overlap.
 template <int G>
 TF_AVX2 inline void ct_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
-                                             const uint32_t* ws, const Consts& c) {
+                                             const uint32_t* ws, const Consts c) {
   V x[G], y[G];
   const uint64_t l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
   for (int j = 0; j < G; ++j) {
@@ -217,7 +217,7 @@ TF_AVX2 inline void ct_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l
 
 template <int G>
 TF_AVX2 inline void gs_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
-                                             const uint32_t* ws, const Consts& c) {
+                                             const uint32_t* ws, const Consts c) {
   V x[G], y[G];
   const uint64_t l4 = l8 << 1, l2 = l8 << 2, l1 = l8 << 3;
   for (int j = 0; j < G; ++j) {
@@ -252,7 +252,7 @@ TF_AVX2 inline void gs_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l
 // The last four levels of `count` blocks of sixteen words from block g0 of
 // level t; the first one has twiddle 1 at its top level when unit_first.
 TF_AVX2 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
-                         const uint32_t* ws, const Consts& c) {
+                         const uint32_t* ws, const Consts c) {
   const uint64_t l8 = uint64_t{1} << t;
   uint64_t j = 0;
   if (unit_first) {
@@ -264,7 +264,7 @@ TF_AVX2 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, b
 }
 
 TF_AVX2 void gs_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
-                         const uint32_t* ws, const Consts& c) {
+                         const uint32_t* ws, const Consts c) {
   const uint64_t l8 = uint64_t{1} << t;
   uint64_t j = 0;
   if (unit_first) {
@@ -281,12 +281,12 @@ struct Family {
   bool unit;  // family 0: block 0 of every level has twiddle 1
 };
 
-TF_AVX2 void ct_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+TF_AVX2 void ct_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
   if (F.unit && i == 0) ct_radix2<true>(d, n, no_twiddle(), c);
   else ct_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c);
 }
 
-TF_AVX2 void ct_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+TF_AVX2 void ct_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
   const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
   const Tw s2 = twiddle(F.w, F.ws, l1 + 1);
   if (F.unit && i == 0) {
@@ -296,12 +296,12 @@ TF_AVX2 void ct_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint
   }
 }
 
-TF_AVX2 void gs_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+TF_AVX2 void gs_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
   if (F.unit && i == 0) gs_radix2<true>(d, n, no_twiddle(), c);
   else gs_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c);
 }
 
-TF_AVX2 void gs_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+TF_AVX2 void gs_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
   const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
   const Tw s2 = twiddle(F.w, F.ws, l1 + 1);
   if (F.unit && i == 0) {
@@ -318,7 +318,7 @@ uint64_t levels_above_sixteen(uint64_t n) {
 }
 
 // Every level of block i of level t (n >= 16 words at d).
-TF_AVX2 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+TF_AVX2 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
   uint64_t u = levels_above_sixteen(n);
   if (n > in_cache) {
     if (u % 2) {
@@ -341,7 +341,7 @@ TF_AVX2 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint
   ct_sixteens(d, count, t, i, F.unit && i == 0, F.w, F.ws, c);
 }
 
-TF_AVX2 void gs_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+TF_AVX2 void gs_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
   uint64_t u = levels_above_sixteen(n);
   if (n > in_cache) {
     if (u % 2) {
@@ -362,7 +362,7 @@ TF_AVX2 void gs_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint
   if (u % 2) gs_pass2(F, d, n, t, i, c);
 }
 
-TF_AVX2 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts& c) {
+TF_AVX2 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts c) {
   const V w = splat(om), ws = splat(oms);
   for (uint64_t k = 0; k < M; k += 8) {
     const V a = load(d + k), b = load(d + M + k), e = load(d + 2 * M + k);
