@@ -9,16 +9,16 @@
 // A block whose twiddle is 1 (family 0, block 0) skips the product at levels
 // of half length 8 and more, in both forms. Where the blocks have 16 words or
 // more, every 16 words of a spectrum are stored in tf_sixteen_order.
-//
-// Word j of a stored 16-word group is value tf_sixteen_order[j] of the group
-// in the order of the levels (the pairing of the vector kernels' last level).
-inline constexpr uint8_t tf_sixteen_order[16] = {0, 4, 2, 6, 8, 12, 10, 14, 1, 5, 3, 7, 9, 13, 11, 15};
 #pragma once
 #include <cstdint>
 
 #include "fft/transform_set.hpp"
 
 namespace kelbo {
+
+// Word j of a stored 16-word group is value tf_sixteen_order[j] of the group
+// in the order of the levels (the pairing of the vector kernels' last level).
+inline constexpr uint8_t tf_sixteen_order[16] = {0, 4, 2, 6, 8, 12, 10, 14, 1, 5, 3, 7, 9, 13, 11, 15};
 
 // out[0 .. N) := forward transform of a[0 .. la) padded with zeros (la <= N);
 // out may not overlap a.
