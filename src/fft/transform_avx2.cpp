@@ -333,7 +333,11 @@ TF_AVX2 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint
   uint64_t count = 1;
   if (u % 2) {
     ct_pass2(F, d, n, t, i, c);
-    n /= 2, count *= 2, t += 1, i *= 2, u -= 1;
+    n /= 2;
+    count *= 2;
+    t += 1;
+    i *= 2;
+    u -= 1;
   }
   for (; u > 0; n /= 4, count *= 4, t += 2, i *= 4, u -= 2) {
     for (uint64_t j = 0; j < count; ++j) ct_pass4(F, d + j * n, n, t, i + j, c);
@@ -373,7 +377,7 @@ TF_AVX2 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Co
   }
 }
 
-// The block length of family use: M for N = 3M, else N.
+// The length of the blocks the families split: M for N = 3M, else N.
 uint64_t block_length(uint64_t N) { return N % 3 == 0 ? N / 3 : N; }
 
 }  // namespace
