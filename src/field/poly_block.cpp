@@ -15,11 +15,20 @@ void room_assert(const PolyBlock* b, std::size_t slots, const char* where) {
     std::abort();
   }
 }
+
+void scratch_assert(bool ok, const char* where) {
+  if (!ok) {
+    std::fprintf(stderr, "%s: scratch bound exceeded\n", where);
+    std::abort();
+  }
+}
 #endif
 
 PolyBlock* block_place(uint32_t* words, std::size_t capacity) {
 #ifdef KELBO_ROOM_CHECKS
   words[0] = static_cast<uint32_t>(capacity);
+#else
+  (void)capacity;
 #endif
   PolyBlock* b = new (words + block_room_words) PolyBlock;
   b->refs = 1;

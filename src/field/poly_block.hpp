@@ -106,12 +106,16 @@ inline uint32_t poly_trimmed_degree(const PolyBlock* a) {
 // Room checks. With KELBO_ROOM_CHECKS every block keeps its capacity and the
 // arithmetic asserts that a destination has the room it is about to use;
 // release builds carry none of this.
+// KELBO_SCRATCH asserts a bound of a scratch area or table the same way.
 #ifdef KELBO_ROOM_CHECKS
 std::size_t room_capacity(const PolyBlock* b);
 void room_assert(const PolyBlock* b, std::size_t slots, const char* where);
+void scratch_assert(bool ok, const char* where);
 #define KELBO_ROOM(b, slots) ::kelbo::room_assert((b), (slots), __func__)
+#define KELBO_SCRATCH(ok) ::kelbo::scratch_assert((ok), __func__)
 #else
 #define KELBO_ROOM(b, slots) ((void)0)
+#define KELBO_SCRATCH(ok) ((void)0)
 #endif
 
 }  // namespace kelbo

@@ -54,6 +54,15 @@ inline Poly mul(const Poly& a, const Poly& b, uint64_t p) {
   return r;
 }
 
+// The n coefficients of a * b mod x^n - 1 (n >= 1), untrimmed: the term
+// a_i b_j lands on (i + j) mod n.
+inline Poly cyclic_mul(const Poly& a, const Poly& b, size_t n, uint64_t p) {
+  Poly r(n, 0);
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < b.size(); ++j) r[(i + j) % n] = (r[(i + j) % n] + a[i] * b[j]) % p;
+  return r;
+}
+
 // Long division: a = q b + r with deg r < deg b; b nonzero.
 inline void divmod(const Poly& a, const Poly& b, uint64_t p, Poly& q, Poly& r) {
   r = a;

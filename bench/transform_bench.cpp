@@ -1,0 +1,166 @@
+// Timings of the multi-prime transform product against the engine's
+// Karatsuba product, and of the single transforms by length, so that the
+// crossover can be set.
+//
+// Products take two operands of degree D with coefficients drawn from a fixed
+// seed; the transform set is built once per case for the product's cyclic
+// length, as the engine would for its degree bound.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fft/transform.hpp"
+#include "field/field.hpp"
+#include "field/poly_block.hpp"
+#include "poly/engine.hpp"
+#include "poly/karatsuba_mul.hpp"
+
+namespace {
+
+std::vector<uint32_t> random_words(std::mt19937_64& rng, uint64_t n, uint32_t p) {
+  std::vector<uint32_t> w(n);
+  for (auto& c : w) c = static_cast<uint32_t>(rng() % p);
+  return w;
+}
+
+struct OwnedSet {
+  std::vector<uint32_t> storage;
+  kelbo::TransformSet set;
+  OwnedSet(uint32_t p, uint64_t max_len)
+      : storage(kelbo::transform_set_words(max_len, kelbo::transform_primes_needed(p, max_len))) {
+    kelbo::transform_set_build(set, p, max_len, storage.data(), kelbo::transform_primes_needed(p, max_len));
+  }
+};
+
+void label(benchmark::State& state, const std::string& s) { state.SetLabel(s); }
+
+// z := a * b by mul_transform, deg a = deg b = D; range(2) = 0 forces the
+// portable kernels.
+void BM_TransformMul(benchmark::State& state) {
+  const auto D = static_cast<uint64_t>(state.range(0));
+  const auto p = static_cast<uint32_t>(state.range(1));
+  const bool avx2 = state.range(2) != 0 && kelbo::transform_avx2_supported();
+  const uint64_t len = 2 * D + 1;
+  OwnedSet s(p, kelbo::transform_length(len));
+  s.set.use_avx2 = avx2;
+  std::mt19937_64 rng(1000 + D);
+  const auto a = random_words(rng, D + 1, p), b = random_words(rng, D + 1, p);
+  std::vector<uint32_t> z(len), scratch(kelbo::mul_transform_scratch_words(D + 1, D + 1));
+  for (auto _ : state) {
+    kelbo::mul_transform(z.data(), a.data(), D + 1, b.data(), D + 1, s.set, scratch.data());
+    benchmark::DoNotOptimize(z[0]);
+  }
+  label(state, "N=" + std::to_string(kelbo::transform_length(len)) +
+                   " k=" + std::to_string(kelbo::transform_primes_for(s.set, D + 1)) + (avx2 ? " avx2" : " portable"));
+}
+
+// The same product by the engine's Karatsuba poly_mul, with its workspace set
+// up for degree D.
+void BM_KaratsubaMul(benchmark::State& state) {
+  const auto D = static_cast<uint32_t>(state.range(0));
+  const auto p = static_cast<uint32_t>(state.range(1));
+  kelbo::Engine<kelbo::KaratsubaMul> E;
+  if (!E.workspace_init(kelbo::field_make(p), D, {})) {
+    state.SkipWithError("workspace refused");
+    return;
+  }
+  std::mt19937_64 rng(1000 + D);
+  kelbo::Polynomial a = kelbo::poly_new(D), b = kelbo::poly_new(D), z = kelbo::poly_new(2 * D + 1);
+  for (uint32_t i = 0; i <= D; ++i) {
+    a[i] = static_cast<uint32_t>(rng() % p);
+    b[i] = static_cast<uint32_t>(rng() % p);
+  }
+  a[D] = b[D] = 1;
+  a->deg = b->deg = D;
+  for (auto _ : state) {
+    E.poly_mul(z.get(), a.get(), b.get());
+    benchmark::DoNotOptimize(z[0]);
+  }
+
+}
+
+// One forward or inverse transform of length N for one prime (range(1) = 0:
+// forward of a full operand, 1: inverse), range(2) as above. The inverse runs
+// on its own output again and again: its time does not depend on the words.
+void BM_Transform(benchmark::State& state) {
+  const auto N = static_cast<uint64_t>(state.range(0));
+  const bool inverse = state.range(1) != 0;
+  const bool avx2 = state.range(2) != 0 && kelbo::transform_avx2_supported();
+  const uint32_t p = 2147483647u;
+  OwnedSet s(p, N);
+  s.set.use_avx2 = avx2;
+  std::mt19937_64 rng(N);
+  const auto a = random_words(rng, N, p);
+  std::vector<uint32_t> spectrum(N), z(1);
+  kelbo::transform_forward(s.set, 1, N, spectrum.data(), a.data(), N);
+  for (auto _ : state) {
+    if (inverse) {
+      kelbo::transform_inverse(s.set, 1, N, spectrum.data(), z.data(), 0, 1);
+    } else {
+      kelbo::transform_forward(s.set, 1, N, spectrum.data(), a.data(), N);
+    }
+    benchmark::DoNotOptimize(spectrum[0]);
+  }
+  state.counters["ns_per_point"] =
+      benchmark::Counter(static_cast<double>(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  label(state, std::string(inverse ? "inverse" : "forward") + (avx2 ? " avx2" : " portable"));
+}
+
+// transform_set_build for lengths up to max_len with all three primes.
+void BM_TransformSetBuild(benchmark::State& state) {
+  const auto max_len = static_cast<uint64_t>(state.range(0));
+  std::vector<uint32_t> storage(kelbo::transform_set_words(max_len));
+  kelbo::TransformSet set;
+  for (auto _ : state) {
+    kelbo::transform_set_build(set, 2147483647u, max_len, storage.data());
+    benchmark::DoNotOptimize(storage.back());
+  }
+  state.counters["MiB"] = static_cast<double>(storage.size()) * 4 / (1 << 20);
+}
+
+const int64_t kDegrees[] = {10, 30, 100, 300, 1000, 3000, 5000, 10000, 30000, 50000, 100000};
+const int64_t kPrimes[] = {3, 65521, 2147483647};
+
+void product_args(benchmark::internal::Benchmark* b) {
+  for (int64_t p : kPrimes)
+    for (int64_t d : kDegrees) b->Args({d, p, 1});
+}
+
+void portable_args(benchmark::internal::Benchmark* b) {
+  for (int64_t d : {1000, 5000, 50000}) b->Args({d, 2147483647, 0});
+}
+
+void karatsuba_args(benchmark::internal::Benchmark* b) {
+  for (int64_t p : kPrimes)
+    for (int64_t d : kDegrees) b->Args({d, p});
+}
+
+void transform_args(benchmark::internal::Benchmark* b) {
+  for (int64_t inverse : {0, 1}) {
+    for (int64_t j = 4; j <= 20; ++j) {
+      b->Args({int64_t{1} << j, inverse, 1});
+      b->Args({int64_t{3} << j, inverse, 1});
+    }
+  }
+  for (int64_t n : {int64_t{1} << 12, int64_t{3} << 12, int64_t{1} << 20}) b->Args({n, 0, 0});
+}
+
+BENCHMARK(BM_TransformMul)->Apply(product_args)->ArgNames({"deg", "p", "avx2"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformMul)->Apply(portable_args)->ArgNames({"deg", "p", "avx2"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KaratsubaMul)->Apply(karatsuba_args)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformSetBuild)
+    ->Args({1 << 10})
+    ->Args({3 << 12})
+    ->Args({1 << 17})
+    ->Args({3 << 18})
+    ->Args({1 << 20})
+    ->ArgNames({"max_len"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Transform)->Apply(transform_args)->ArgNames({"N", "inv", "avx2"})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
