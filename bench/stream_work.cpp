@@ -19,7 +19,7 @@
 #include "factor/factor_polynomial.hpp"
 #include "field/field.hpp"
 #include "poly/engine.hpp"
-#include "poly/karatsuba_mul.hpp"
+#include "fft/karatsuba_mul.hpp"
 
 namespace {
 

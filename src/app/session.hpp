@@ -7,7 +7,7 @@
 #include "fft/fft_mul.hpp"
 #include "field/progress.hpp"
 #include "poly/engine.hpp"
-#include "poly/karatsuba_mul.hpp"
+#include "fft/karatsuba_mul.hpp"
 
 namespace kelbo {
 

@@ -3,7 +3,7 @@
 #include "factor/driver.hpp"
 #include "fft/fft_mul.hpp"
 #include "poly/engine.hpp"
-#include "poly/karatsuba_mul.hpp"
+#include "fft/karatsuba_mul.hpp"
 
 namespace kelbo {
 

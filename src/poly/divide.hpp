@@ -73,6 +73,7 @@ Modulus Engine<Mul>::modulus_build(const Polynomial& g, uint32_t L) {
   uint32_t* r = arena_take(ws.arena, m + 1);
   for (uint32_t c = 0; c <= m; ++c) r[m - c] = g[c];
   M.v->deg = detail::reversed_inverse(*this, M.v->coeffs(), r, m, q) - 1;
+  Mul::keep_spectra(*this, M);
   return M;
 }
 
@@ -88,6 +89,7 @@ void Engine<Mul>::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulu
     poly_copy(dest, a);
     return;
   }
+  if (Mul::rem_fast(*this, dest, a->coeffs(), a->deg, M)) return;
   ArenaMark mark(ws.arena);
   PolyBlock* q = arena_block(ws.arena, a->deg - m + 1);
   poly_quotient_pre(q, a, M);

@@ -12,6 +12,7 @@
 // degree at most D.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "field/arena.hpp"
 #include "field/field.hpp"
@@ -26,10 +27,18 @@ namespace kelbo {
 // A divisor g of degree m >= 1 (trimmed, monic wherever the program builds
 // one), owned by the Modulus, with v, the inverse of its reversal as a power
 // series to precision q + 1, q = L - m, for dividends of degree up to L.
+// Where the policy's transforms pay, it also keeps the spectra that make a
+// remainder of a dividend of degree up to m + fast_q cost two transform-domain
+// products (see the policy); `spectra` is empty otherwise.
 struct Modulus {
   Polynomial g;
   Polynomial v;
   uint32_t L;
+  std::vector<uint32_t> spectra;
+  uint32_t fast_q = 0;  // the longest quotient the spectra serve
+  uint32_t primes = 0;  // transform primes of each spectrum
+  uint64_t n1 = 0;      // length of the quotient's spectrum
+  uint64_t n2 = 0;      // length of the divisor's spectrum
 };
 
 struct CompositionTable;
@@ -78,7 +87,7 @@ struct Engine {
   // factoring a polynomial of degree D holds at its peak (workspace, tables
   // and the stages' own polynomials), both in 64 bits for any 32-bit D.
   static uint64_t arena_need(uint32_t D);
-  static uint64_t factoring_bytes(uint32_t D);
+  static uint64_t factoring_bytes(const Field& F, uint32_t D);
 
   // Sums, differences and derivatives (dest may be an operand; room as for
   // the free functions of add_sub.hpp).

@@ -49,7 +49,8 @@ uint64_t Engine<Mul>::arena_need(uint32_t D) {
   const uint64_t mul = span2 + product;                                   // aliased destination
   const uint64_t newton = 2 * span2 + product;                            // v^2 and v^2 r
   const uint64_t quotient = span1 + span2 + product;                      // reversed top, product with v
-  const uint64_t rem = block1 + std::max(quotient, span2 + product);      // quotient, its product with g
+  const uint64_t rem = std::max(block1 + std::max(quotient, span2 + product),  // quotient, its product with g
+                                Mul::rem_fast_words(D));
   const uint64_t mulmod = block2 + std::max(mul, rem);                    // the product, then its remainder
   const uint64_t build = span1 + newton;                                  // rev(g)
   const uint64_t div_exact = 2 * span1 + std::max(newton, quotient);      // rev(b), its inverse
@@ -62,8 +63,8 @@ uint64_t Engine<Mul>::arena_need(uint32_t D) {
 }
 
 template <class Mul>
-uint64_t Engine<Mul>::factoring_bytes(uint32_t D) {
-  return (arena_need(D) + Mul::table_words(D) + stage_words(D)) * sizeof(uint32_t);
+uint64_t Engine<Mul>::factoring_bytes(const Field& F, uint32_t D) {
+  return (arena_need(D) + Mul::table_words(F, D) + stage_words(D)) * sizeof(uint32_t);
 }
 
 template <class Mul>
@@ -71,9 +72,9 @@ bool Engine<Mul>::workspace_init(const Field& F, uint32_t D, const Progress& sin
   if (ws.ready) workspace_release();
   field = F;
   if (!Mul::accepts(F, D)) return false;
-  if (!memory_allows(D, factoring_bytes(D))) return false;
+  if (!memory_allows(D, factoring_bytes(F, D))) return false;
   arena_reserve(ws.arena, arena_need(D));
-  Mul::tables_build(ws.tables, F, D, sink);
+  Mul::tables_build(ws.tables, F, kernels, D, sink);
   ws.max_degree = D;
   ws.ready = true;
   return true;

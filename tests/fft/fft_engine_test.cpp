@@ -1,6 +1,5 @@
 // The FFT engine's product and workspace: exact products at the field limit,
-// aliasing, untrimmed operands, when the transform is used and at what size,
-// and which fields workspace_init takes.
+// aliasing, untrimmed operands, and which fields workspace_init takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <string>
 
 #include "factor/factor_polynomial.hpp"
-#include "fft/owned_tables.hpp"
 #include "reference/naive.hpp"
 #include "support/engines.hpp"
 
@@ -35,12 +33,6 @@ class FftProduct : public ::testing::Test {
     fft.poly_mul(R.get(), A.get(), B.get());
     return support::to_naive(R);
   }
-  // Words of ntt_buffer_b the last product wrote, after poisoning it.
-  void poison_buffer() { std::fill_n(fft.ws.tables.ntt_buffer_b, 4096, nttref::kPoison); }
-  size_t written_words() {
-    return 4096 - std::count(fft.ws.tables.ntt_buffer_b, fft.ws.tables.ntt_buffer_b + 4096, nttref::kPoison);
-  }
-
   Fft fft;
 };
 
@@ -91,14 +83,12 @@ TEST_F(FftProduct, ResultMayBeAnOperand) {
 }
 
 // Leading zero slots are left out of the product but not cut from the
-// operands; what is left decides the path (the recorded 12 x 0 below is
-// really 5 x 0, a kernel product).
+// operands; what is left decides the method.
 TEST_F(FftProduct, UntrimmedOperandsStayAsRecorded) {
   std::mt19937_64 rng(15);
   const struct {
     size_t da, db, zeros_a, zeros_b;
-    size_t points;  // transform size the trimmed product needs (0: kernel)
-  } rows[] = {{5, 0, 7, 0, 0}, {12, 3, 4, 9, 16}, {30, 30, 1, 2, 64}, {0, 20, 3, 0, 32}};
+  } rows[] = {{5, 0, 7, 0}, {12, 3, 4, 9}, {30, 30, 1, 2}, {0, 20, 3, 0}, {700, 900, 11, 2}};
   for (const auto& r : rows) {
     Poly a = naive::random_poly(rng, r.da, kP), b = naive::random_poly(rng, r.db, kP);
     Poly a_slots = a, b_slots = b;
@@ -106,13 +96,11 @@ TEST_F(FftProduct, UntrimmedOperandsStayAsRecorded) {
     b_slots.resize(b.size() + r.zeros_b, 0);
     kelbo::Polynomial A = support::block_of(a_slots), B = support::block_of(b_slots);
     kelbo::Polynomial R = kelbo::poly_new(A->deg + B->deg);
-    poison_buffer();
     fft.poly_mul(R.get(), A.get(), B.get());
     EXPECT_EQ(A->deg, r.da + r.zeros_a);
     EXPECT_EQ(B->deg, r.db + r.zeros_b);
     EXPECT_EQ(support::to_naive(R), naive::mul(a, b, kP));
     EXPECT_EQ(R->deg, r.da + r.db) << "the result is trimmed";
-    EXPECT_EQ(written_words(), r.points) << r.da << " x " << r.db;
   }
   // A zero operand with zero slots above gives the zero polynomial.
   kelbo::Polynomial Z = support::block_of(Poly(20, 0)), B = support::block_of(naive::random_poly(rng, 30, kP));
@@ -121,23 +109,6 @@ TEST_F(FftProduct, UntrimmedOperandsStayAsRecorded) {
   EXPECT_EQ(Z->deg, 19u);
   EXPECT_EQ(R->deg, 0u);
   EXPECT_EQ(R[0], 0u);
-}
-
-// The kernel takes both degrees <= 11 with one <= 5; everything else goes
-// through a transform of the smallest power of two above deg a + deg b.
-TEST_F(FftProduct, TransformPathAndSize) {
-  std::mt19937_64 rng(16);
-  const struct {
-    size_t da, db, points;
-  } rows[] = {{1, 1, 0},     {11, 5, 0},    {5, 11, 0},     {11, 0, 0},      {12, 0, 16},
-              {0, 12, 16},   {6, 6, 16},    {11, 6, 32},    {6, 9, 16},      {12, 3, 16},
-              {12, 4, 32},   {1000, 23, 1024}, {1000, 24, 2048}, {2000, 2000, 4096}};
-  for (const auto& r : rows) {
-    const Poly a = naive::random_poly(rng, r.da, kP), b = naive::random_poly(rng, r.db, kP);
-    poison_buffer();
-    EXPECT_EQ(product(a, b), naive::mul(a, b, kP)) << r.da << " x " << r.db;
-    EXPECT_EQ(written_words(), r.points) << r.da << " x " << r.db;
-  }
 }
 
 // Constants need no transform, so every field is taken at D = 0.
@@ -149,8 +120,7 @@ TEST(FftWorkspace, DegreeZeroTakesEveryField) {
     const bool ok = fft.workspace_init(kelbo::field_make(p), 0, {});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << p;
     ASSERT_TRUE(ok) << p;
-    EXPECT_EQ(fft.ws.tables.ntt_roots, nullptr);
-    EXPECT_EQ(fft.ws.tables.ntt_buffer_b, nullptr);
+    EXPECT_EQ(fft.ws.tables.storage, nullptr);
     kelbo::FactorList out;
     kelbo::factor_polynomial(fft, support::block_of({p - 1}), out, {});
     ASSERT_EQ(out.size(), 1u);
@@ -174,8 +144,7 @@ TEST(FftWorkspace, RefusesFieldsTooLargeForTheTransform) {
     if (!ok) {
       // Nothing of the refused workspace is made.
       EXPECT_EQ(fft.ws.arena.words, nullptr);
-      EXPECT_EQ(fft.ws.tables.ntt_roots, nullptr);
-      EXPECT_EQ(fft.ws.tables.ntt_buffer_a, nullptr);
+      EXPECT_EQ(fft.ws.tables.storage, nullptr);
     }
   }
 }

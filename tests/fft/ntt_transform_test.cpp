@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fft/ntt.hpp"
+#include "fft/ntt_limits.hpp"
+#include "reference/prescribed_ntt.hpp"
 #include "fft/ntt_reference.hpp"
 #include "support/engines.hpp"
 #include "fft/owned_tables.hpp"
@@ -27,7 +28,7 @@ TEST(NttTables, RootsHaveTheirOrders) {
   support::use_prime(2);
   for (uint32_t D : {1u, 2u, 5u, 8u, 1000u, 2000u}) {
     nttref::OwnedTables tables(D);
-    ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, D, support::current_prime)) << D;
+    ASSERT_TRUE(reference::ntt_build_tables(tables.t, D, support::current_prime)) << D;
     const uint32_t H = static_cast<uint32_t>(tables.roots.size());
     const uint64_t N = 2 * uint64_t{H};
     EXPECT_EQ(uint64_t{1} << tables.t.ntt_log_size, N) << D;
@@ -48,7 +49,7 @@ TEST(NttTables, RefusalLeavesTablesUnfilled) {
   support::use_prime(997);
   nttref::OwnedTables tables(1000);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
+  EXPECT_FALSE(reference::ntt_build_tables(tables.t, 1000, support::current_prime));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Primal FFT works only when (field characteristic)^2 * maxdeg <= 2013265921!\n");
   for (size_t i = 1; i < tables.roots.size(); ++i) {
@@ -62,7 +63,7 @@ TEST(NttBitReverse, AgreesWithReversingBitByBit) {
   for (uint32_t L = 1; L <= 32; ++L) {
     for (int k = 0; k < 50; ++k) {
       const uint32_t i = static_cast<uint32_t>(L == 32 ? rng() : rng() % (uint64_t{1} << L));
-      ASSERT_EQ(kelbo::bit_reverse(i, L), nttref::reverse_bits(i, L)) << "i=" << i << " L=" << L;
+      ASSERT_EQ(reference::bit_reverse(i, L), nttref::reverse_bits(i, L)) << "i=" << i << " L=" << L;
     }
   }
 }
@@ -72,17 +73,17 @@ TEST(NttBitReverse, AgreesWithReversingBitByBit) {
 TEST(NttTransform, StridedTransformIsTheDirectDft) {
   support::use_prime(2);
   nttref::OwnedTables tables(1000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
+  ASSERT_TRUE(reference::ntt_build_tables(tables.t, 1000, support::current_prime));
   ASSERT_EQ(tables.t.ntt_log_size, 11u);
   std::mt19937_64 rng(21);
   for (uint32_t L = 0; L <= 11; ++L) {
     const std::vector<uint32_t> a = random_residues(rng, size_t{1} << L, kPrime);
     const uint64_t w = nttref::root_of_order_two_to(L);
     std::vector<uint32_t> data = nttref::scatter_reversed(a, L);
-    kelbo::ntt_transform(tables.t, L, data.data(), tables.roots.data());
+    reference::ntt_transform(tables.t, L, data.data(), tables.roots.data());
     EXPECT_EQ(data, nttref::dft(a, w)) << "forward, L=" << L;
     data = nttref::scatter_reversed(a, L);
-    kelbo::ntt_transform(tables.t, L, data.data(), tables.inverse_roots.data());
+    reference::ntt_transform(tables.t, L, data.data(), tables.inverse_roots.data());
     EXPECT_EQ(data, nttref::dft(a, nttref::pow(w, kPrime - 2))) << "inverse, L=" << L;
   }
 }
@@ -90,14 +91,14 @@ TEST(NttTransform, StridedTransformIsTheDirectDft) {
 TEST(NttTransform, InverseAfterForwardGivesBackTheInput) {
   support::use_prime(2);
   nttref::OwnedTables tables(2000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 2000, support::current_prime));
+  ASSERT_TRUE(reference::ntt_build_tables(tables.t, 2000, support::current_prime));
   std::mt19937_64 rng(4);
   for (uint32_t L = 0; L <= tables.t.ntt_log_size; ++L) {
     const std::vector<uint32_t> a = random_residues(rng, size_t{1} << L, kPrime);
     std::vector<uint32_t> data = nttref::scatter_reversed(a, L);
-    kelbo::ntt_transform(tables.t, L, data.data(), tables.roots.data());
+    reference::ntt_transform(tables.t, L, data.data(), tables.roots.data());
     data = nttref::scatter_reversed(data, L);
-    kelbo::ntt_transform(tables.t, L, data.data(), tables.inverse_roots.data());
+    reference::ntt_transform(tables.t, L, data.data(), tables.inverse_roots.data());
     const uint64_t n_inv = nttref::pow(uint64_t{1} << L, kPrime - 2);
     for (auto& v : data) v = static_cast<uint32_t>(v * n_inv % kPrime);
     EXPECT_EQ(data, a) << "L=" << L;
@@ -108,8 +109,8 @@ TEST(NttTransform, InverseAfterForwardGivesBackTheInput) {
 naive::Poly convolve(nttref::OwnedTables& tables, const naive::Poly& a, const naive::Poly& b, uint32_t L,
                      uint64_t p) {
   std::vector<uint32_t> a32(a.begin(), a.end()), b32(b.begin(), b.end());
-  kelbo::ntt_convolve(tables.t, kelbo::field_make(static_cast<uint32_t>(p)), kelbo::kernels_detect(), a32.data(),
-                      static_cast<uint32_t>(a.size() - 1), b32.data(),
+  reference::ntt_convolve(tables.t, static_cast<uint32_t>(p), a32.data(), static_cast<uint32_t>(a.size() - 1),
+                          b32.data(),
                       static_cast<uint32_t>(b.size() - 1), L);
   naive::Poly c(tables.b.begin(), tables.b.begin() + (a.size() + b.size() - 1));
   for (auto& v : c) v %= p;
@@ -120,7 +121,7 @@ naive::Poly convolve(nttref::OwnedTables& tables, const naive::Poly& a, const na
 TEST(NttConvolve, DegreeTwelveTimesAConstantIsTheScalarMultiple) {
   support::use_prime(991);
   nttref::OwnedTables tables(1000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
+  ASSERT_TRUE(reference::ntt_build_tables(tables.t, 1000, support::current_prime));
   std::mt19937_64 rng(12);
   for (uint64_t c : {1ull, 2ull, 990ull}) {
     const naive::Poly a = naive::random_poly(rng, 12, 991);
@@ -135,7 +136,7 @@ TEST(NttConvolve, ExactProductsModuloTheField) {
   const uint32_t p = 991;  // 991^2 * 2048 <= 2013265921 < 997^2 * 2048
   support::use_prime(p);
   nttref::OwnedTables tables(1000);
-  ASSERT_TRUE(kelbo::ntt_build_tables(tables.t, 1000, support::current_prime));
+  ASSERT_TRUE(reference::ntt_build_tables(tables.t, 1000, support::current_prime));
   std::mt19937_64 rng(6);
   const struct {
     size_t da, db;

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fft/ntt.hpp"
+#include "fft/ntt_limits.hpp"
+#include "reference/prescribed_ntt.hpp"
 
 namespace nttref {
 
@@ -12,13 +13,11 @@ namespace nttref {
 // show.
 inline constexpr uint32_t kPoison = 0xFFFFFFFFu;
 
-// With stage_tables the per-stage roots of the fast convolution are laid out
-// too; without, ntt_convolve falls back to the plain recipe.
 struct OwnedTables {
-  std::vector<uint32_t> roots, inverse_roots, a, b, stages;
-  kelbo::NttTables t;
+  std::vector<uint32_t> roots, inverse_roots, a, b;
+  reference::NttTables t;
 
-  explicit OwnedTables(uint32_t D, bool stage_tables = false) {
+  explicit OwnedTables(uint32_t D) {
     uint64_t n = 1;
     while (n <= 2 * uint64_t{D}) n <<= 1;
     roots.assign(n / 2, kPoison);
@@ -29,10 +28,6 @@ struct OwnedTables {
     t.ntt_inverse_roots = inverse_roots.data();
     t.ntt_buffer_a = a.data();
     t.ntt_buffer_b = b.data();
-    if (stage_tables) {
-      stages.assign(4 * n, kPoison);
-      t.ntt_stage_tables = stages.data();
-    }
   }
 };
 

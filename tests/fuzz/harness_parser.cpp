@@ -14,7 +14,7 @@
 #include "field/kernels.hpp"
 #include "harness.hpp"
 #include "poly/engine.hpp"
-#include "poly/karatsuba_mul.hpp"
+#include "fft/karatsuba_mul.hpp"
 #include "reference/factor_check.hpp"
 #include "reference_text.hpp"
 

@@ -227,16 +227,11 @@ TYPED_TEST(WorkspaceTest, InitAndReleaseForSeveralDegrees) {
     EXPECT_EQ(e.field.p, 3u);
     EXPECT_GE(e.ws.arena.size, E::arena_need(D));
     EXPECT_EQ(e.ws.arena.top, 0u);
-    if constexpr (!support::is_karatsuba<E>) {
-      // No transform tables for constants.
-      EXPECT_EQ(e.ws.tables.ntt_roots == nullptr, D == 0);
-      EXPECT_EQ(e.ws.tables.ntt_buffer_b == nullptr, D == 0);
-    }
+    // Transform tables only where a product reaches the transform.
+    EXPECT_EQ(e.ws.tables.storage == nullptr, D < 100) << D;
     e.workspace_release();
     EXPECT_FALSE(e.ws.ready);
-    if constexpr (!support::is_karatsuba<E>) {
-      EXPECT_EQ(e.ws.tables.ntt_roots, nullptr);
-    }
+    EXPECT_EQ(e.ws.tables.storage, nullptr);
   }
 }
 
@@ -252,7 +247,7 @@ TYPED_TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
     EXPECT_LE(need, 64 * uint64_t{D} + 2 * table + 4096) << "D = " << D;
     last = need;
   }
-  EXPECT_GT(E::factoring_bytes(0xFFFFFFFFu), uint64_t{1} << 36);
+  EXPECT_GT(E::factoring_bytes(kelbo::field_make(2147483647), 0xFFFFFFFFu), uint64_t{1} << 36);
 }
 
 TEST(KaratsubaScratch, NoneBelowTheSchoolbookCutoff) {
@@ -273,7 +268,7 @@ TEST(FftWorkspace, RefusedFieldLeavesEveryMemberEmpty) {
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(err, "Primal FFT works only when (field characteristic)^2 * maxdeg <= 2013265921!\n");
   EXPECT_FALSE(refused->ws.ready);
-  EXPECT_EQ(refused->ws.tables.ntt_roots, nullptr);
+  EXPECT_EQ(refused->ws.tables.storage, nullptr);
   EXPECT_EQ(refused->ws.arena.words, nullptr);
 }
 
@@ -287,7 +282,7 @@ TEST(FftWorkspace, DegreeBeyondTheTransformLimitGetsTheSizeMessage) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(err, "Primal FFT works only with polynomials of degree <= 134217728!\n");
-    EXPECT_EQ(refused->ws.tables.ntt_roots, nullptr);
+    EXPECT_EQ(refused->ws.tables.storage, nullptr);
   }
 }
 

@@ -1,0 +1,69 @@
+#include "fft/modulus_spectra.hpp"
+
+#include "fft/transform.hpp"
+
+namespace kelbo {
+
+void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, Modulus& M) {
+  const uint32_t m = M.g->deg;
+  if (m < 2 || M.L < m) return;
+  const uint32_t q = M.L - m < m - 2 ? M.L - m : m - 2;
+  if (!product_by_transform(T, q + 1, m + 1)) return;
+  const uint64_t n1 = transform_length(2 * uint64_t{q} + 1), n2 = transform_length(m);
+  if (n1 == 0 || n1 > T.set.max_len || n2 > T.set.max_len) return;
+  const uint32_t k = transform_primes_for(T.set, q + 1);
+  M.fast_q = q;
+  M.primes = k;
+  M.n1 = n1;
+  M.n2 = n2;
+  M.spectra.resize(static_cast<std::size_t>(k * (n1 + n2)));
+  // G = floor(x^(m + q) / g) is the reversal of v's first q + 1 coefficients.
+  ArenaMark mark(arena);
+  uint32_t* G = arena_take(arena, q + 1);
+  const uint32_t* v = M.v->coeffs();
+  for (uint32_t i = 0; i <= q; ++i) G[q - i] = i <= M.v->deg ? v[i] : 0;
+  transform_forward(T.set, k, n1, M.spectra.data(), G, q + 1);
+  // g modulo x^n2 - 1: when n2 = m its top coefficient folds onto slot 0.
+  uint32_t* g = arena_take(arena, m + 1);
+  for (uint32_t i = 0; i <= m; ++i) g[i] = M.g[i];
+  if (n2 == m) g[0] = field_add(F, g[0], g[m]);
+  transform_forward(T.set, k, n2, M.spectra.data() + k * n1, g, n2 == m ? m : m + 1);
+}
+
+uint64_t rem_by_spectra_words(uint32_t D) {
+  const uint64_t n1 = transform_length(2 * uint64_t{D} + 1), n2 = transform_length(uint64_t{D} + 1);
+  return arena_words(transform_prime_count * (n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1);
+}
+
+bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, PolyBlock* dest, const uint32_t* a,
+                    uint32_t n, const Modulus& M) {
+  if (M.spectra.empty()) return false;
+  const uint32_t m = M.g->deg;
+  if (n < m || n - m > M.fast_q) return false;
+  const uint32_t k = n - m, q = M.fast_q, primes = M.primes;
+  const uint64_t n1 = M.n1, n2 = M.n2;
+  ArenaMark mark(arena);
+  uint32_t* spec = arena_take(arena, static_cast<std::size_t>(primes * (n1 > n2 ? n1 : n2)));
+  uint32_t* Q = arena_take(arena, k + 1);
+  uint32_t* low = arena_take(arena, m);
+  // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product.
+  transform_forward(T.set, primes, n1, spec, a + m, k + 1);
+  transform_pointwise(T.set, primes, n1, spec, spec, M.spectra.data());
+  transform_inverse(T.set, primes, n1, spec, Q, q, q + k + 1);
+  // Q g modulo x^n2 - 1, its low m coefficients.
+  transform_forward(T.set, primes, n2, spec, Q, k + 1);
+  transform_pointwise(T.set, primes, n2, spec, spec, M.spectra.data() + primes * n1);
+  transform_inverse(T.set, primes, n2, spec, low, 0, m);
+  uint32_t* d = dest->coeffs();
+  for (uint32_t j = 0; j < m; ++j) {
+    // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2).
+    const uint64_t wrapped = j + n2;
+    const uint32_t qg = wrapped <= n ? field_sub(F, low[j], a[wrapped]) : low[j];
+    d[j] = field_sub(F, a[j], qg);
+  }
+  dest->deg = m - 1;
+  poly_trim(dest);
+  return true;
+}
+
+}  // namespace kelbo

@@ -1,0 +1,68 @@
+#include "fft/product.hpp"
+
+#include <new>
+
+#include "fft/transform.hpp"
+#include "poly/mul_karatsuba.hpp"
+#include "poly/mul_small.hpp"
+
+namespace kelbo {
+
+uint64_t product_table_length(uint32_t D) {
+  if (uint64_t{D} + 1 < transform_crossover[0]) return 0;  // no product reaches the transform
+  const uint64_t len = transform_length(2 * uint64_t{D} + 1);
+  return len == 0 ? transform_max_length : len;
+}
+
+uint64_t product_table_words(uint32_t p, uint32_t D) {
+  const uint64_t len = product_table_length(D);
+  return len == 0 ? 0 : transform_set_words(len, transform_primes_needed(p, len));
+}
+
+void product_tables_build(ProductTables& T, const Field& F, const Kernels& K, uint32_t D) {
+  product_tables_free(T);
+  const uint64_t len = product_table_length(D);
+  if (len == 0) return;
+  const uint32_t primes = transform_primes_needed(F.p, len);
+  T.storage = static_cast<uint32_t*>(::operator new(transform_set_words(len, primes) * sizeof(uint32_t)));
+  transform_set_build(T.set, F.p, len, T.storage, primes);
+  T.set.use_avx2 = T.set.use_avx2 && K.avx2;
+}
+
+void product_tables_free(ProductTables& T) {
+  ::operator delete(T.storage);
+  T = {};
+}
+
+uint64_t product_scratch_words(uint32_t D) {
+  const uint64_t n = uint64_t{D} + 1;
+  const uint64_t transform = product_table_length(D) ? mul_transform_scratch_words(n, n) : 0;
+  const uint64_t karatsuba = karatsuba_scratch_words(n);
+  return arena_words(transform > karatsuba ? transform : karatsuba);
+}
+
+bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb) {
+  if (T.set.max_len == 0) return false;
+  const uint32_t shorter = la < lb ? la : lb;
+  if (shorter < transform_crossover[0]) return false;
+  const uint64_t N = transform_length(uint64_t{la} + lb - 1);
+  if (N == 0 || N > T.set.max_len) return false;
+  return shorter >= transform_crossover[transform_primes_for(T.set, shorter) - 1];
+}
+
+void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
+             const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
+  if (poly_mul_small_fits(la - 1, lb - 1)) {
+    poly_mul_small(F, z, a, la, b, lb);
+    return;
+  }
+  if (product_by_transform(T, la, lb)) {
+    ArenaMark mark(arena);
+    uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(mul_transform_scratch_words(la, lb)));
+    mul_transform(z, a, la, b, lb, T.set, scratch);
+    return;
+  }
+  poly_mul_karatsuba(F, K, arena, z, a, la, b, lb);
+}
+
+}  // namespace kelbo

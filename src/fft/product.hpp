@@ -1,0 +1,45 @@
+// The engines' product of spans: the small-degree kernel, the schoolbook
+// product, Karatsuba or the multi-prime transform, chosen by the sizes at
+// measured crossovers. Every method meets the same contract: z gets
+// la + lb - 1 coefficients and overlaps neither operand.
+#pragma once
+#include <cstdint>
+
+#include "fft/transform_set.hpp"
+#include "field/arena.hpp"
+#include "field/field.hpp"
+#include "field/kernels.hpp"
+
+namespace kelbo {
+
+// The transform's tables for one field and maximum degree; none (max_len 0)
+// when no product of that degree reaches the transform.
+struct ProductTables {
+  TransformSet set;
+  uint32_t* storage = nullptr;
+};
+
+// A transform pays from this many coefficients of the shorter operand on,
+// for products that need 1, 2 or 3 primes (kelbo_bench_product sets them).
+inline constexpr uint32_t transform_crossover[3] = {32, 80, 64};
+
+// The cyclic length the tables cover for degree D: products of two operands
+// of degree up to D, capped at the longest length there is.
+uint64_t product_table_length(uint32_t D);
+// Words of the tables for degree D over GF(p) (0 when none are built).
+uint64_t product_table_words(uint32_t p, uint32_t D);
+void product_tables_build(ProductTables& T, const Field& F, const Kernels& K, uint32_t D);
+void product_tables_free(ProductTables& T);
+
+// Arena words one product of operands of degree at most D takes.
+uint64_t product_scratch_words(uint32_t D);
+
+// True when a product with these lengths goes through the transform.
+bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb);
+
+// z := a * b for la, lb >= 1 coefficients (at most D + 1 each, D the degree
+// of the tables); z overlaps neither operand.
+void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
+             const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb);
+
+}  // namespace kelbo
