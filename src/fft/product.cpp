@@ -65,4 +65,27 @@ void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchAr
   poly_mul_karatsuba(F, K, arena, z, a, la, b, lb);
 }
 
+void product_keep_factor(const ProductTables& T, KeptFactor& B) {
+  const uint32_t lb = B.b->deg + 1;
+  if (!product_by_transform(T, B.other_len, lb)) return;
+  const uint64_t N = transform_length(uint64_t{B.other_len} + lb - 1);
+  const uint32_t k = transform_primes_for(T.set, B.other_len < lb ? B.other_len : lb);
+  B.N = N;
+  B.primes = k;
+  B.spectrum.resize(static_cast<std::size_t>(k * N));
+  transform_forward(T.set, k, N, B.spectrum.data(), B.b->coeffs(), lb);
+}
+
+bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,
+                     const KeptFactor& B) {
+  if (B.spectrum.empty() || la > B.other_len) return false;
+  const uint32_t k = B.primes;
+  ArenaMark mark(arena);
+  uint32_t* spec = arena_take(arena, static_cast<std::size_t>(k * B.N));
+  transform_forward(T.set, k, B.N, spec, a, la);
+  transform_pointwise(T.set, k, B.N, spec, spec, B.spectrum.data());
+  transform_inverse(T.set, k, B.N, spec, z, 0, uint64_t{la} + B.b->deg);
+  return true;
+}
+
 }  // namespace kelbo

@@ -9,6 +9,7 @@
 #include "field/arena.hpp"
 #include "field/field.hpp"
 #include "field/kernels.hpp"
+#include "poly/engine.hpp"
 
 namespace kelbo {
 
@@ -41,5 +42,14 @@ bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb);
 // of the tables); z overlaps neither operand.
 void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
              const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb);
+
+// Keeps B.b's spectrum when products of it with operands of up to
+// B.other_len coefficients go through the transform.
+void product_keep_factor(const ProductTables& T, KeptFactor& B);
+
+// z := a * B.b through B's kept spectrum (la <= B.other_len); false, with
+// nothing done, when B keeps none. z overlaps neither operand.
+bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,
+                     const KeptFactor& B);
 
 }  // namespace kelbo

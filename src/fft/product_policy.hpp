@@ -39,6 +39,14 @@ struct ProductPolicy {
     modulus_keep_spectra(e.field, e.ws.tables, e.ws.arena, M);
   }
   template <class E>
+  static void keep_factor(E& e, KeptFactor& B) {
+    product_keep_factor(e.ws.tables, B);
+  }
+  template <class E>
+  static bool mul_kept(E& e, uint32_t* z, const uint32_t* a, uint32_t la, const KeptFactor& B) {
+    return product_by_kept(e.ws.tables, e.ws.arena, z, a, la, B);
+  }
+  template <class E>
   static bool rem_fast(E& e, PolyBlock* dest, const uint32_t* a, uint32_t n, const Modulus& M) {
     return rem_by_spectra(e.field, e.ws.tables, e.ws.arena, dest, a, n, M);
   }

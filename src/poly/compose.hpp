@@ -27,10 +27,11 @@ void comp_powers(Engine<Mul>& E, uint32_t* rows, PolyBlock* hm, const PolyBlock*
 }
 
 // result := g(h) mod f from the table (rows, hm) of h with m baby steps; deg g
-// < m^2 as for poly_compose_mod (any degree works: every group is used).
+// < m^2 as for poly_compose_mod (any degree works: every group is used). The
+// Horner steps multiply by hm through `kept` when it is given.
 template <class Mul>
 void comp_evaluate(Engine<Mul>& E, PolyBlock* result, const PolyBlock* g, const uint32_t* rows, uint32_t m,
-                   const PolyBlock* hm, const Modulus& M) {
+                   const PolyBlock* hm, const KeptFactor* kept, const Modulus& M) {
   const uint32_t n = M.g->deg;
   const uint32_t dg = poly_trimmed_degree(g);
   const uint32_t groups = dg / m + 1;
@@ -60,7 +61,11 @@ void comp_evaluate(Engine<Mul>& E, PolyBlock* result, const PolyBlock* g, const 
         for (uint32_t i = 0; i < n; ++i) a[i] = c[i];
         first = false;
       } else {
-        E.poly_mulmod(acc, acc, hm, M);
+        if (kept) {
+          E.poly_mulmod_kept(acc, acc, *kept, M);
+        } else {
+          E.poly_mulmod(acc, acc, hm, M);
+        }
         for (uint32_t i = acc->deg + 1; i < n; ++i) a[i] = 0;
         for (uint32_t i = 0; i < n; ++i) a[i] = field_add(E.field, a[i], c[i]);
       }
@@ -82,10 +87,11 @@ struct CompositionTable {
   uint32_t m = 0;
   std::vector<uint32_t> rows;
   Polynomial hm = poly_new(0);
+  KeptFactor hm_kept;  // hm as the factor of every Horner step
 };
 
 // Words a table of m steps for deg f = n holds.
-inline uint64_t comp_table_words(uint64_t n, uint64_t m) { return m * n + n + 3; }
+inline uint64_t comp_table_words(uint64_t n, uint64_t m) { return m * n + n + 3 + 6 * n + 3; }
 
 template <class Mul>
 CompositionTable comp_table_build(Engine<Mul>& E, const Polynomial& h, const Modulus& M, uint32_t m) {
@@ -95,6 +101,7 @@ CompositionTable comp_table_build(Engine<Mul>& E, const Polynomial& h, const Mod
   T.rows.resize(static_cast<std::size_t>(m) * T.n);
   T.hm = poly_new(T.n);
   detail::comp_powers(E, T.rows.data(), T.hm.get(), h.get(), M, m);
+  T.hm_kept = E.factor_keep(T.hm.get(), T.n);
   return T;
 }
 
@@ -107,7 +114,7 @@ void poly_compose_table(Engine<Mul>& E, PolyBlock* result, const PolyBlock* g, c
     poly_set_constant(result, 0);
     return;
   }
-  detail::comp_evaluate(E, result, g, T.rows.data(), T.m, T.hm.get(), M);
+  detail::comp_evaluate(E, result, g, T.rows.data(), T.m, T.hm.get(), &T.hm_kept, M);
 }
 
 // Words of the pointer-free arena table of a one-off composition.
@@ -130,7 +137,7 @@ void Engine<Mul>::poly_compose_mod(PolyBlock* result, const PolyBlock* g, const 
   uint32_t* rows = arena_take(ws.arena, static_cast<std::size_t>(m) * n);
   PolyBlock* hm = arena_block(ws.arena, n);
   detail::comp_powers(*this, rows, hm, h, M, m);
-  detail::comp_evaluate(*this, result, g, rows, m, hm, M);
+  detail::comp_evaluate(*this, result, g, rows, m, hm, nullptr, M);
 }
 
 template <class Mul>

@@ -68,7 +68,7 @@ template <class Mul>
 Modulus Engine<Mul>::modulus_build(const Polynomial& g, uint32_t L) {
   const uint32_t m = g->deg;
   const uint32_t q = L - m;  // the largest degree a quotient can have
-  Modulus M{poly_clone(g), poly_new(q), L};
+  Modulus M{poly_clone(g), poly_new(q), L, {}, 0, 0, 0, 0};
   ArenaMark mark(ws.arena);
   uint32_t* r = arena_take(ws.arena, m + 1);
   for (uint32_t c = 0; c <= m; ++c) r[m - c] = g[c];
@@ -109,6 +109,32 @@ void Engine<Mul>::poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlo
   ArenaMark mark(ws.arena);
   PolyBlock* prod = arena_block(ws.arena, poly_trimmed_degree(a) + poly_trimmed_degree(b) + 1);
   poly_mul(prod, a, b);
+  poly_rem_pre(dest, prod, M);
+}
+
+template <class Mul>
+KeptFactor Engine<Mul>::factor_keep(const PolyBlock* b, uint32_t other_len) {
+  KeptFactor B;
+  B.b = poly_clone(b);
+  poly_trim(B.b.get());
+  B.other_len = other_len;
+  Mul::keep_factor(*this, B);
+  return B;
+}
+
+template <class Mul>
+void Engine<Mul>::poly_mulmod_kept(PolyBlock* dest, const PolyBlock* a, const KeptFactor& B, const Modulus& M) {
+  const uint32_t da = poly_trimmed_degree(a), db = B.b->deg;
+  ArenaMark mark(ws.arena);
+  PolyBlock* prod = arena_block(ws.arena, da + db + 1);
+  if ((da == 0 && (*a)[0] == 0) || poly_is_zero(B.b.get())) {
+    poly_set_constant(prod, 0);
+  } else {
+    if (!Mul::mul_kept(*this, prod->coeffs(), a->coeffs(), da + 1, B)) {
+      mul_spans(prod->coeffs(), a->coeffs(), da + 1, B.b->coeffs(), db + 1);
+    }
+    prod->deg = da + db;
+  }
   poly_rem_pre(dest, prod, M);
 }
 

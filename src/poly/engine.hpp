@@ -41,6 +41,18 @@ struct Modulus {
   uint64_t n2 = 0;      // length of the divisor's spectrum
 };
 
+// A fixed factor b of many products, with its spectrum kept where the
+// policy's transform pays for products with operands of up to other_len
+// coefficients; `spectrum` is empty otherwise and the products go the plain
+// way.
+struct KeptFactor {
+  Polynomial b = poly_new(0);
+  std::vector<uint32_t> spectrum;
+  uint64_t N = 0;         // the spectrum's length
+  uint32_t primes = 0;    // its transform primes
+  uint32_t other_len = 0; // the longest other operand it serves
+};
+
 struct CompositionTable;
 
 // Asks for g(h) mod f, f the polynomial of modulus, through the table of
@@ -116,6 +128,12 @@ struct Engine {
   void poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M);
   // dest := a * b mod g. deg a + deg b <= L; dest needs m slots and may be a or b.
   void poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, const Modulus& M);
+  // b kept as a factor of products with operands of up to other_len
+  // coefficients (deg b, other_len <= D + 1). Allocates its spectrum.
+  KeptFactor factor_keep(const PolyBlock* b, uint32_t other_len);
+  // dest := a * B.b mod g, as poly_mulmod; a has at most B.other_len
+  // coefficients.
+  void poly_mulmod_kept(PolyBlock* dest, const PolyBlock* a, const KeptFactor& B, const Modulus& M);
   // dest := a / b for a b that divides a exactly (b nonzero, trimmed; deg a -
   // deg b <= D). dest needs deg a - deg b + 1 slots and may be a or b.
   void poly_div_exact(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
