@@ -54,7 +54,8 @@ void equal_degree_split(E& eng, Polynomial& g, FactorList& out, uint32_t d, cons
   Polynomial X1 = poly_new(n);
   {
     const auto M = eng.modulus_build(g, 2 * n);
-    eng.poly_powmod(X1.get(), eng.x.get(), p, M);
+    // The trace of degree 1 is R itself; only longer traces need x^p.
+    if (d > 1) eng.poly_powmod(X1.get(), eng.x.get(), p, M);
     for (;;) {
       uint32_t* r = R->coeffs();
       for (uint32_t i = 0; i < n; ++i) r[i] = random_below(eng.rng, p);

@@ -38,8 +38,50 @@ void Engine<Mul>::poly_pow(PolyBlock* result, const PolyBlock* base, uint32_t e)
                             [this](PolyBlock* d, const PolyBlock* x, const PolyBlock* y) { poly_mul(d, x, y); });
 }
 
+namespace detail {
+// result := x^e mod f (e >= 2) from the top bit down: a squaring per bit, and
+// for a set bit a multiplication by x, which is a shift and at most one
+// subtraction of a multiple of f.
+template <class Mul>
+void power_of_x(Engine<Mul>& E, PolyBlock* result, uint32_t e, const Modulus& M) {
+  const Field& F = E.field;
+  const uint32_t n = M.g->deg;
+  const uint32_t* g = M.g->coeffs();
+  const uint32_t inv_lead = field_inv(F, g[n]);
+  ArenaMark mark(E.ws.arena);
+  PolyBlock* acc = arena_block(E.ws.arena, n + 1);
+  uint32_t top = 31;
+  while (!(e >> top)) --top;
+  acc->deg = 1;
+  (*acc)[0] = 0;
+  (*acc)[1] = 1;
+  if (n == 1) E.poly_rem_pre(acc, acc, M);
+  for (uint32_t bit = top; bit-- > 0;) {
+    E.poly_mulmod(acc, acc, acc, M);
+    if (!((e >> bit) & 1)) continue;
+    uint32_t* a = acc->coeffs();
+    const uint32_t d = poly_trimmed_degree(acc);
+    if (d == 0 && a[0] == 0) continue;
+    for (uint32_t i = d + 1; i > 0; --i) a[i] = a[i - 1];
+    a[0] = 0;
+    acc->deg = d + 1;
+    if (d + 1 == n) {  // x^n: subtract (a_n / lc g) g
+      const uint32_t c = field_mul(F, a[n], inv_lead);
+      for (uint32_t i = 0; i < n; ++i) a[i] = field_sub(F, a[i], field_mul(F, c, g[i]));
+      acc->deg = n - 1;
+    }
+    poly_trim(acc);
+  }
+  poly_copy(result, acc);
+}
+}  // namespace detail
+
 template <class Mul>
 void Engine<Mul>::poly_powmod(PolyBlock* result, const PolyBlock* base, uint32_t e, const Modulus& M) {
+  if (e >= 2 && base->deg == 1 && (*base)[0] == 0 && (*base)[1] == 1 && M.g->deg >= 1) {
+    detail::power_of_x(*this, result, e, M);
+    return;
+  }
   detail::power_by_squaring(
       *this, result, base, e, ws.max_degree + 1,
       [this, &M](PolyBlock* d, const PolyBlock* x, const PolyBlock* y) { poly_mulmod(d, x, y, M); });

@@ -114,15 +114,17 @@ TYPED_TEST(PowerTest, PowersModuloAgainstTheReference) {
       SCOPED_TRACE("deg f = " + std::to_string(n));
       EngineScope<E> scope(p, static_cast<uint32_t>(n));
       ASSERT_TRUE(scope.ok());
-      const naive::Poly fc = support::random_poly(rng, n, true);
+      const naive::Poly fc = support::random_poly(rng, n, n % 2 == 1);  // monic or not
       Polynomial f = block_of(fc);
       const Modulus M = scope->modulus_build(f, static_cast<uint32_t>(2 * n));
       for (uint32_t e : {0u, 1u, 2u, 3u, 6u, 7u, p, p + 1, 1000u, 123456789u, 0xFFFFFFFFu}) {
         const naive::Poly base = support::random_reduced(rng, n);
         ASSERT_TRUE(powmod_is(*scope, base, e, M, naive::powmod(base, e, fc, p)));
       }
-      // x to the characteristic: the first step of the distinct-degree stage
-      ASSERT_TRUE(powmod_is(*scope, {0, 1}, p, M, naive::powmod({0, 1}, p, fc, p)));
+      // Powers of x go by shifts instead of products: the characteristic (the
+      // first step of the distinct-degree stage) and exponents of every shape.
+      for (uint32_t e : {2u, 3u, 4u, 5u, 8u, 255u, 256u, p, 65521u, 2147483647u, 0xFFFFFFFFu})
+        ASSERT_TRUE(powmod_is(*scope, {0, 1}, e, M, naive::powmod({0, 1}, e, fc, p)));
     }
   }
 }
