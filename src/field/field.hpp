@@ -48,8 +48,8 @@ inline uint32_t field_mul(const Field& F, uint32_t a, uint32_t b) {
   return field_reduce(F, static_cast<uint64_t>(a) * b);
 }
 
-// a^(p-2) mod p by right-to-left binary powering: the inverse of a nonzero a;
-// 1 whenever p = 2.
+// a^(p-2) mod p: the inverse of a nonzero a, 0 for a = 0, and 1 whenever
+// p = 2.
 uint32_t field_inv(const Field& F, uint32_t a);
 
 // The smallest i >= 1 with i^2 >= n, capped at 65536 (which is exact for every n

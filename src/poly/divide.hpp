@@ -3,6 +3,7 @@
 #pragma once
 #include "poly/engine.hpp"
 #include "poly/mul.hpp"
+#include "poly/rem_table.hpp"
 
 namespace kelbo {
 
@@ -68,12 +69,16 @@ template <class Mul>
 Modulus Engine<Mul>::modulus_build(const Polynomial& g, uint32_t L) {
   const uint32_t m = g->deg;
   const uint32_t q = L - m;  // the largest degree a quotient can have
-  Modulus M{poly_clone(g), poly_new(q), L, {}, 0, 0, 0, 0};
+  Modulus M{poly_clone(g), poly_new(q), L, {}, {}, 0, 0, 0, 0};
   ArenaMark mark(ws.arena);
   uint32_t* r = arena_take(ws.arena, m + 1);
   for (uint32_t c = 0; c <= m; ++c) r[m - c] = g[c];
   M.v->deg = detail::reversed_inverse(*this, M.v->coeffs(), r, m, q) - 1;
-  Mul::keep_spectra(*this, M);
+  if (m >= 2 && m <= rem_table_max_degree) {
+    rem_table_build(field, M.powers, M.g.get());
+  } else {
+    Mul::keep_spectra(*this, M);
+  }
   return M;
 }
 
@@ -87,6 +92,10 @@ void Engine<Mul>::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulu
   const uint32_t m = M.g->deg;
   if (a->deg < m) {
     poly_copy(dest, a);
+    return;
+  }
+  if (!M.powers.empty() && a->deg <= 2 * m - 2) {
+    rem_by_table(field, dest, a->coeffs(), a->deg, M.powers, m);
     return;
   }
   if (Mul::rem_fast(*this, dest, a->coeffs(), a->deg, M)) return;

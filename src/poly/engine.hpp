@@ -29,11 +29,14 @@ namespace kelbo {
 // series to precision q + 1, q = L - m, for dividends of degree up to L.
 // Where the policy's transforms pay, it also keeps the spectra that make a
 // remainder of a dividend of degree up to m + fast_q cost two transform-domain
-// products (see the policy); `spectra` is empty otherwise.
+// products (see the policy); `spectra` is empty otherwise. A short divisor
+// keeps instead the rows x^(m+i) mod g, i <= m - 2, which reduce a product of
+// two reduced polynomials by one matrix-vector product (rem_table.hpp).
 struct Modulus {
   Polynomial g;
   Polynomial v;
   uint32_t L;
+  std::vector<uint32_t> powers;  // m - 1 rows of m coefficients, or empty
   std::vector<uint32_t> spectra;
   uint32_t fast_q = 0;  // the longest quotient the spectra serve
   uint32_t primes = 0;  // transform primes of each spectrum

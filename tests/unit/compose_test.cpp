@@ -48,7 +48,7 @@ TYPED_TEST(ComposeTest, DivisorOfDegreeZeroGivesZero) {
   EngineScope<E> scope(7, 3);
   ASSERT_TRUE(scope.ok());
   // No Modulus of a constant is ever built; the composition only reads its degree.
-  const Modulus M{block_of({3}), kelbo::poly_new(0), 0, {}, 0, 0, 0, 0};
+  const Modulus M{block_of({3}), kelbo::poly_new(0), 0, {}, {}, 0, 0, 0, 0};
   Polynomial g = block_of({4}), h = block_of({5}), result = block_of({6});
   scope->poly_compose_mod(result.get(), g.get(), h.get(), M);
   EXPECT_TRUE(holds(result, {}));
