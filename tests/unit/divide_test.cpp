@@ -228,7 +228,7 @@ TYPED_TEST(DivideTest, ProductModuloAModulus) {
   std::mt19937_64 rng(16);
   for (uint32_t p : support::test_primes<E>(130)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    for (std::size_t m : {1, 2, 5, 12, 13, 64, 130}) {
+    for (std::size_t m : {1, 2, 5, 12, 13, 63, 64, 65, 130}) {
       EngineScope<E> scope(p, static_cast<uint32_t>(m));
       ASSERT_TRUE(scope.ok());
       const naive::Poly gc = divisor(rng, m, true);
