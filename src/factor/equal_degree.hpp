@@ -58,9 +58,17 @@ void equal_degree_split(E& eng, Polynomial& g, FactorList& out, uint32_t d, cons
     if (d > 1) eng.poly_powmod(X1.get(), eng.x.get(), p, M);
     for (;;) {
       uint32_t* r = R->coeffs();
-      for (uint32_t i = 0; i < n; ++i) r[i] = random_below(eng.rng, p);
-      R->deg = n - 1;
-      poly_trim(R.get());
+      if (d == 1) {
+        // Roots: the trace of x + c is itself, and (x + c)^e costs squarings
+        // only, its multiplications being shifts.
+        r[0] = random_below(eng.rng, p);
+        r[1] = 1;
+        R->deg = 1;
+      } else {
+        for (uint32_t i = 0; i < n; ++i) r[i] = random_below(eng.rng, p);
+        R->deg = n - 1;
+        poly_trim(R.get());
+      }
       frobenius_trace(eng, R, X1, M, d, G);
       if (p & 1) {
         eng.poly_powmod(G.get(), G.get(), e, M);

@@ -39,11 +39,11 @@ void Engine<Mul>::poly_pow(PolyBlock* result, const PolyBlock* base, uint32_t e)
 }
 
 namespace detail {
-// result := x^e mod f (e >= 2) from the top bit down: a squaring per bit, and
-// for a set bit a multiplication by x, which is a shift and at most one
-// subtraction of a multiple of f.
+// result := (x + c)^e mod f (e >= 2) from the top bit down: a squaring per
+// bit, and for a set bit a multiplication by x + c, which is a shift, a scaled
+// addition and at most one subtraction of a multiple of f.
 template <class Mul>
-void power_of_x(Engine<Mul>& E, PolyBlock* result, uint32_t e, const Modulus& M) {
+void power_of_linear(Engine<Mul>& E, PolyBlock* result, uint32_t c, uint32_t e, const Modulus& M) {
   const Field& F = E.field;
   const uint32_t n = M.g->deg;
   const uint32_t* g = M.g->coeffs();
@@ -53,7 +53,7 @@ void power_of_x(Engine<Mul>& E, PolyBlock* result, uint32_t e, const Modulus& M)
   uint32_t top = 31;
   while (!(e >> top)) --top;
   acc->deg = 1;
-  (*acc)[0] = 0;
+  (*acc)[0] = c;
   (*acc)[1] = 1;
   if (n == 1) E.poly_rem_pre(acc, acc, M);
   for (uint32_t bit = top; bit-- > 0;) {
@@ -62,12 +62,13 @@ void power_of_x(Engine<Mul>& E, PolyBlock* result, uint32_t e, const Modulus& M)
     uint32_t* a = acc->coeffs();
     const uint32_t d = poly_trimmed_degree(acc);
     if (d == 0 && a[0] == 0) continue;
-    for (uint32_t i = d + 1; i > 0; --i) a[i] = a[i - 1];
-    a[0] = 0;
+    a[d + 1] = a[d];
+    for (uint32_t i = d; i > 0; --i) a[i] = field_add(F, a[i - 1], field_mul(F, c, a[i]));
+    a[0] = field_mul(F, c, a[0]);
     acc->deg = d + 1;
     if (d + 1 == n) {  // x^n: subtract (a_n / lc g) g
-      const uint32_t c = field_mul(F, a[n], inv_lead);
-      for (uint32_t i = 0; i < n; ++i) a[i] = field_sub(F, a[i], field_mul(F, c, g[i]));
+      const uint32_t t = field_mul(F, a[n], inv_lead);
+      for (uint32_t i = 0; i < n; ++i) a[i] = field_sub(F, a[i], field_mul(F, t, g[i]));
       acc->deg = n - 1;
     }
     poly_trim(acc);
@@ -78,8 +79,8 @@ void power_of_x(Engine<Mul>& E, PolyBlock* result, uint32_t e, const Modulus& M)
 
 template <class Mul>
 void Engine<Mul>::poly_powmod(PolyBlock* result, const PolyBlock* base, uint32_t e, const Modulus& M) {
-  if (e >= 2 && base->deg == 1 && (*base)[0] == 0 && (*base)[1] == 1 && M.g->deg >= 1) {
-    detail::power_of_x(*this, result, e, M);
+  if (e >= 2 && base->deg == 1 && (*base)[1] == 1) {
+    detail::power_of_linear(*this, result, (*base)[0], e, M);
     return;
   }
   detail::power_by_squaring(
