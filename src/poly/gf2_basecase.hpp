@@ -1,0 +1,31 @@
+// Word-level carry-less products over GF(2): the schoolbook base case of the
+// products, squaring by spreading bits, and the two-word combination the gcd
+// applies. Each has a portable form and, on x86-64, a PCLMULQDQ form giving
+// identical words.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace kelbo {
+
+// hi:lo := a * b as polynomials of degree < 64; returns lo.
+uint64_t gf2_clmul_word_portable(uint64_t a, uint64_t b, uint64_t* hi);
+
+// z := a * b by schoolbook; z gets na + nb words, disjoint from a and b; na, nb >= 1.
+void gf2_mul_basecase_portable(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
+
+// z := a^2; z gets 2 na words and may equal a (filled from the top down).
+void gf2_sqr_portable(uint64_t* z, const uint64_t* a, std::size_t na);
+
+// z := u a + w b for single words u, w; z gets n + 1 words, disjoint from a and b.
+void gf2_mul2_word_portable(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n);
+
+#if defined(__x86_64__)
+// The same operations by PCLMULQDQ; call only where gf2_pclmul_supported().
+uint64_t gf2_clmul_word_pclmul(uint64_t a, uint64_t b, uint64_t* hi);
+void gf2_mul_basecase_pclmul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
+void gf2_sqr_pclmul(uint64_t* z, const uint64_t* a, std::size_t na);
+void gf2_mul2_word_pclmul(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n);
+#endif
+
+}  // namespace kelbo

@@ -1,0 +1,139 @@
+// Euclid on packed words. Every step is an invertible change of the pair
+// (A, B), so the gcd survives any of them; the top-word rounds only decide
+// from bits known to be exact, so that each of their steps lowers a degree.
+#include "poly/gf2_gcd.hpp"
+
+#include <utility>
+
+#include "poly/gf2_basecase.hpp"
+#include "poly/gf2_bits.hpp"
+#include "poly/gf2_poly.hpp"
+
+namespace kelbo {
+
+namespace {
+
+// A buffer whose words at len and above are zero, up to its capacity.
+struct Operand {
+  uint64_t* w;
+  std::size_t len;
+  int64_t deg;
+};
+
+void settle(Operand& x, std::size_t written) {
+  for (std::size_t i = written; i < x.len; ++i) x.w[i] = 0;
+  x.len = gf2_trim(x.w, written > x.len ? written : x.len);
+  x.deg = gf2_degree(x.w, x.len);
+}
+
+void mul2(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n,
+          const Gf2Kernel& k) {
+#if defined(__x86_64__)
+  if (k.pclmul) {
+    gf2_mul2_word_pclmul(z, u, a, w, b, n);
+    return;
+  }
+#endif
+  (void)k;
+  gf2_mul2_word_portable(z, u, a, w, b, n);
+}
+
+// The matrix (ux wx; uy wy) of Euclid steps on the top 64 bits of A and B, both
+// read at A's top bit: X = ux A + wx B and Y = uy A + wy B have lower degrees.
+struct TopSteps {
+  uint64_t ux = 1, wx = 0, uy = 0, wy = 1;
+  bool any = false;
+};
+
+TopSteps top_steps(uint64_t x, uint64_t y) {
+  TopSteps m;
+  int cx = 0, cy = 0;  // degree bounds of the rows' multipliers
+  // Bits of a row at or above its multipliers' degree are those of the full
+  // operand, so a step is exact while both leading bits lie there.
+  int dx = 63 - __builtin_clzll(x);
+  int dy = y ? 63 - __builtin_clzll(y) : -1;
+  while (true) {
+    if (dx < dy) {
+      std::swap(x, y), std::swap(dx, dy), std::swap(cx, cy);
+      std::swap(m.ux, m.uy), std::swap(m.wx, m.wy);
+    }
+    if (dy < 0 || dy < cy || dx < cx) break;
+    const int s = dx - dy;
+    x ^= y << s;
+    m.ux ^= m.uy << s;
+    m.wx ^= m.wy << s;
+    if (cy + s > cx) cx = cy + s;
+    dx = x ? 63 - __builtin_clzll(x) : -1;
+    m.any = true;
+  }
+  return m;
+}
+
+}  // namespace
+
+std::size_t gf2_gcd_scratch_words(std::size_t na, std::size_t nb) {
+  const std::size_t L = (na > nb ? na : nb) + 2;
+  return 4 * L;
+}
+
+std::size_t gf2_gcd(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb,
+                    uint64_t* scratch, const Gf2Kernel& k) {
+  const std::size_t room = na > nb ? na : nb;
+  const std::size_t L = room + 2;
+  Operand A{scratch, L, 0}, B{scratch + L, L, 0};
+  Operand T{scratch + 2 * L, L, 0}, U{scratch + 3 * L, L, 0};
+  gf2_copy(A.w, a, na);
+  settle(A, na);
+  gf2_copy(B.w, b, nb);
+  settle(B, nb);
+  settle(T, 0);
+  settle(U, 0);
+  const std::size_t lehmer = k.lehmer_words < 2 ? 2 : k.lehmer_words;
+
+  while (true) {
+    if (A.deg < B.deg) std::swap(A, B);
+    if (B.deg < 0) break;
+    const std::size_t gap = static_cast<std::size_t>(A.deg - B.deg);
+    if (gap >= 63) {
+      // The quotient's top 64 bits from the top 64 bits of both, then one
+      // pass: A -= c B x^(gap - 63).
+      uint64_t at = gf2_window(A.w, A.len, static_cast<std::size_t>(A.deg) - 63);
+      const uint64_t bt = B.deg >= 63 ? gf2_window(B.w, B.len, static_cast<std::size_t>(B.deg) - 63)
+                                      : B.w[0] << (63 - B.deg);
+      uint64_t c = 0;
+      for (int i = 63; i >= 0; --i) {
+        if ((at >> i) & 1) {
+          c |= uint64_t{1} << i;
+          at ^= bt >> (63 - i);
+        }
+      }
+      mul2(T.w, c, B.w, 0, B.w, B.len, k);
+      gf2_add_shifted(A.w, A.len, T.w, B.len + 1, gap - 63);
+      settle(T, B.len + 1);
+      settle(A, A.len);
+    } else if (B.len >= lehmer) {
+      const std::size_t e = static_cast<std::size_t>(A.deg) - 63;
+      const TopSteps m = top_steps(gf2_window(A.w, A.len, e), gf2_window(B.w, B.len, e));
+      if (m.any) {
+        const std::size_t n = A.len;  // B's words up to A.len are valid (zero above B.len)
+        mul2(T.w, m.ux, A.w, m.wx, B.w, n, k);
+        mul2(U.w, m.uy, A.w, m.wy, B.w, n, k);
+        settle(T, n + 1);
+        settle(U, n + 1);
+        std::swap(A, T);
+        std::swap(B, U);
+        continue;
+      }
+      gf2_add_shifted(A.w, A.len, B.w, B.len, gap);
+      settle(A, A.len);
+    } else {
+      gf2_add_shifted(A.w, A.len, B.w, B.len, gap);
+      settle(A, A.len);
+    }
+  }
+  gf2_copy(z, A.w, A.len);
+  for (std::size_t i = A.len; i < room; ++i) z[i] = 0;
+  return A.len;
+}
+
+}  // namespace kelbo

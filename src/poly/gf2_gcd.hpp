@@ -1,0 +1,21 @@
+// The gcd of packed GF(2) polynomials by Euclid: single shifted adds for short
+// divisors, and above the kernel's crossover rounds that run Euclid on the
+// operands' top 64 bits and apply the resulting 2x2 matrix of words to the
+// whole operands at once.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "poly/gf2_kernel.hpp"
+
+namespace kelbo {
+
+// Scratch words gf2_gcd needs for na- and nb-word operands.
+std::size_t gf2_gcd_scratch_words(std::size_t na, std::size_t nb);
+
+// z := gcd(a, b) (gcd(a, 0) = a, gcd(0, 0) = 0); z gets max(na, nb) words,
+// zero-padded, and may equal a or b; returns the gcd's words (0 for zero).
+std::size_t gf2_gcd(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb,
+                    uint64_t* scratch, const Gf2Kernel& k = gf2_kernel_best());
+
+}  // namespace kelbo
