@@ -1,7 +1,7 @@
 // Word-level carry-less products over GF(2): the schoolbook base case of the
 // products, squaring by spreading bits, and the two-word combination the gcd
-// applies. Each has a portable form and, on x86-64, a PCLMULQDQ form giving
-// identical words.
+// applies. Each has a portable form and, on x86-64, a PCLMULQDQ form (the base
+// case a VPCLMULQDQ one too) giving identical words.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +21,13 @@ void gf2_sqr_portable(uint64_t* z, const uint64_t* a, std::size_t na);
 void gf2_mul2_word_portable(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n);
 
 #if defined(__x86_64__)
-// The same operations by PCLMULQDQ; call only where gf2_pclmul_supported().
+// The same operations by PCLMULQDQ; call only where gf2_form_supported(Gf2Form::pclmul).
 uint64_t gf2_clmul_word_pclmul(uint64_t a, uint64_t b, uint64_t* hi);
 void gf2_mul_basecase_pclmul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
 void gf2_sqr_pclmul(uint64_t* z, const uint64_t* a, std::size_t na);
 void gf2_mul2_word_pclmul(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n);
+// The base case by VPCLMULQDQ; call only where gf2_form_supported(Gf2Form::vpclmul).
+void gf2_mul_basecase_vpclmul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
 #endif
 
 }  // namespace kelbo

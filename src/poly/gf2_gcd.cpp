@@ -29,7 +29,7 @@ void settle(Operand& x, std::size_t written) {
 void mul2(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n,
           const Gf2Kernel& k) {
 #if defined(__x86_64__)
-  if (k.pclmul) {
+  if (k.form != Gf2Form::portable) {
     gf2_mul2_word_pclmul(z, u, a, w, b, n);
     return;
   }
@@ -38,20 +38,27 @@ void mul2(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t
   gf2_mul2_word_portable(z, u, a, w, b, n);
 }
 
-// The matrix (ux wx; uy wy) of Euclid steps on the top 64 bits of A and B, both
-// read at A's top bit: X = ux A + wx B and Y = uy A + wy B have lower degrees.
+// The matrix (ux wx; uy wy) of Euclid steps on the top 128 bits of A and B,
+// both read at A's top bit: X = ux A + wx B and Y = uy A + wy B have lower
+// degrees, and the multipliers stay within one word.
 struct TopSteps {
   uint64_t ux = 1, wx = 0, uy = 0, wy = 1;
-  bool any = false;
 };
 
-TopSteps top_steps(uint64_t x, uint64_t y) {
+using u128 = unsigned __int128;
+
+inline int degree128(u128 x) {
+  const uint64_t hi = static_cast<uint64_t>(x >> 64), lo = static_cast<uint64_t>(x);
+  if (hi) return 127 - __builtin_clzll(hi);
+  return lo ? 63 - __builtin_clzll(lo) : -1;
+}
+
+TopSteps top_steps(u128 x, u128 y) {
   TopSteps m;
   int cx = 0, cy = 0;  // degree bounds of the rows' multipliers
   // Bits of a row at or above its multipliers' degree are those of the full
   // operand, so a step is exact while both leading bits lie there.
-  int dx = 63 - __builtin_clzll(x);
-  int dy = y ? 63 - __builtin_clzll(y) : -1;
+  int dx = degree128(x), dy = degree128(y);
   while (true) {
     if (dx < dy) {
       std::swap(x, y), std::swap(dx, dy), std::swap(cx, cy);
@@ -59,14 +66,18 @@ TopSteps top_steps(uint64_t x, uint64_t y) {
     }
     if (dy < 0 || dy < cy || dx < cx) break;
     const int s = dx - dy;
+    if (cy + s > 63) break;
     x ^= y << s;
     m.ux ^= m.uy << s;
     m.wx ^= m.wy << s;
     if (cy + s > cx) cx = cy + s;
-    dx = x ? 63 - __builtin_clzll(x) : -1;
-    m.any = true;
+    dx = degree128(x);
   }
   return m;
+}
+
+u128 window128(const uint64_t* a, std::size_t n, std::size_t start) {
+  return (static_cast<u128>(gf2_window(a, n, start + 64)) << 64) | gf2_window(a, n, start);
 }
 
 }  // namespace
@@ -112,20 +123,16 @@ std::size_t gf2_gcd(uint64_t* z, const uint64_t* a, std::size_t na, const uint64
       settle(T, B.len + 1);
       settle(A, A.len);
     } else if (B.len >= lehmer) {
-      const std::size_t e = static_cast<std::size_t>(A.deg) - 63;
-      const TopSteps m = top_steps(gf2_window(A.w, A.len, e), gf2_window(B.w, B.len, e));
-      if (m.any) {
-        const std::size_t n = A.len;  // B's words up to A.len are valid (zero above B.len)
-        mul2(T.w, m.ux, A.w, m.wx, B.w, n, k);
-        mul2(U.w, m.uy, A.w, m.wy, B.w, n, k);
-        settle(T, n + 1);
-        settle(U, n + 1);
-        std::swap(A, T);
-        std::swap(B, U);
-        continue;
-      }
-      gf2_add_shifted(A.w, A.len, B.w, B.len, gap);
-      settle(A, A.len);
+      // gap < 63 and B has two words or more: A's top bit is at 64 or above.
+      const std::size_t e = A.deg >= 127 ? static_cast<std::size_t>(A.deg) - 127 : 0;
+      const TopSteps m = top_steps(window128(A.w, A.len, e), window128(B.w, B.len, e));
+      const std::size_t n = A.len;  // B's words up to A.len are valid (zero above B.len)
+      mul2(T.w, m.ux, A.w, m.wx, B.w, n, k);
+      mul2(U.w, m.uy, A.w, m.wy, B.w, n, k);
+      settle(T, n + 1);
+      settle(U, n + 1);
+      std::swap(A, T);
+      std::swap(B, U);
     } else {
       gf2_add_shifted(A.w, A.len, B.w, B.len, gap);
       settle(A, A.len);

@@ -1,6 +1,6 @@
 // The gcd of packed GF(2) polynomials by Euclid: single shifted adds for short
 // divisors, and above the kernel's crossover rounds that run Euclid on the
-// operands' top 64 bits and apply the resulting 2x2 matrix of words to the
+// operands' top 128 bits and apply the resulting 2x2 matrix of words to the
 // whole operands at once.
 #pragma once
 #include <cstddef>

@@ -1,20 +1,37 @@
-// The processor question behind gf2_kernel_best, asked once.
+// The processor questions behind gf2_kernel_best, asked once, and the
+// crossovers measured for each form (bench/gf2_bench.cpp).
 #include "poly/gf2_kernel.hpp"
 
 namespace kelbo {
 
-bool gf2_pclmul_supported() {
+bool gf2_form_supported(Gf2Form form) {
 #if defined(__x86_64__)
-  static const bool on = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
-  return on;
-#else
+  static const bool pclmul = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
+  static const bool vpclmul = pclmul && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
+  switch (form) {
+    case Gf2Form::portable: return true;
+    case Gf2Form::pclmul: return pclmul;
+    case Gf2Form::vpclmul: return vpclmul;
+  }
   return false;
+#else
+  return form == Gf2Form::portable;
 #endif
 }
 
+Gf2Kernel gf2_kernel_of(Gf2Form form) {
+  switch (form) {
+    case Gf2Form::portable: return Gf2Kernel{form, 6, 0, 2};
+    case Gf2Form::pclmul: return Gf2Kernel{form, 28, 0, 2};
+    case Gf2Form::vpclmul: return Gf2Kernel{form, 28, 0, 2};
+  }
+  return Gf2Kernel{};
+}
+
 Gf2Kernel gf2_kernel_best() {
-  if (gf2_pclmul_supported()) return Gf2Kernel{true, 8, 128, 3};
-  return gf2_kernel_portable;
+  if (gf2_form_supported(Gf2Form::vpclmul)) return gf2_kernel_of(Gf2Form::vpclmul);
+  if (gf2_form_supported(Gf2Form::pclmul)) return gf2_kernel_of(Gf2Form::pclmul);
+  return gf2_kernel_of(Gf2Form::portable);
 }
 
 }  // namespace kelbo

@@ -3,21 +3,31 @@
 // crossovers to reach every path.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace kelbo {
 
-struct Gf2Kernel {
-  bool pclmul = false;               // carry-less multiply instructions (x86-64 only)
-  std::size_t karatsuba_words = 8;   // products split when the shorter operand has this many words (>= 2)
-  std::size_t shift_rem_bits = 128;  // moduli of fewer bits than this divide by shift and xor
-  std::size_t lehmer_words = 3;      // gcds go by top-word steps while the divisor has this many words
+enum class Gf2Form : uint8_t {
+  portable,  // 4-bit window tables, any processor
+  pclmul,    // PCLMULQDQ on 128-bit registers (x86-64)
+  vpclmul,   // VPCLMULQDQ on 256-bit registers for the schoolbook base case (x86-64 with AVX2)
 };
 
-// True where the processor has PCLMULQDQ; asked once.
-bool gf2_pclmul_supported();
+struct Gf2Kernel {
+  Gf2Form form = Gf2Form::portable;
+  std::size_t karatsuba_words = 8;   // products split when the shorter operand has this many words (>= 2)
+  std::size_t shift_rem_bits = 0;    // divisors of degree below this divide by shift and xor
+  std::size_t lehmer_words = 2;      // gcds go by top-word rounds while the divisor has this many words (>= 2)
+};
 
-// The measured crossovers of the portable form.
-inline constexpr Gf2Kernel gf2_kernel_portable{false, 8, 128, 3};
+// True where the processor runs this form; asked once.
+bool gf2_form_supported(Gf2Form form);
+
+// A form with its measured crossovers (whether or not the processor runs it).
+Gf2Kernel gf2_kernel_of(Gf2Form form);
+
+// The portable form with its measured crossovers.
+inline Gf2Kernel gf2_kernel_portable() { return gf2_kernel_of(Gf2Form::portable); }
 
 // The fastest form this processor runs, with its measured crossovers.
 Gf2Kernel gf2_kernel_best();

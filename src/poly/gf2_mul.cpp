@@ -35,8 +35,10 @@ void karatsuba(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b
   uint64_t* sa = s;
   uint64_t* sb = s + m;
   uint64_t* mid = s + 2 * m;
-  for (std::size_t i = 0; i < m; ++i) sa[i] = a[i] ^ (i < ha ? a[m + i] : 0);
-  for (std::size_t i = 0; i < m; ++i) sb[i] = b[i] ^ (i < hb ? b[m + i] : 0);
+  for (std::size_t i = 0; i < ha; ++i) sa[i] = a[i] ^ a[m + i];
+  for (std::size_t i = ha; i < m; ++i) sa[i] = a[i];
+  for (std::size_t i = 0; i < hb; ++i) sb[i] = b[i] ^ b[m + i];
+  for (std::size_t i = hb; i < m; ++i) sb[i] = b[i];
   mul_rec(mid, sa, m, sb, m, s + 4 * m, k);
   // mid := (a0 + a1)(b0 + b1) + a0 b0 + a1 b1, then z += x^(64 m) mid.
   gf2_add_to(mid, z, 2 * m);
@@ -77,7 +79,11 @@ std::size_t gf2_mul_scratch_words(std::size_t na, std::size_t nb) { return scrat
 void gf2_mul_basecase(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb,
                       const Gf2Kernel& k) {
 #if defined(__x86_64__)
-  if (k.pclmul) {
+  if (k.form == Gf2Form::vpclmul) {
+    gf2_mul_basecase_vpclmul(z, a, na, b, nb);
+    return;
+  }
+  if (k.form == Gf2Form::pclmul) {
     gf2_mul_basecase_pclmul(z, a, na, b, nb);
     return;
   }
@@ -97,7 +103,7 @@ void gf2_mul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, 
 
 void gf2_sqr(uint64_t* z, const uint64_t* a, std::size_t na, const Gf2Kernel& k) {
 #if defined(__x86_64__)
-  if (k.pclmul) {
+  if (k.form != Gf2Form::portable) {
     gf2_sqr_pclmul(z, a, na);
     return;
   }

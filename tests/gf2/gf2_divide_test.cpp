@@ -19,8 +19,8 @@ struct Pair {
   std::size_t da, db;
 };
 
-// Shorter, equal and much longer dividends, divisors on both sides of the
-// 128-bit shift crossover and at word boundaries.
+// Shorter, equal and much longer dividends, divisors at word boundaries and
+// on both sides of the small-crossover kernels' switch to the inverse (65).
 const Pair kPairs[] = {{0, 0},     {5, 0},     {63, 1},    {64, 63},   {65, 64},     {127, 127}, {128, 64},
                        {129, 128}, {100, 200}, {255, 127}, {256, 129}, {1000, 129},  {1000, 999}, {3000, 1},
                        {3000, 64}, {3000, 1500}, {2000, 130}, {4100, 2049}, {700, 700}};

@@ -32,8 +32,9 @@ void build(Built& b, const naive::Poly& f, const kelbo::Gf2Kernel& k) {
   b.scratch.assign(kelbo::gf2_modulus_scratch_words(n), 0);
 }
 
-// Moduli at word boundaries, around the shift-division crossover (128 bits)
-// and larger; dividends of the largest degree allowed (2n - 1) and smaller.
+// Moduli at word boundaries (the small-crossover kernels switch from shifts
+// to the inverse at 65) and larger; dividends of the largest degree allowed
+// (2n - 1) and smaller.
 const std::size_t kModDegrees[] = {1, 2, 3, 63, 64, 65, 127, 128, 129, 191, 192, 255, 513, 1000, 2049};
 
 TEST(Gf2Modulus, RemAgainstNaive) {

@@ -28,9 +28,11 @@ Words product(const Words& a, const Words& b, const kelbo::Gf2Kernel& k) {
   return z;
 }
 
-// Degrees at word boundaries and around both Karatsuba crossovers (8 words:
-// 511, 512, 513 bits, and two levels up).
-const std::size_t kDegrees[] = {0, 1, 62, 63, 64, 65, 127, 128, 129, 191, 447, 511, 512, 513, 575, 1023, 1024, 1025, 2047, 2113, 4159};
+// Degrees at word boundaries, around the crossovers (6 and 28 words: 383,
+// 384, 385 and 1791, 1792, 1793 bits; 2 and 3 in the small-crossover kernels)
+// and past the 64-word chunks of the base case (4159).
+const std::size_t kDegrees[] = {0,   1,   62,  63,   64,   65,   127,  128,  129,  191,  383,
+                                384, 385, 575, 1023, 1791, 1792, 1793, 2047, 2113, 4159};
 
 TEST(Gf2Mul, RandomAndAllOnesAgainstNaive) {
   std::mt19937_64 rng(11);
@@ -110,7 +112,7 @@ TEST(Gf2Mul, WordProductsAgainstNaive) {
       const Words got{lo, hi};
       EXPECT_EQ(unpacked(got), want) << std::hex << a << " * " << b;
 #if defined(__x86_64__)
-      if (kelbo::gf2_pclmul_supported()) {
+      if (kelbo::gf2_form_supported(kelbo::Gf2Form::pclmul)) {
         uint64_t hi2;
         EXPECT_EQ(kelbo::gf2_clmul_word_pclmul(a, b, &hi2), lo);
         EXPECT_EQ(hi2, hi);
@@ -120,24 +122,27 @@ TEST(Gf2Mul, WordProductsAgainstNaive) {
   }
 }
 
-// Large random operands: both forms, and Karatsuba against schoolbook, give
-// the same words (the naive product is too slow here).
-TEST(Gf2Mul, PortableAndPclmulGiveIdenticalWords) {
-  if (!kelbo::gf2_pclmul_supported()) GTEST_SKIP() << "no PCLMULQDQ on this processor";
+// Large random operands: every form, with and without Karatsuba, gives the
+// words of the portable form (the naive product is too slow here).
+TEST(Gf2Mul, AllFormsGiveIdenticalWords) {
   std::mt19937_64 rng(15);
   for (std::size_t n : {std::size_t{157}, std::size_t{1563}, std::size_t{1600}}) {
     Words a(n), b(n - 17);
     for (auto& w : a) w = rng();
     for (auto& w : b) w = rng();
-    kelbo::Gf2Kernel pc = kelbo::gf2_kernel_best(), po = kelbo::gf2_kernel_portable;
+    const kelbo::Gf2Kernel po = kelbo::gf2_kernel_portable();
     const Words want = product(a, b, po);
-    EXPECT_EQ(product(a, b, pc), want) << n;
-    pc.karatsuba_words = SIZE_MAX;
-    EXPECT_EQ(product(a, b, pc), want) << n << " schoolbook";
-    Words sq_pc(2 * n), sq_po(2 * n);
-    kelbo::gf2_sqr(sq_pc.data(), a.data(), n, pc);
+    Words sq_po(2 * n);
     kelbo::gf2_sqr(sq_po.data(), a.data(), n, po);
-    EXPECT_EQ(sq_pc, sq_po) << n;
+    for (kelbo::Gf2Form f : gf2test::forms()) {
+      kelbo::Gf2Kernel k = kelbo::gf2_kernel_of(f);
+      EXPECT_EQ(product(a, b, k), want) << gf2test::form_name(f) << " " << n;
+      k.karatsuba_words = SIZE_MAX;
+      EXPECT_EQ(product(a, b, k), want) << gf2test::form_name(f) << " " << n << " schoolbook";
+      Words sq(2 * n);
+      kelbo::gf2_sqr(sq.data(), a.data(), n, k);
+      EXPECT_EQ(sq, sq_po) << gf2test::form_name(f) << " " << n;
+    }
   }
 }
 

@@ -42,29 +42,39 @@ struct NamedKernel {
   kelbo::Gf2Kernel k;
 };
 
-// The portable form with its crossovers, with the smallest ones (so that
-// small operands reach every recursive path) and with none (schoolbook,
-// shifts); PCLMULQDQ with its own and the smallest, where the processor has it.
+inline const char* form_name(kelbo::Gf2Form f) {
+  switch (f) {
+    case kelbo::Gf2Form::portable: return "portable";
+    case kelbo::Gf2Form::pclmul: return "pclmul";
+    case kelbo::Gf2Form::vpclmul: return "vpclmul";
+  }
+  return "?";
+}
+
+// The forms this processor runs: portable always.
+inline std::vector<kelbo::Gf2Form> forms() {
+  std::vector<kelbo::Gf2Form> out;
+  for (kelbo::Gf2Form f : {kelbo::Gf2Form::portable, kelbo::Gf2Form::pclmul, kelbo::Gf2Form::vpclmul})
+    if (kelbo::gf2_form_supported(f)) out.push_back(f);
+  return out;
+}
+
+// Every form this processor runs with its own crossovers, with small ones (so
+// that small operands reach every recursive path and both sides of each
+// crossover) and with none (schoolbook, shifts, plain Euclid).
 inline std::vector<NamedKernel> kernels() {
   std::vector<NamedKernel> out;
-  kelbo::Gf2Kernel tiny = kelbo::gf2_kernel_portable;
-  tiny.karatsuba_words = 2;
-  tiny.shift_rem_bits = 0;
-  tiny.lehmer_words = 2;
-  out.push_back({"portable", kelbo::gf2_kernel_portable});
-  out.push_back({"portable-small-crossovers", tiny});
-  kelbo::Gf2Kernel plain = kelbo::gf2_kernel_portable;
-  plain.karatsuba_words = SIZE_MAX;
-  plain.shift_rem_bits = SIZE_MAX;
-  plain.lehmer_words = SIZE_MAX;
-  out.push_back({"portable-no-crossovers", plain});
-  if (kelbo::gf2_pclmul_supported()) {
-    kelbo::Gf2Kernel best = kelbo::gf2_kernel_best();
-    out.push_back({"pclmul", best});
-    best.karatsuba_words = 3;
-    best.shift_rem_bits = 1;
-    best.lehmer_words = 2;
-    out.push_back({"pclmul-small-crossovers", best});
+  for (kelbo::Gf2Form f : forms()) {
+    kelbo::Gf2Kernel k = kelbo::gf2_kernel_of(f);
+    out.push_back({form_name(f), k});
+    k.karatsuba_words = 2;
+    k.shift_rem_bits = 65;  // shifts up to degree 64, the inverse above
+    k.lehmer_words = 2;
+    out.push_back({std::string(form_name(f)) + "-small-crossovers", k});
+    k.karatsuba_words = SIZE_MAX;
+    k.shift_rem_bits = SIZE_MAX;
+    k.lehmer_words = SIZE_MAX;
+    out.push_back({std::string(form_name(f)) + "-no-crossovers", k});
   }
   return out;
 }
