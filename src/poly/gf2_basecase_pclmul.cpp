@@ -1,6 +1,7 @@
-// Carry-less products by PCLMULQDQ: the schoolbook base case sums the 128-bit
-// products that reach each pair of output words in registers and adds them
-// to the output once.
+// Carry-less products by PCLMULQDQ. The schoolbook base case works on 128-bit
+// digits: each digit product takes three carry-less products (Karatsuba on
+// the two halves), and the three sums are kept apart and combined once per
+// output digit, since the combination is linear.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -33,53 +34,61 @@ __attribute__((target("pclmul,sse4.1"))) uint64_t gf2_clmul_word_pclmul(uint64_t
 
 namespace {
 
-constexpr std::size_t chunk = 64;  // words of b per pass, kept padded on the stack
+constexpr std::size_t chunk = 64;  // words of each operand per pass (even), copied to the stack
 
-// z[0, na + nb) := a * b (add: z += a * b) for 1 <= nb <= chunk, two output
-// words at a time: e sums a[i] b[k-i] (words k, k+1), o sums a[i] b[k-i+1]
-// (words k+1, k+2); o's top word is carried into the next pair.
+// z[0, na + nb) := a * b (add: z += a * b) for 1 <= na, nb <= chunk, over
+// 128-bit digits: for output digit K, lo, hi and mid sum, over digits I of a
+// and J = K - I of b, lo(A_I) lo(B_J), hi(A_I) hi(B_J) and (lo + hi)(A_I)
+// (lo + hi)(B_J); the digit product is lo + x^64 (mid + lo + hi) + x^128 hi.
 template <bool add>
 __attribute__((target("pclmul,sse4.1"))) void mul_chunk(uint64_t* z, const uint64_t* a, std::size_t na,
                                                        const uint64_t* b, std::size_t nb) {
-  uint64_t bp[chunk + 2];  // b between a zero word on each side
-  bp[0] = 0;
-  for (std::size_t j = 0; j < nb; ++j) bp[1 + j] = b[j];
-  bp[nb + 1] = 0;
-  const std::size_t nz = na + nb;
-  uint64_t carry = 0;
-  for (std::size_t k = 0; k < nz; k += 2) {
-    const std::size_t i0 = k + 1 > nb ? k + 1 - nb : 0;
-    const std::size_t i1 = k + 1 < na ? k + 1 : na - 1;
-    __m128i e = _mm_setzero_si128(), o = e;
-    for (std::size_t i = i0; i <= i1; ++i) {
-      const __m128i A = _mm_cvtsi64_si128(static_cast<long long>(a[i]));
-      const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bp + 1 + k - i));
-      e = _mm_xor_si128(e, _mm_clmulepi64_si128(A, B, 0x00));
-      o = _mm_xor_si128(o, _mm_clmulepi64_si128(A, B, 0x10));
+  const std::size_t da = (na + 1) / 2, db = (nb + 1) / 2;  // digits
+  alignas(16) uint64_t ap[chunk + 2], bp[chunk + 2], as[chunk / 2 + 1], bs[chunk / 2 + 1];
+  for (std::size_t i = 0; i < 2 * da; ++i) ap[i] = i < na ? a[i] : 0;
+  for (std::size_t j = 0; j < 2 * db; ++j) bp[j] = j < nb ? b[j] : 0;
+  for (std::size_t I = 0; I < da; ++I) as[I] = ap[2 * I] ^ ap[2 * I + 1];
+  for (std::size_t J = 0; J < db; ++J) bs[J] = bp[2 * J] ^ bp[2 * J + 1];
+  const std::size_t nz = na + nb, nd = da + db - 1;
+  uint64_t c0 = 0, c1 = 0;  // words 2K, 2K+1 from digit K-1
+  for (std::size_t K = 0; K < nd; ++K) {
+    const std::size_t I0 = K + 1 > db ? K + 1 - db : 0;
+    const std::size_t I1 = K < da ? K : da - 1;
+    __m128i lo = _mm_setzero_si128(), hi = lo, mid = lo;
+    for (std::size_t I = I0; I <= I1; ++I) {
+      const __m128i A = _mm_load_si128(reinterpret_cast<const __m128i*>(ap + 2 * I));
+      const __m128i B = _mm_load_si128(reinterpret_cast<const __m128i*>(bp + 2 * (K - I)));
+      lo = _mm_xor_si128(lo, _mm_clmulepi64_si128(A, B, 0x00));
+      hi = _mm_xor_si128(hi, _mm_clmulepi64_si128(A, B, 0x11));
+      mid = _mm_xor_si128(mid, clmul(as[I], bs[K - I]));
     }
-    const uint64_t w0 = low(e) ^ carry, w1 = high(e) ^ low(o);
-    carry = high(o);
-    z[k] = add ? z[k] ^ w0 : w0;
-    // The product has nz words: a pair's word past them is zero.
-    if (k + 1 < nz) z[k + 1] = add ? z[k + 1] ^ w1 : w1;
+    mid = _mm_xor_si128(mid, _mm_xor_si128(lo, hi));
+    const uint64_t w0 = low(lo) ^ c0, w1 = high(lo) ^ low(mid) ^ c1;
+    c0 = low(hi) ^ high(mid);
+    c1 = high(hi);
+    const std::size_t t = 2 * K;
+    z[t] = add ? z[t] ^ w0 : w0;
+    if (t + 1 < nz) z[t + 1] = add ? z[t + 1] ^ w1 : w1;
   }
+  // The top two words, where the product reaches them.
+  const std::size_t t = 2 * nd;
+  if (t < nz) z[t] = add ? z[t] ^ c0 : c0;
+  if (t + 1 < nz) z[t + 1] = add ? z[t + 1] ^ c1 : c1;
 }
 
 }  // namespace
 
 void gf2_mul_basecase_pclmul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb) {
-  if (na < nb) {
-    const uint64_t* t = a;
-    a = b;
-    b = t;
-    const std::size_t n = na;
-    na = nb;
-    nb = n;
+  if (na <= chunk && nb <= chunk) {
+    mul_chunk<false>(z, a, na, b, nb);
+    return;
   }
-  const std::size_t first = nb < chunk ? nb : chunk;
-  mul_chunk<false>(z, a, na, b, first);
-  for (std::size_t i = na + first; i < na + nb; ++i) z[i] = 0;
-  for (std::size_t o = first; o < nb; o += chunk) mul_chunk<true>(z + o, a, na, b + o, nb - o < chunk ? nb - o : chunk);
+  for (std::size_t i = 0; i < na + nb; ++i) z[i] = 0;
+  for (std::size_t oa = 0; oa < na; oa += chunk) {
+    const std::size_t ca = na - oa < chunk ? na - oa : chunk;
+    for (std::size_t ob = 0; ob < nb; ob += chunk)
+      mul_chunk<true>(z + oa + ob, a + oa, ca, b + ob, nb - ob < chunk ? nb - ob : chunk);
+  }
 }
 
 __attribute__((target("pclmul,sse4.1"))) void gf2_sqr_pclmul(uint64_t* z, const uint64_t* a, std::size_t na) {

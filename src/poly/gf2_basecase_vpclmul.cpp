@@ -1,5 +1,7 @@
-// The schoolbook base case by VPCLMULQDQ on 256-bit registers: four products
-// per instruction pair, summed in registers for four output words at a time.
+// The schoolbook base case by VPCLMULQDQ on 256-bit registers, over 128-bit
+// digits: each digit product takes three carry-less products (Karatsuba on
+// the two halves), and the three sums are kept apart and combined once per
+// output digit, since the combination is linear.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -9,43 +11,60 @@ namespace kelbo {
 
 namespace {
 
-constexpr std::size_t chunk = 64;  // words of b per pass, kept padded on the stack
+constexpr std::size_t chunk = 64;  // words of each operand per pass (even), copied to the stack
 
-// z[0, na + nb) := a * b (add: z += a * b) for 1 <= nb <= chunk. For output
-// words k .. k+3, e sums a[i] (b[k-i], b[k-i+2]) (words k .. k+3) and o sums
-// a[i] (b[k-i+1], b[k-i+3]) (words k+1 .. k+4); o's top word is carried into
-// the next block.
+// z[0, na + nb) := a * b (add: z += a * b) for 1 <= na, nb <= chunk. For
+// output digits K and K+1 (one per 128-bit lane), lo, hi and mid sum, over
+// digits I of a and J = K - I (J + 1) of b, lo(A_I) lo(B_J), hi(A_I) hi(B_J)
+// and (lo + hi)(A_I) (lo + hi)(B_J).
 template <bool add>
 __attribute__((target("vpclmulqdq,avx2"))) void mul_chunk(uint64_t* z, const uint64_t* a, std::size_t na,
                                                          const uint64_t* b, std::size_t nb) {
-  uint64_t bp[chunk + 6];  // b between three zero words on each side
-  for (std::size_t j = 0; j < 3; ++j) bp[j] = bp[nb + 3 + j] = 0;
-  for (std::size_t j = 0; j < nb; ++j) bp[3 + j] = b[j];
-  const std::size_t nz = na + nb;
-  __m256i carry = _mm256_setzero_si256();  // in word 0
-  for (std::size_t k = 0; k < nz; k += 4) {
-    const std::size_t i0 = k + 1 > nb ? k + 1 - nb : 0;
-    const std::size_t i1 = k + 3 < na ? k + 3 : na - 1;
-    __m256i e = _mm256_setzero_si256(), o = e;
-    for (std::size_t i = i0; i <= i1; ++i) {
-      const __m256i A = _mm256_set1_epi64x(static_cast<long long>(a[i]));
-      const __m256i B = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bp + 3 + k - i));
-      e = _mm256_xor_si256(e, _mm256_clmulepi64_epi128(A, B, 0x00));
-      o = _mm256_xor_si256(o, _mm256_clmulepi64_epi128(A, B, 0x10));
+  const std::size_t da = (na + 1) / 2, db = (nb + 1) / 2;  // digits
+  alignas(32) uint64_t ap[chunk + 2], as[chunk / 2 + 1];
+  // b's digits -1 .. db, the outer two zero; bs holds each digit's half sum
+  // in the low word of its 128-bit slot.
+  alignas(32) uint64_t bp[chunk + 6], bs[chunk + 6];
+  for (std::size_t i = 0; i < 2 * da; ++i) ap[i] = i < na ? a[i] : 0;
+  for (std::size_t I = 0; I < da; ++I) as[I] = ap[2 * I] ^ ap[2 * I + 1];
+  for (std::size_t j = 0; j < 2 * db + 4; ++j) bp[j] = 0;
+  for (std::size_t j = 0; j < nb; ++j) bp[2 + j] = b[j];
+  for (std::size_t J = 0; J < db + 2; ++J) {
+    bs[2 * J] = bp[2 * J] ^ bp[2 * J + 1];
+    bs[2 * J + 1] = 0;
+  }
+  const std::size_t nz = na + nb, nd = da + db;
+  uint64_t c0 = 0, c1 = 0;  // words 2K, 2K+1 from the previous pair of digits
+  for (std::size_t K = 0; K < nd; K += 2) {
+    const std::size_t I0 = K + 1 > db ? K + 1 - db : 0;
+    const std::size_t I1 = K + 1 < da ? K + 1 : da - 1;
+    __m256i lo = _mm256_setzero_si256(), hi = lo, mid = lo;
+    for (std::size_t I = I0; I <= I1; ++I) {
+      const __m256i A = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(ap + 2 * I)));
+      const __m256i S = _mm256_set1_epi64x(static_cast<long long>(as[I]));
+      const std::size_t j = 2 * (K - I + 1);  // slot of digit K - I in bp and bs
+      const __m256i B = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bp + j));
+      const __m256i T = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bs + j));
+      lo = _mm256_xor_si256(lo, _mm256_clmulepi64_epi128(A, B, 0x00));
+      hi = _mm256_xor_si256(hi, _mm256_clmulepi64_epi128(A, B, 0x11));
+      mid = _mm256_xor_si256(mid, _mm256_clmulepi64_epi128(S, T, 0x00));
     }
-    const __m256i rot = _mm256_permute4x64_epi64(o, 0x93);  // o3 o0 o1 o2
-    __m256i w = _mm256_xor_si256(e, _mm256_blend_epi32(rot, carry, 0x03));
-    carry = rot;  // o3 in word 0, the rest unused
-    carry = _mm256_blend_epi32(_mm256_setzero_si256(), carry, 0x03);
-    if (k + 4 <= nz) {
-      __m256i* dst = reinterpret_cast<__m256i*>(z + k);
-      if (add) w = _mm256_xor_si256(w, _mm256_loadu_si256(dst));
-      _mm256_storeu_si256(dst, w);
+    mid = _mm256_xor_si256(mid, _mm256_xor_si256(lo, hi));
+    alignas(32) uint64_t L[4], H[4], M[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(L), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(H), hi);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(M), mid);
+    // Digit K's product is L0 + x^64 M0 + x^128 H0 (128-bit parts), digit K+1's
+    // the same two words higher.
+    const uint64_t w[4] = {L[0] ^ c0, L[1] ^ M[0] ^ c1, H[0] ^ M[1] ^ L[2], H[1] ^ L[3] ^ M[2]};
+    c0 = H[2] ^ M[3];
+    c1 = H[3];
+    const std::size_t t = 2 * K;
+    if (t + 4 <= nz) {
+      for (std::size_t v = 0; v < 4; ++v) z[t + v] = add ? z[t + v] ^ w[v] : w[v];
     } else {
-      // The product has nz words: the block's words past them are zero.
-      alignas(32) uint64_t W[4];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(W), w);
-      for (std::size_t v = 0; k + v < nz; ++v) z[k + v] = add ? z[k + v] ^ W[v] : W[v];
+      // The product has nz words: the digits' words past them are zero.
+      for (std::size_t v = 0; t + v < nz; ++v) z[t + v] = add ? z[t + v] ^ w[v] : w[v];
     }
   }
 }
@@ -53,18 +72,16 @@ __attribute__((target("vpclmulqdq,avx2"))) void mul_chunk(uint64_t* z, const uin
 }  // namespace
 
 void gf2_mul_basecase_vpclmul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb) {
-  if (na < nb) {
-    const uint64_t* t = a;
-    a = b;
-    b = t;
-    const std::size_t n = na;
-    na = nb;
-    nb = n;
+  if (na <= chunk && nb <= chunk) {
+    mul_chunk<false>(z, a, na, b, nb);
+    return;
   }
-  const std::size_t first = nb < chunk ? nb : chunk;
-  mul_chunk<false>(z, a, na, b, first);
-  for (std::size_t i = na + first; i < na + nb; ++i) z[i] = 0;
-  for (std::size_t o = first; o < nb; o += chunk) mul_chunk<true>(z + o, a, na, b + o, nb - o < chunk ? nb - o : chunk);
+  for (std::size_t i = 0; i < na + nb; ++i) z[i] = 0;
+  for (std::size_t oa = 0; oa < na; oa += chunk) {
+    const std::size_t ca = na - oa < chunk ? na - oa : chunk;
+    for (std::size_t ob = 0; ob < nb; ob += chunk)
+      mul_chunk<true>(z + oa + ob, a + oa, ca, b + ob, nb - ob < chunk ? nb - ob : chunk);
+  }
 }
 
 }  // namespace kelbo

@@ -28,11 +28,11 @@ Words product(const Words& a, const Words& b, const kelbo::Gf2Kernel& k) {
   return z;
 }
 
-// Degrees at word boundaries, around the crossovers (6 and 28 words: 383,
-// 384, 385 and 1791, 1792, 1793 bits; 2 and 3 in the small-crossover kernels)
-// and past the 64-word chunks of the base case (4159).
-const std::size_t kDegrees[] = {0,   1,   62,  63,   64,   65,   127,  128,  129,  191,  383,
-                                384, 385, 575, 1023, 1791, 1792, 1793, 2047, 2113, 4159};
+// Degrees at word boundaries, at 5, 6, 7 words and 27, 28, 29 words around
+// the crossovers (2 and 3 in the small-crossover kernels), and past the
+// 64-word chunks of the base case (4159).
+const std::size_t kDegrees[] = {0,   1,   62,  63,   64,   65,   127,  128,  129,  191,  319,
+                                383, 384, 575, 1023, 1727, 1791, 1792, 2047, 2113, 4159};
 
 TEST(Gf2Mul, RandomAndAllOnesAgainstNaive) {
   std::mt19937_64 rng(11);
