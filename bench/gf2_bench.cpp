@@ -32,9 +32,12 @@ Words random_words(std::mt19937_64& rng, std::size_t bits) {
 
 const char* form_name(kelbo::Gf2Form f) {
   switch (f) {
-    case kelbo::Gf2Form::portable: return "portable";
-    case kelbo::Gf2Form::pclmul: return "pclmul";
-    case kelbo::Gf2Form::vpclmul: return "vpclmul";
+    case kelbo::Gf2Form::portable:
+      return "portable";
+    case kelbo::Gf2Form::pclmul:
+      return "pclmul";
+    case kelbo::Gf2Form::vpclmul:
+      return "vpclmul";
   }
   return "?";
 }

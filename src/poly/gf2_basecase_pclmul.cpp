@@ -42,7 +42,7 @@ constexpr std::size_t chunk = 64;  // words of each operand per pass (even), cop
 // (lo + hi)(B_J); the digit product is lo + x^64 (mid + lo + hi) + x^128 hi.
 template <bool add>
 __attribute__((target("pclmul,sse4.1"))) void mul_chunk(uint64_t* z, const uint64_t* a, std::size_t na,
-                                                       const uint64_t* b, std::size_t nb) {
+                                                        const uint64_t* b, std::size_t nb) {
   const std::size_t da = (na + 1) / 2, db = (nb + 1) / 2;  // digits
   alignas(16) uint64_t ap[chunk + 2], bp[chunk + 2], as[chunk / 2 + 1], bs[chunk / 2 + 1];
   for (std::size_t i = 0; i < 2 * da; ++i) ap[i] = i < na ? a[i] : 0;
@@ -99,7 +99,7 @@ __attribute__((target("pclmul,sse4.1"))) void gf2_sqr_pclmul(uint64_t* z, const 
 }
 
 __attribute__((target("pclmul,sse4.1"))) void gf2_mul2_word_pclmul(uint64_t* z, uint64_t u, const uint64_t* a,
-                                                                  uint64_t w, const uint64_t* b, std::size_t n) {
+                                                                   uint64_t w, const uint64_t* b, std::size_t n) {
   const __m128i U = _mm_cvtsi64_si128(static_cast<long long>(u));
   const __m128i W = _mm_cvtsi64_si128(static_cast<long long>(w));
   uint64_t carry = 0;

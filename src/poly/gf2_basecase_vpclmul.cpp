@@ -19,7 +19,7 @@ constexpr std::size_t chunk = 64;  // words of each operand per pass (even), cop
 // and (lo + hi)(A_I) (lo + hi)(B_J).
 template <bool add>
 __attribute__((target("vpclmulqdq,avx2"))) void mul_chunk(uint64_t* z, const uint64_t* a, std::size_t na,
-                                                         const uint64_t* b, std::size_t nb) {
+                                                          const uint64_t* b, std::size_t nb) {
   const std::size_t da = (na + 1) / 2, db = (nb + 1) / 2;  // digits
   alignas(32) uint64_t ap[chunk + 2], as[chunk / 2 + 1];
   // b's digits -1 .. db, the outer two zero; bs holds each digit's half sum

@@ -29,8 +29,8 @@ void divrem_by_shifts(uint64_t* q, std::size_t nq, uint64_t* r, const uint64_t* 
   }
 }
 
-void divide(uint64_t* q, uint64_t* r, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb,
-            uint64_t* s, const Gf2Kernel& k) {
+void divide(uint64_t* q, uint64_t* r, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb, uint64_t* s,
+            const Gf2Kernel& k) {
   const std::size_t nq = na >= nb ? na - nb + 1 : 0;
   const int64_t da = gf2_degree(a, na);
   const std::size_t n = static_cast<std::size_t>(gf2_degree(b, nb));

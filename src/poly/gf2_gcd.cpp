@@ -109,8 +109,8 @@ std::size_t gf2_gcd(uint64_t* z, const uint64_t* a, std::size_t na, const uint64
       // The quotient's top 64 bits from the top 64 bits of both, then one
       // pass: A -= c B x^(gap - 63).
       uint64_t at = gf2_window(A.w, A.len, static_cast<std::size_t>(A.deg) - 63);
-      const uint64_t bt = B.deg >= 63 ? gf2_window(B.w, B.len, static_cast<std::size_t>(B.deg) - 63)
-                                      : B.w[0] << (63 - B.deg);
+      const uint64_t bt =
+          B.deg >= 63 ? gf2_window(B.w, B.len, static_cast<std::size_t>(B.deg) - 63) : B.w[0] << (63 - B.deg);
       uint64_t c = 0;
       for (int i = 63; i >= 0; --i) {
         if ((at >> i) & 1) {

@@ -6,12 +6,16 @@ namespace kelbo {
 
 bool gf2_form_supported(Gf2Form form) {
 #if defined(__x86_64__)
-  static const bool pclmul = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
+  static const bool pclmul =
+      (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
   static const bool vpclmul = pclmul && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
   switch (form) {
-    case Gf2Form::portable: return true;
-    case Gf2Form::pclmul: return pclmul;
-    case Gf2Form::vpclmul: return vpclmul;
+    case Gf2Form::portable:
+      return true;
+    case Gf2Form::pclmul:
+      return pclmul;
+    case Gf2Form::vpclmul:
+      return vpclmul;
   }
   return false;
 #else
@@ -21,9 +25,12 @@ bool gf2_form_supported(Gf2Form form) {
 
 Gf2Kernel gf2_kernel_of(Gf2Form form) {
   switch (form) {
-    case Gf2Form::portable: return Gf2Kernel{form, 6, 0, 2};
-    case Gf2Form::pclmul: return Gf2Kernel{form, 28, 0, 2};
-    case Gf2Form::vpclmul: return Gf2Kernel{form, 28, 0, 2};
+    case Gf2Form::portable:
+      return Gf2Kernel{form, 6, 0, 2};
+    case Gf2Form::pclmul:
+      return Gf2Kernel{form, 28, 0, 2};
+    case Gf2Form::vpclmul:
+      return Gf2Kernel{form, 36, 0, 2};
   }
   return Gf2Kernel{};
 }

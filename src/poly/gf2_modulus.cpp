@@ -64,8 +64,8 @@ void gf2_rem(uint64_t* z, const uint64_t* a, std::size_t na, const Gf2Modulus& M
     rem_by_shifts(z, a, na, M, scratch);
     return;
   }
-  uint64_t* q = scratch;        // rw words: floor(a / x^n), then the quotient
-  uint64_t* p = q + rw;         // 2 rw + 1 words: its product with v, then q f
+  uint64_t* q = scratch;  // rw words: floor(a / x^n), then the quotient
+  uint64_t* p = q + rw;   // 2 rw + 1 words: its product with v, then q f
   uint64_t* rest = p + 2 * rw + 1;
   gf2_extract(q, a, na, n, n);
   gf2_mul(p, q, rw, M.v, rw, rest, M.kernel);

@@ -29,8 +29,8 @@ void mul_rec(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, 
 void karatsuba(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb, uint64_t* s,
                const Gf2Kernel& k) {
   const std::size_t m = (na + 1) / 2;
-  const std::size_t ha = na - m, hb = nb - m;  // 1 <= hb <= ha <= m
-  mul_rec(z, a, m, b, m, s, k);                // a0 b0 -> z[0, 2m)
+  const std::size_t ha = na - m, hb = nb - m;      // 1 <= hb <= ha <= m
+  mul_rec(z, a, m, b, m, s, k);                    // a0 b0 -> z[0, 2m)
   mul_rec(z + 2 * m, a + m, ha, b + m, hb, s, k);  // a1 b1 -> z[2m, na + nb)
   uint64_t* sa = s;
   uint64_t* sb = s + m;
@@ -53,8 +53,10 @@ void by_pieces(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b
   uint64_t* piece = s;
   for (std::size_t o = nb; o < na; o += nb) {
     const std::size_t len = na - o < nb ? na - o : nb;
-    if (len >= nb) mul_rec(piece, a + o, len, b, nb, s + 2 * nb, k);
-    else mul_rec(piece, b, nb, a + o, len, s + 2 * nb, k);
+    if (len >= nb)
+      mul_rec(piece, a + o, len, b, nb, s + 2 * nb, k);
+    else
+      mul_rec(piece, b, nb, a + o, len, s + 2 * nb, k);
     gf2_add_to(z + o, piece, nb);
     gf2_copy(z + o + nb, piece + nb, len);
   }
@@ -67,9 +69,12 @@ void mul_rec(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, 
     return;
   }
   const std::size_t cut = k.karatsuba_words < 2 ? 2 : k.karatsuba_words;
-  if (nb < cut) gf2_mul_basecase(z, a, na, b, nb, k);
-  else if (nb <= (na + 1) / 2) by_pieces(z, a, na, b, nb, s, k);
-  else karatsuba(z, a, na, b, nb, s, k);
+  if (nb < cut)
+    gf2_mul_basecase(z, a, na, b, nb, k);
+  else if (nb <= (na + 1) / 2)
+    by_pieces(z, a, na, b, nb, s, k);
+  else
+    karatsuba(z, a, na, b, nb, s, k);
 }
 
 }  // namespace

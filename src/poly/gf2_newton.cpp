@@ -18,9 +18,9 @@ void gf2_floor_inverse(uint64_t* v, const uint64_t* f, std::size_t nf, std::size
                        const Gf2Kernel& kernel) {
   const std::size_t n = static_cast<std::size_t>(gf2_degree(f, nf));
   const std::size_t w = gf2_words_of_bits(k);
-  uint64_t* g = scratch;     // rev_n(f) mod x^k
-  uint64_t* h = g + w;       // its inverse to the current precision
-  uint64_t* sq = h + w;      // h^2
+  uint64_t* g = scratch;  // rev_n(f) mod x^k
+  uint64_t* h = g + w;    // its inverse to the current precision
+  uint64_t* sq = h + w;   // h^2
   uint64_t* prod = sq + 2 * w;
   uint64_t* rest = prod + 2 * w;
 

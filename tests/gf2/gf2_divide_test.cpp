@@ -21,17 +21,20 @@ struct Pair {
 
 // Shorter, equal and much longer dividends, divisors at word boundaries and
 // on both sides of the small-crossover kernels' switch to the inverse (65).
-const Pair kPairs[] = {{0, 0},     {5, 0},     {63, 1},    {64, 63},   {65, 64},     {127, 127}, {128, 64},
-                       {129, 128}, {100, 200}, {255, 127}, {256, 129}, {1000, 129},  {1000, 999}, {3000, 1},
+const Pair kPairs[] = {{0, 0},     {5, 0},       {63, 1},     {64, 63},     {65, 64},    {127, 127},  {128, 64},
+                       {129, 128}, {100, 200},   {255, 127},  {256, 129},   {1000, 129}, {1000, 999}, {3000, 1},
                        {3000, 64}, {3000, 1500}, {2000, 130}, {4100, 2049}, {700, 700}};
 
 TEST(Gf2Divide, DivremAgainstNaive) {
   std::mt19937_64 rng(31);
-  for (const auto& nk : kernels()) {
-    for (const Pair& p : kPairs) {
-      for (bool all_ones : {false, true}) {
-        const naive::Poly a = all_ones ? gf2test::ones(p.da) : gf2test::random_poly(rng, p.da);
-        const naive::Poly b = all_ones ? gf2test::ones(p.db) : gf2test::random_poly(rng, p.db);
+  const auto ks = kernels();
+  for (const Pair& p : kPairs) {
+    for (bool all_ones : {false, true}) {
+      const naive::Poly a = all_ones ? gf2test::ones(p.da) : gf2test::random_poly(rng, p.da);
+      const naive::Poly b = all_ones ? gf2test::ones(p.db) : gf2test::random_poly(rng, p.db);
+      naive::Poly wq, wr;
+      naive::divmod(a, b, 2, wq, wr);
+      for (const auto& nk : ks) {
         const Words pa = packed(a, p.da / 64 + 2), pb = packed(b);  // a with a zero top word
         const std::size_t nq = pa.size() >= pb.size() ? pa.size() - pb.size() + 1 : 0;
         Words q(nq + 1, 0x33), r(pb.size() + 1, 0x33);
@@ -41,8 +44,6 @@ TEST(Gf2Divide, DivremAgainstNaive) {
         EXPECT_EQ(r.back(), 0x33u);
         q.pop_back();
         r.pop_back();
-        naive::Poly wq, wr;
-        naive::divmod(a, b, 2, wq, wr);
         EXPECT_EQ(unpacked(q), wq) << nk.name << " " << p.da << " / " << p.db;
         EXPECT_EQ(unpacked(r), wr) << nk.name << " " << p.da << " mod " << p.db;
         Words q2(nq);
@@ -56,11 +57,12 @@ TEST(Gf2Divide, DivremAgainstNaive) {
 TEST(Gf2Divide, ExactQuotientOfAProduct) {
   std::mt19937_64 rng(32);
   const Pair sizes[] = {{1, 1}, {64, 63}, {700, 130}, {130, 700}, {2000, 1999}, {3000, 64}};
-  for (const auto& nk : kernels()) {
-    for (const Pair& p : sizes) {
-      const naive::Poly c = gf2test::random_poly(rng, p.da), b = gf2test::random_poly(rng, p.db);
-      const naive::Poly a = naive::mul(c, b, 2);
-      const Words pa = packed(a), pb = packed(b);
+  const auto ks = kernels();
+  for (const Pair& p : sizes) {
+    const naive::Poly c = gf2test::random_poly(rng, p.da), b = gf2test::random_poly(rng, p.db);
+    const naive::Poly a = naive::mul(c, b, 2);
+    const Words pa = packed(a), pb = packed(b);
+    for (const auto& nk : ks) {
       Words q(pa.size() - pb.size() + 1), s(kelbo::gf2_divrem_scratch_words(pa.size(), pb.size()));
       kelbo::gf2_quo(q.data(), pa.data(), pa.size(), pb.data(), pb.size(), s.data(), nk.k);
       EXPECT_EQ(unpacked(q), c) << nk.name << " " << p.da << " * " << p.db;

@@ -54,16 +54,17 @@ TEST(Gf2Gcd, PlantedFactorsAgainstNaive) {
   std::mt19937_64 rng(42);
   struct Row {
     std::size_t dg, du, dv;
-  } rows[] = {{0, 0, 0},      {0, 5, 3},      {1, 63, 64},    {64, 64, 64},  {63, 1, 200},   {127, 129, 128},
-              {300, 200, 10}, {10, 700, 700}, {500, 1, 1000}, {200, 0, 900}, {1000, 1000, 3}, {65, 2000, 1900},
-              {1200, 800, 790}, {0, 3000, 2999}};
-  for (const auto& nk : kernels()) {
-    for (const Row& r : rows) {
-      for (bool all_ones : {false, true}) {
-        const naive::Poly g = all_ones ? gf2test::ones(r.dg) : gf2test::random_poly(rng, r.dg);
-        const naive::Poly a = naive::mul(g, gf2test::random_poly(rng, r.du), 2);
-        const naive::Poly b = naive::mul(g, all_ones ? gf2test::ones(r.dv) : gf2test::random_poly(rng, r.dv), 2);
-        const naive::Poly want = naive::gcd(a, b, 2);
+  } rows[] = {{0, 0, 0},       {0, 5, 3},        {1, 63, 64},      {64, 64, 64},   {63, 1, 200},
+              {127, 129, 128}, {300, 200, 10},   {10, 700, 700},   {500, 1, 1000}, {200, 0, 900},
+              {1000, 1000, 3}, {65, 2000, 1900}, {1200, 800, 790}, {0, 3000, 2999}};
+  const auto ks = kernels();
+  for (const Row& r : rows) {
+    for (bool all_ones : {false, true}) {
+      const naive::Poly g = all_ones ? gf2test::ones(r.dg) : gf2test::random_poly(rng, r.dg);
+      const naive::Poly a = naive::mul(g, gf2test::random_poly(rng, r.du), 2);
+      const naive::Poly b = naive::mul(g, all_ones ? gf2test::ones(r.dv) : gf2test::random_poly(rng, r.dv), 2);
+      const naive::Poly want = naive::gcd(a, b, 2);
+      for (const auto& nk : ks) {
         for (Dest where : {Dest::separate, Dest::is_a, Dest::is_b}) {
           EXPECT_EQ(gcd_of(packed(a), packed(b), nk.k, where), want)
               << nk.name << " g " << r.dg << " u " << r.du << " v " << r.dv;

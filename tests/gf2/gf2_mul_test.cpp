@@ -28,23 +28,24 @@ Words product(const Words& a, const Words& b, const kelbo::Gf2Kernel& k) {
   return z;
 }
 
-// Degrees at word boundaries, at 5, 6, 7 words and 27, 28, 29 words around
-// the crossovers (2 and 3 in the small-crossover kernels), and past the
-// 64-word chunks of the base case (4159).
-const std::size_t kDegrees[] = {0,   1,   62,  63,   64,   65,   127,  128,  129,  191,  319,
-                                383, 384, 575, 1023, 1727, 1791, 1792, 2047, 2113, 4159};
+// Degrees at word boundaries, at 5, 6, 7 words, 27, 28, 29 words and 35, 36,
+// 37 words around the crossovers (2 and 3 in the small-crossover kernels),
+// and past the 64-word chunks of the base case (4159).
+const std::size_t kDegrees[] = {0,   1,   62,   63,   64,   65,   127,  128,  129,  191,  319, 383,
+                                384, 575, 1023, 1727, 1791, 1792, 2239, 2303, 2304, 2113, 4159};
 
 TEST(Gf2Mul, RandomAndAllOnesAgainstNaive) {
   std::mt19937_64 rng(11);
-  for (const auto& nk : kernels()) {
-    for (std::size_t da : kDegrees) {
-      for (std::size_t db : {da, da / 2 + 1, std::size_t{63}, std::size_t{200}}) {
-        for (bool all_ones : {false, true}) {
-          const naive::Poly a = all_ones ? gf2test::ones(da) : gf2test::random_poly(rng, da);
-          const naive::Poly b = all_ones ? gf2test::ones(db) : gf2test::random_poly(rng, db);
-          EXPECT_EQ(unpacked(product(packed(a), packed(b), nk.k)), naive::mul(a, b, 2))
+  const auto ks = kernels();
+  for (std::size_t da : kDegrees) {
+    for (std::size_t db : {da, da / 2 + 1, std::size_t{63}, std::size_t{200}}) {
+      for (bool all_ones : {false, true}) {
+        const naive::Poly a = all_ones ? gf2test::ones(da) : gf2test::random_poly(rng, da);
+        const naive::Poly b = all_ones ? gf2test::ones(db) : gf2test::random_poly(rng, db);
+        const naive::Poly want = naive::mul(a, b, 2);
+        for (const auto& nk : ks)
+          EXPECT_EQ(unpacked(product(packed(a), packed(b), nk.k)), want)
               << nk.name << " deg " << da << " x " << db << (all_ones ? " all ones" : "");
-        }
       }
     }
   }
@@ -56,15 +57,15 @@ TEST(Gf2Mul, UnbalancedAndPaddedOperands) {
   std::mt19937_64 rng(12);
   struct Row {
     std::size_t da, db, pad_a, pad_b;
-  } rows[] = {{4000, 130, 0, 0}, {130, 4000, 0, 0}, {3000, 700, 0, 0}, {2100, 1000, 0, 0},
-              {1500, 64, 0, 0},  {900, 1, 0, 0},    {700, 0, 0, 0},     {300, 200, 3, 0},
-              {200, 300, 0, 5},  {1200, 1100, 2, 7}};
-  for (const auto& nk : kernels()) {
-    for (const Row& r : rows) {
-      const naive::Poly a = gf2test::random_poly(rng, r.da), b = gf2test::random_poly(rng, r.db);
-      const Words pa = packed(a, r.da / 64 + 1 + r.pad_a), pb = packed(b, r.db / 64 + 1 + r.pad_b);
-      EXPECT_EQ(unpacked(product(pa, pb, nk.k)), naive::mul(a, b, 2)) << nk.name << " " << r.da << " x " << r.db;
-    }
+  } rows[] = {{4000, 130, 0, 0}, {130, 4000, 0, 0}, {3000, 700, 0, 0}, {2100, 1000, 0, 0}, {1500, 64, 0, 0},
+              {900, 1, 0, 0},    {700, 0, 0, 0},    {300, 200, 3, 0},  {200, 300, 0, 5},   {1200, 1100, 2, 7}};
+  const auto ks = kernels();
+  for (const Row& r : rows) {
+    const naive::Poly a = gf2test::random_poly(rng, r.da), b = gf2test::random_poly(rng, r.db);
+    const naive::Poly want = naive::mul(a, b, 2);
+    const Words pa = packed(a, r.da / 64 + 1 + r.pad_a), pb = packed(b, r.db / 64 + 1 + r.pad_b);
+    for (const auto& nk : ks)
+      EXPECT_EQ(unpacked(product(pa, pb, nk.k)), want) << nk.name << " " << r.da << " x " << r.db;
   }
 }
 
@@ -79,14 +80,15 @@ TEST(Gf2Mul, EmptyOperandGivesZeroWords) {
 
 TEST(Gf2Sqr, AgainstNaiveSeparateAndInPlace) {
   std::mt19937_64 rng(13);
-  for (const auto& nk : kernels()) {
-    for (std::size_t d : kDegrees) {
-      for (bool all_ones : {false, true}) {
-        const naive::Poly a = all_ones ? gf2test::ones(d) : gf2test::random_poly(rng, d);
-        const Words pa = packed(a);
+  const auto ks = kernels();
+  for (std::size_t d : kDegrees) {
+    for (bool all_ones : {false, true}) {
+      const naive::Poly a = all_ones ? gf2test::ones(d) : gf2test::random_poly(rng, d);
+      const naive::Poly want = naive::mul(a, a, 2);
+      const Words pa = packed(a);
+      for (const auto& nk : ks) {
         Words z(2 * pa.size());
         kelbo::gf2_sqr(z.data(), pa.data(), pa.size(), nk.k);
-        const naive::Poly want = naive::mul(a, a, 2);
         EXPECT_EQ(unpacked(z), want) << nk.name << " deg " << d;
         Words in_place = pa;
         in_place.resize(2 * pa.size());
@@ -101,8 +103,15 @@ TEST(Gf2Sqr, AgainstNaiveSeparateAndInPlace) {
 // three bits apart.
 TEST(Gf2Mul, WordProductsAgainstNaive) {
   std::mt19937_64 rng(14);
-  std::vector<uint64_t> words = {0, 1, 2, ~uint64_t{0}, uint64_t{1} << 63, uint64_t{7} << 61, uint64_t{5} << 61,
-                                 (uint64_t{1} << 61) - 1, 0x8000000000000001ull};
+  std::vector<uint64_t> words = {0,
+                                 1,
+                                 2,
+                                 ~uint64_t{0},
+                                 uint64_t{1} << 63,
+                                 uint64_t{7} << 61,
+                                 uint64_t{5} << 61,
+                                 (uint64_t{1} << 61) - 1,
+                                 0x8000000000000001ull};
   for (int i = 0; i < 20; ++i) words.push_back(rng());
   for (uint64_t a : words) {
     for (uint64_t b : words) {

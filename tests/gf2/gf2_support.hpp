@@ -44,9 +44,12 @@ struct NamedKernel {
 
 inline const char* form_name(kelbo::Gf2Form f) {
   switch (f) {
-    case kelbo::Gf2Form::portable: return "portable";
-    case kelbo::Gf2Form::pclmul: return "pclmul";
-    case kelbo::Gf2Form::vpclmul: return "vpclmul";
+    case kelbo::Gf2Form::portable:
+      return "portable";
+    case kelbo::Gf2Form::pclmul:
+      return "pclmul";
+    case kelbo::Gf2Form::vpclmul:
+      return "vpclmul";
   }
   return "?";
 }
