@@ -98,18 +98,25 @@ __attribute__((target("pclmul,sse4.1"))) void gf2_sqr_pclmul(uint64_t* z, const 
   }
 }
 
-__attribute__((target("pclmul,sse4.1"))) void gf2_mul2_word_pclmul(uint64_t* z, uint64_t u, const uint64_t* a,
-                                                                   uint64_t w, const uint64_t* b, std::size_t n) {
-  const __m128i U = _mm_cvtsi64_si128(static_cast<long long>(u));
-  const __m128i W = _mm_cvtsi64_si128(static_cast<long long>(w));
-  uint64_t carry = 0;
+__attribute__((target("pclmul,sse4.1"))) void gf2_mat2_word_pclmul(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m,
+                                                                  const uint64_t* a, const uint64_t* b,
+                                                                  std::size_t n) {
+  // Low words the first row's multipliers, high words the second's.
+  const __m128i U = _mm_set_epi64x(static_cast<long long>(m.uy), static_cast<long long>(m.ux));
+  const __m128i W = _mm_set_epi64x(static_cast<long long>(m.wy), static_cast<long long>(m.wx));
+  uint64_t ct = 0, cu = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const __m128i p = _mm_xor_si128(_mm_clmulepi64_si128(U, _mm_cvtsi64_si128(static_cast<long long>(a[i])), 0x00),
-                                    _mm_clmulepi64_si128(W, _mm_cvtsi64_si128(static_cast<long long>(b[i])), 0x00));
-    z[i] = low(p) ^ carry;
-    carry = high(p);
+    const __m128i A = _mm_cvtsi64_si128(static_cast<long long>(a[i]));
+    const __m128i B = _mm_cvtsi64_si128(static_cast<long long>(b[i]));
+    const __m128i pt = _mm_xor_si128(_mm_clmulepi64_si128(U, A, 0x00), _mm_clmulepi64_si128(W, B, 0x00));
+    const __m128i pu = _mm_xor_si128(_mm_clmulepi64_si128(U, A, 0x01), _mm_clmulepi64_si128(W, B, 0x01));
+    t[i] = low(pt) ^ ct;
+    u[i] = low(pu) ^ cu;
+    ct = high(pt);
+    cu = high(pu);
   }
-  z[n] = carry;
+  t[n] = ct;
+  u[n] = cu;
 }
 
 }  // namespace kelbo

@@ -78,16 +78,21 @@ void gf2_sqr_portable(uint64_t* z, const uint64_t* a, std::size_t na) {
   }
 }
 
-void gf2_mul2_word_portable(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n) {
-  const WindowTable tu(u), tw(w);
-  uint64_t carry = 0;
+void gf2_mat2_word_portable(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m, const uint64_t* a, const uint64_t* b,
+                            std::size_t n) {
+  const WindowTable tux(m.ux), twx(m.wx), tuy(m.uy), twy(m.wy);
+  uint64_t ct = 0, cu = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    uint64_t h1, h2;
-    const uint64_t lo = tu.mul(a[i], &h1) ^ tw.mul(b[i], &h2);
-    z[i] = lo ^ carry;
-    carry = h1 ^ h2;
+    uint64_t h1, h2, h3, h4;
+    const uint64_t lt = tux.mul(a[i], &h1) ^ twx.mul(b[i], &h2);
+    const uint64_t lu = tuy.mul(a[i], &h3) ^ twy.mul(b[i], &h4);
+    t[i] = lt ^ ct;
+    u[i] = lu ^ cu;
+    ct = h1 ^ h2;
+    cu = h3 ^ h4;
   }
-  z[n] = carry;
+  t[n] = ct;
+  u[n] = cu;
 }
 
 }  // namespace kelbo

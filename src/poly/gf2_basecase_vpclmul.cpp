@@ -1,7 +1,8 @@
-// The schoolbook base case by VPCLMULQDQ on 256-bit registers, over 128-bit
-// digits: each digit product takes three carry-less products (Karatsuba on
-// the two halves), and the three sums are kept apart and combined once per
-// output digit, since the combination is linear.
+// The schoolbook base case and the gcd's matrix rows by VPCLMULQDQ on
+// 256-bit registers. The base case works over 128-bit digits: each digit
+// product takes three carry-less products (Karatsuba on the two halves), and
+// the three sums are kept apart and combined once per output digit, since the
+// combination is linear.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -18,7 +19,7 @@ constexpr std::size_t chunk = 64;  // words of each operand per pass (even), cop
 // digits I of a and J = K - I (J + 1) of b, lo(A_I) lo(B_J), hi(A_I) hi(B_J)
 // and (lo + hi)(A_I) (lo + hi)(B_J).
 template <bool add>
-__attribute__((target("vpclmulqdq,avx2"))) void mul_chunk(uint64_t* z, const uint64_t* a, std::size_t na,
+__attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) void mul_chunk(uint64_t* z, const uint64_t* a, std::size_t na,
                                                           const uint64_t* b, std::size_t nb) {
   const std::size_t da = (na + 1) / 2, db = (nb + 1) / 2;  // digits
   alignas(32) uint64_t ap[chunk + 2], as[chunk / 2 + 1];
@@ -82,6 +83,58 @@ void gf2_mul_basecase_vpclmul(uint64_t* z, const uint64_t* a, std::size_t na, co
     for (std::size_t ob = 0; ob < nb; ob += chunk)
       mul_chunk<true>(z + oa + ob, a + oa, ca, b + ob, nb - ob < chunk ? nb - ob : chunk);
   }
+}
+
+namespace {
+
+// Block words k .. k+3 from e (words k .. k+3) and o (words k+1 .. k+4), with
+// the word carried in from the block below; the carry out is o's top word.
+__attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) inline __m256i fold(__m256i e, __m256i o, __m256i& carry) {
+  const __m256i rot = _mm256_permute4x64_epi64(o, 0x93);  // o3 o0 o1 o2
+  const __m256i w = _mm256_xor_si256(e, _mm256_blend_epi32(rot, carry, 0x03));
+  carry = _mm256_blend_epi32(_mm256_setzero_si256(), rot, 0x03);
+  return w;
+}
+
+}  // namespace
+
+__attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) void gf2_mat2_word_vpclmul(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m,
+                                                                     const uint64_t* a, const uint64_t* b,
+                                                                     std::size_t n) {
+  // In each 128-bit lane: low word the first row's multiplier, high word the second's.
+  const __m256i U = _mm256_set_epi64x(static_cast<long long>(m.uy), static_cast<long long>(m.ux),
+                                      static_cast<long long>(m.uy), static_cast<long long>(m.ux));
+  const __m256i W = _mm256_set_epi64x(static_cast<long long>(m.wy), static_cast<long long>(m.wx),
+                                      static_cast<long long>(m.wy), static_cast<long long>(m.wx));
+  __m256i ct = _mm256_setzero_si256(), cu = ct;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i B = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    // imm bit 0 picks the row, bit 4 the even or odd word of each lane.
+    const __m256i te = _mm256_xor_si256(_mm256_clmulepi64_epi128(U, A, 0x00), _mm256_clmulepi64_epi128(W, B, 0x00));
+    const __m256i to = _mm256_xor_si256(_mm256_clmulepi64_epi128(U, A, 0x10), _mm256_clmulepi64_epi128(W, B, 0x10));
+    const __m256i ue = _mm256_xor_si256(_mm256_clmulepi64_epi128(U, A, 0x01), _mm256_clmulepi64_epi128(W, B, 0x01));
+    const __m256i uo = _mm256_xor_si256(_mm256_clmulepi64_epi128(U, A, 0x11), _mm256_clmulepi64_epi128(W, B, 0x11));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + i), fold(te, to, ct));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(u + i), fold(ue, uo, cu));
+  }
+  // The last words one at a time, carries in the low words.
+  const __m128i U1 = _mm256_castsi256_si128(U), W1 = _mm256_castsi256_si128(W);
+  uint64_t ctw = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(ct)));
+  uint64_t cuw = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(cu)));
+  for (; i < n; ++i) {
+    const __m128i A = _mm_cvtsi64_si128(static_cast<long long>(a[i]));
+    const __m128i B = _mm_cvtsi64_si128(static_cast<long long>(b[i]));
+    const __m128i pt = _mm_xor_si128(_mm_clmulepi64_si128(U1, A, 0x00), _mm_clmulepi64_si128(W1, B, 0x00));
+    const __m128i pu = _mm_xor_si128(_mm_clmulepi64_si128(U1, A, 0x01), _mm_clmulepi64_si128(W1, B, 0x01));
+    t[i] = static_cast<uint64_t>(_mm_cvtsi128_si64(pt)) ^ ctw;
+    u[i] = static_cast<uint64_t>(_mm_cvtsi128_si64(pu)) ^ cuw;
+    ctw = static_cast<uint64_t>(_mm_extract_epi64(pt, 1));
+    cuw = static_cast<uint64_t>(_mm_extract_epi64(pu, 1));
+  }
+  t[n] = ctw;
+  u[n] = cuw;
 }
 
 }  // namespace kelbo

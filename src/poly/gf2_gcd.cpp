@@ -26,24 +26,21 @@ void settle(Operand& x, std::size_t written) {
   x.deg = gf2_degree(x.w, x.len);
 }
 
-void mul2(uint64_t* z, uint64_t u, const uint64_t* a, uint64_t w, const uint64_t* b, std::size_t n,
+void mat2(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m, const uint64_t* a, const uint64_t* b, std::size_t n,
           const Gf2Kernel& k) {
 #if defined(__x86_64__)
-  if (k.form != Gf2Form::portable) {
-    gf2_mul2_word_pclmul(z, u, a, w, b, n);
+  if (k.form == Gf2Form::vpclmul) {
+    gf2_mat2_word_vpclmul(t, u, m, a, b, n);
+    return;
+  }
+  if (k.form == Gf2Form::pclmul) {
+    gf2_mat2_word_pclmul(t, u, m, a, b, n);
     return;
   }
 #endif
   (void)k;
-  gf2_mul2_word_portable(z, u, a, w, b, n);
+  gf2_mat2_word_portable(t, u, m, a, b, n);
 }
-
-// The matrix (ux wx; uy wy) of Euclid steps on the top 128 bits of A and B,
-// both read at A's top bit: X = ux A + wx B and Y = uy A + wy B have lower
-// degrees, and the multipliers stay within one word.
-struct TopSteps {
-  uint64_t ux = 1, wx = 0, uy = 0, wy = 1;
-};
 
 using u128 = unsigned __int128;
 
@@ -53,20 +50,22 @@ inline int degree128(u128 x) {
   return lo ? 63 - __builtin_clzll(lo) : -1;
 }
 
-TopSteps top_steps(u128 x, u128 y) {
-  TopSteps m;
+// The matrix (ux wx; uy wy) of Euclid steps on the top 128 bits of A and B,
+// both read at A's top bit: X = ux A + wx B and Y = uy A + wy B have lower
+// degrees, and the multipliers stay within one word.
+Gf2WordMatrix top_steps(u128 x, u128 y) {
+  Gf2WordMatrix m{1, 0, 0, 1};
   int cx = 0, cy = 0;  // degree bounds of the rows' multipliers
+  int dx = degree128(x), dy = degree128(y);
   // Bits of a row at or above its multipliers' degree are those of the full
   // operand, so a step is exact while both leading bits lie there.
-  int dx = degree128(x), dy = degree128(y);
   while (true) {
     if (dx < dy) {
       std::swap(x, y), std::swap(dx, dy), std::swap(cx, cy);
       std::swap(m.ux, m.uy), std::swap(m.wx, m.wy);
     }
-    if (dy < 0 || dy < cy || dx < cx) break;
     const int s = dx - dy;
-    if (cy + s > 63) break;
+    if (dy < 0 || dy < cy || dx < cx || cy + s > 63) break;
     x ^= y << s;
     m.ux ^= m.uy << s;
     m.wx ^= m.wy << s;
@@ -118,17 +117,17 @@ std::size_t gf2_gcd(uint64_t* z, const uint64_t* a, std::size_t na, const uint64
           at ^= bt >> (63 - i);
         }
       }
-      mul2(T.w, c, B.w, 0, B.w, B.len, k);
+      mat2(T.w, U.w, Gf2WordMatrix{c, 0, 0, 0}, B.w, B.w, B.len, k);
       gf2_add_shifted(A.w, A.len, T.w, B.len + 1, gap - 63);
       settle(T, B.len + 1);
+      settle(U, B.len + 1);
       settle(A, A.len);
     } else if (B.len >= lehmer) {
       // gap < 63 and B has two words or more: A's top bit is at 64 or above.
       const std::size_t e = A.deg >= 127 ? static_cast<std::size_t>(A.deg) - 127 : 0;
-      const TopSteps m = top_steps(window128(A.w, A.len, e), window128(B.w, B.len, e));
+      const Gf2WordMatrix m = top_steps(window128(A.w, A.len, e), window128(B.w, B.len, e));
       const std::size_t n = A.len;  // B's words up to A.len are valid (zero above B.len)
-      mul2(T.w, m.ux, A.w, m.wx, B.w, n, k);
-      mul2(U.w, m.uy, A.w, m.wy, B.w, n, k);
+      mat2(T.w, U.w, m, A.w, B.w, n, k);
       settle(T, n + 1);
       settle(U, n + 1);
       std::swap(A, T);

@@ -2,6 +2,8 @@
 // crossovers measured for each form (bench/gf2_bench.cpp).
 #include "poly/gf2_kernel.hpp"
 
+#include <cstdint>
+
 namespace kelbo {
 
 bool gf2_form_supported(Gf2Form form) {
