@@ -1,5 +1,8 @@
 // The processor questions behind gf2_kernel_best, asked once, and the
-// crossovers measured for each form (bench/gf2_bench.cpp).
+// crossovers measured for each form (bench/gf2_bench.cpp): Karatsuba from 6,
+// 28 and 36 words; Barrett remainders at every degree (dividing by shifts was
+// slower even at 16 bits); top-word gcd rounds from 2 words with carry-less
+// multiply instructions, never in the portable form (plain Euclid was faster).
 #include "poly/gf2_kernel.hpp"
 
 #include <cstdint>
@@ -28,7 +31,7 @@ bool gf2_form_supported(Gf2Form form) {
 Gf2Kernel gf2_kernel_of(Gf2Form form) {
   switch (form) {
     case Gf2Form::portable:
-      return Gf2Kernel{form, 6, 0, 2};
+      return Gf2Kernel{form, 6, 0, SIZE_MAX};
     case Gf2Form::pclmul:
       return Gf2Kernel{form, 28, 0, 2};
     case Gf2Form::vpclmul:

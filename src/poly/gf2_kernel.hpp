@@ -13,6 +13,7 @@ enum class Gf2Form : uint8_t {
   vpclmul,   // VPCLMULQDQ on 256-bit registers for the schoolbook base case (x86-64 with AVX2)
 };
 
+// gf2_kernel_of gives each form with its measured crossovers.
 struct Gf2Kernel {
   Gf2Form form = Gf2Form::portable;
   std::size_t karatsuba_words = 8;  // products split when the shorter operand has this many words (>= 2)

@@ -1,6 +1,6 @@
 // Barrett remainders over GF(2): with v = floor(x^(2n-1) / f), the quotient of
-// a (deg a < 2n) is floor(floor(a / x^n) v / x^(n-1)) exactly; below a
-// crossover, dividing bit by bit is cheaper.
+// a (deg a < 2n) is floor(floor(a / x^n) v / x^(n-1)) exactly. Moduli below
+// the kernel's shift_rem_bits divide bit by bit instead.
 #include "poly/gf2_modulus.hpp"
 
 #include <cassert>
