@@ -1,9 +1,17 @@
 // Timings of packed GF(2)[x] arithmetic: products, squares, products and
-// squares modulo f, and gcds at 10^3, 10^4 and 10^5 bits in both kernel forms,
-// and the sweeps behind the crossovers in gf2_kernel_best.
+// squares modulo f, modulus set-up and gcds at 10^3, 10^4 and 10^5 bits in
+// every form this processor runs (label: vpclmul, pclmul, portable), and the
+// sweeps behind the crossovers in src/poly/gf2_kernel.cpp:
 //
-// Operands are random from a fixed seed, of exactly the degree named (bits -
-// 1); a modulus is random of degree `bits`.
+//   BM_Gf2MulKaratsubaWords/words/form/cut   products of two `words`-word operands, Karatsuba
+//                                             from `cut` words (0: schoolbook only)
+//   BM_Gf2MulmodShiftBits/n/form/0|1         mulmod at degree n dividing by shifts (0) or the inverse (1)
+//   BM_Gf2GcdLehmerWords/bits/form/w         gcd with top-word rounds from w words (0: plain Euclid)
+//
+// Operands are random from fixed seeds, of exactly the degree named (bits -
+// 1); a modulus is random of degree `bits`. Each case runs five times and
+// reports the median and the fastest run; on a shared machine compare cases
+// run in one go with --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

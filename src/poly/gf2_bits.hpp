@@ -14,16 +14,13 @@ inline uint64_t gf2_window(const uint64_t* a, std::size_t n, std::size_t start) 
   return (lo >> r) | (hi << (64 - r));
 }
 
-// z := floor(a / x^start) mod x^count; z gets ceil(count / 64) words and may
-// equal a (it is filled from the bottom up).
+// z := floor(a / x^start) mod x^count; z gets ceil(count / 64) words and may equal a.
 void gf2_extract(uint64_t* z, const uint64_t* a, std::size_t n, std::size_t start, std::size_t count);
 
-// z := z + x^s b; z must hold every word of the sum's nonzero bits and have
-// room for words up to (s + 64 nb) / 64 where b's top word reaches them.
+// z := z + x^s b on z's nz words; the bits of x^s b past them must be zero.
 void gf2_add_shifted(uint64_t* z, std::size_t nz, const uint64_t* b, std::size_t nb, std::size_t s);
 
-// z := x^(count-1) a(1/x) for a of degree < count; z gets ceil(count / 64)
-// words, disjoint from a (a's words past ceil(count / 64) are not read).
+// z := x^(count-1) a(1/x) for deg a < count; z gets ceil(count / 64) words, disjoint from a.
 void gf2_reverse(uint64_t* z, const uint64_t* a, std::size_t count);
 
 }  // namespace kelbo

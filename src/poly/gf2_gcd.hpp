@@ -13,8 +13,8 @@ namespace kelbo {
 // Scratch words gf2_gcd needs for na- and nb-word operands.
 std::size_t gf2_gcd_scratch_words(std::size_t na, std::size_t nb);
 
-// z := gcd(a, b) (gcd(a, 0) = a, gcd(0, 0) = 0); z gets max(na, nb) words,
-// zero-padded, and may equal a or b; returns the gcd's words (0 for zero).
+// gcd(a, 0) = a, gcd(0, 0) = 0; returns the gcd's words (0 for zero).
+// z := gcd(a, b); z gets max(na, nb) words, zero-padded, and may equal a or b.
 std::size_t gf2_gcd(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb,
                     uint64_t* scratch, const Gf2Kernel& k = gf2_kernel_best());
 

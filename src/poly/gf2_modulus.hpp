@@ -25,8 +25,8 @@ std::size_t gf2_modulus_build_scratch_words(std::size_t n);
 // Scratch words gf2_rem, gf2_mulmod and gf2_sqrmod need for a modulus of degree n.
 std::size_t gf2_modulus_scratch_words(std::size_t n);
 
-// M := the modulus f (deg f >= 1, nf words); storage holds gf2_modulus_words(deg f)
-// words and must outlive M; f may be released after.
+// For deg f >= 1; storage must outlive M, f need not.
+// M := the modulus f; storage gets gf2_modulus_words(deg f) words, disjoint from f and scratch.
 void gf2_modulus_build(Gf2Modulus& M, uint64_t* storage, const uint64_t* f, std::size_t nf, uint64_t* scratch,
                        const Gf2Kernel& k = gf2_kernel_best());
 

@@ -12,8 +12,8 @@ namespace kelbo {
 // Scratch words gf2_floor_inverse needs for k quotient bits.
 std::size_t gf2_floor_inverse_scratch_words(std::size_t k);
 
-// v := floor(x^(n+k-1) / f), n = deg f >= 0, k >= 1; v gets ceil(k / 64)
-// words, disjoint from f and scratch.
+// For n = deg f >= 0 and k >= 1:
+// v := floor(x^(n+k-1) / f); v gets ceil(k / 64) words, disjoint from f and scratch.
 void gf2_floor_inverse(uint64_t* v, const uint64_t* f, std::size_t nf, std::size_t k, uint64_t* scratch,
                        const Gf2Kernel& kernel);
 

@@ -70,6 +70,8 @@ TEST(Gf2Gcd, PlantedFactorsAgainstNaive) {
               << nk.name << " g " << r.dg << " u " << r.du << " v " << r.dv;
         }
         EXPECT_EQ(gcd_of(packed(b), packed(a), nk.k, Dest::separate), want) << nk.name << " swapped";
+        EXPECT_EQ(gcd_of(packed(a, a.size() / 64 + 3), packed(b), nk.k, Dest::separate), want)
+            << nk.name << " zero top words";
       }
     }
   }
