@@ -7,6 +7,7 @@
 //                                             from `cut` words (0: schoolbook only)
 //   BM_Gf2MulmodShiftBits/n/form/0|1         mulmod at degree n dividing by shifts (0) or the inverse (1)
 //   BM_Gf2GcdLehmerWords/bits/form/w         gcd with top-word rounds from w words (0: plain Euclid)
+//   BM_Gf2GcdHalfGcdWords/bits/form/w        gcd with half-gcd steps from w words (0: never)
 //
 // Operands are random from fixed seeds, of exactly the degree named (bits -
 // 1); a modulus is random of degree `bits`. Each case runs five times and
@@ -202,6 +203,19 @@ void repeated(benchmark::internal::Benchmark* b) {
   b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
+void BM_Gf2GcdHalfGcdWords(benchmark::State& state) {
+  Gf2Kernel k;
+  if (!pick(state, k)) return;
+  k.half_gcd_words = crossover(state);
+  std::mt19937_64 rng(7);
+  const std::size_t bits = static_cast<std::size_t>(state.range(0));
+  const Words a = random_words(rng, bits), b = random_words(rng, bits);
+  Words z(a.size()), s(kelbo::gf2_gcd_scratch_words(a.size(), b.size()));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kelbo::gf2_gcd(z.data(), a.data(), a.size(), b.data(), b.size(), s.data(), k));
+  }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   repeated(b);
   for (int form : {2, 1, 0})
@@ -221,6 +235,9 @@ BENCHMARK(BM_Gf2MulKaratsubaWords)
     ->Apply(repeated);
 BENCHMARK(BM_Gf2MulmodShiftBits)
     ->ArgsProduct({{16, 32, 63, 64, 100, 128, 192, 256, 512}, {2, 1, 0}, {0, 1}})
+    ->Apply(repeated);
+BENCHMARK(BM_Gf2GcdHalfGcdWords)
+    ->ArgsProduct({{10000, 100000, 300000, 600000, 1000000}, {2, 1, 0}, {0, 16, 64, 256, 1024}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2GcdLehmerWords)
     ->ArgsProduct({{128, 192, 256, 512, 1000, 10000}, {2, 1, 0}, {0, 2, 3, 4, 8}})

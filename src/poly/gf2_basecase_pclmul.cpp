@@ -99,8 +99,8 @@ __attribute__((target("pclmul,sse4.1"))) void gf2_sqr_pclmul(uint64_t* z, const 
 }
 
 __attribute__((target("pclmul,sse4.1"))) void gf2_mat2_word_pclmul(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m,
-                                                                  const uint64_t* a, const uint64_t* b,
-                                                                  std::size_t n) {
+                                                                   const uint64_t* a, const uint64_t* b,
+                                                                   std::size_t n) {
   // Low words the first row's multipliers, high words the second's.
   const __m128i U = _mm_set_epi64x(static_cast<long long>(m.uy), static_cast<long long>(m.ux));
   const __m128i W = _mm_set_epi64x(static_cast<long long>(m.wy), static_cast<long long>(m.wx));

@@ -20,7 +20,7 @@ constexpr std::size_t chunk = 64;  // words of each operand per pass (even), cop
 // and (lo + hi)(A_I) (lo + hi)(B_J).
 template <bool add>
 __attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) void mul_chunk(uint64_t* z, const uint64_t* a, std::size_t na,
-                                                          const uint64_t* b, std::size_t nb) {
+                                                                        const uint64_t* b, std::size_t nb) {
   const std::size_t da = (na + 1) / 2, db = (nb + 1) / 2;  // digits
   alignas(32) uint64_t ap[chunk + 2], as[chunk / 2 + 1];
   // b's digits -1 .. db, the outer two zero; bs holds each digit's half sum
@@ -98,9 +98,10 @@ __attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) inline __m256i fold(__m
 
 }  // namespace
 
-__attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) void gf2_mat2_word_vpclmul(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m,
-                                                                     const uint64_t* a, const uint64_t* b,
-                                                                     std::size_t n) {
+__attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) void gf2_mat2_word_vpclmul(uint64_t* t, uint64_t* u,
+                                                                                    const Gf2WordMatrix& m,
+                                                                                    const uint64_t* a,
+                                                                                    const uint64_t* b, std::size_t n) {
   // In each 128-bit lane: low word the first row's multiplier, high word the second's.
   const __m256i U = _mm256_set_epi64x(static_cast<long long>(m.uy), static_cast<long long>(m.ux),
                                       static_cast<long long>(m.uy), static_cast<long long>(m.ux));

@@ -16,9 +16,10 @@ enum class Gf2Form : uint8_t {
 // gf2_kernel_of gives each form with its measured crossovers.
 struct Gf2Kernel {
   Gf2Form form = Gf2Form::portable;
-  std::size_t karatsuba_words = 8;  // products split when the shorter operand has this many words (>= 2)
-  std::size_t shift_rem_bits = 0;   // divisors of degree below this divide by shift and xor
-  std::size_t lehmer_words = 2;     // gcds go by top-word rounds while the divisor has this many words (>= 2)
+  std::size_t karatsuba_words = 8;        // products split when the shorter operand has this many words (>= 2)
+  std::size_t shift_rem_bits = 0;         // divisors of degree below this divide by shift and xor
+  std::size_t lehmer_words = 2;           // gcds go by top-word rounds while the divisor has this many words (>= 2)
+  std::size_t half_gcd_words = SIZE_MAX;  // gcds start by half-gcd steps while the divisor has this many words
 };
 
 // True where the processor runs this form; asked once.

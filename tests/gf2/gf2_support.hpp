@@ -73,10 +73,12 @@ inline std::vector<NamedKernel> kernels() {
     k.karatsuba_words = 2;
     k.shift_rem_bits = 65;  // shifts up to degree 64, the inverse above
     k.lehmer_words = 2;
+    k.half_gcd_words = 16;
     out.push_back({std::string(form_name(f)) + "-small-crossovers", k});
     k.karatsuba_words = SIZE_MAX;
     k.shift_rem_bits = SIZE_MAX;
     k.lehmer_words = SIZE_MAX;
+    k.half_gcd_words = SIZE_MAX;
     out.push_back({std::string(form_name(f)) + "-no-crossovers", k});
   }
   return out;
