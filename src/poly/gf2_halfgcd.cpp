@@ -210,6 +210,10 @@ void half_gcd(Mat& M, const uint64_t* a, std::size_t na, const uint64_t* b, std:
 
 std::size_t max2(std::size_t x, std::size_t y) { return x > y ? x : y; }
 
+// Scratch of gf2_divrem for a dividend of at most n words and any divisor (the
+// quotient's length is largest for one word, the product's for n).
+std::size_t divrem_any(std::size_t n) { return gf2_divrem_scratch_words(n, 1) + gf2_mul_scratch_words(n, n); }
+
 // Scratch of half_gcd on na words for any base size of min_base_words or more.
 std::size_t scratch_of(std::size_t na) {
   if (na <= min_base_words) return base_scratch(na);
@@ -218,7 +222,7 @@ std::size_t scratch_of(std::size_t na) {
   const std::size_t child = scratch_of(c);
   const std::size_t second = 4 * c0 + max2(child, 2 * (c0 + cM) + gf2_mul_scratch_words(c0, cM));
   const std::size_t after_division = 4 * cM + max2((na + 1 + c0) + gf2_mul_scratch_words(na + 1, c0), second);
-  const std::size_t division = (na + 1) + (na + 1) + max2(gf2_divrem_scratch_words(na + 1, na + 1), after_division);
+  const std::size_t division = (na + 1) + (na + 1) + max2(divrem_any(na + 1), after_division);
   const std::size_t after_r = 3 * cap1 + max2(gf2_mul_scratch_words(na, c0), division);
   return max2(base_scratch(na), 4 * c0 + max2(child, after_r));
 }
@@ -227,7 +231,7 @@ std::size_t scratch_of(std::size_t na) {
 std::size_t reduce_scratch_of(std::size_t na) {
   const std::size_t cM = gf2_half_gcd_entry_words(na), cap1 = na + cM + 2;
   const std::size_t after =
-      3 * cap1 + max2(gf2_mul_scratch_words(na, cM), (na + 1) + (na + 1) + gf2_divrem_scratch_words(cap1, cap1));
+      3 * cap1 + max2(gf2_mul_scratch_words(na, cM), (na + 1) + (na + 1) + divrem_any(na + 1));
   return 4 * cM + max2(scratch_of(na), after);
 }
 
