@@ -1,7 +1,7 @@
-// The gcd of packed GF(2) polynomials by Euclid: single shifted adds for short
-// divisors, and above the kernel's crossover rounds that run Euclid on the
-// operands' top 128 bits and apply the resulting 2x2 matrix of words to the
-// whole operands at once.
+// The gcd of packed GF(2) polynomials: half-gcd steps while the operands are
+// longer than the kernel's half-gcd crossover, then Euclid by word-level rounds
+// (Euclid on the top 128 bits, the resulting 2x2 matrix of words applied to
+// the whole operands at once) and single shifted adds for short divisors.
 #pragma once
 #include <cstddef>
 #include <cstdint>
