@@ -230,8 +230,7 @@ std::size_t scratch_of(std::size_t na) {
 // Words of one reduce step's own buffers before its half-gcd's scratch.
 std::size_t reduce_scratch_of(std::size_t na) {
   const std::size_t cM = gf2_half_gcd_entry_words(na), cap1 = na + cM + 2;
-  const std::size_t after =
-      3 * cap1 + max2(gf2_mul_scratch_words(na, cM), (na + 1) + (na + 1) + divrem_any(na + 1));
+  const std::size_t after = 3 * cap1 + max2(gf2_mul_scratch_words(na, cM), (na + 1) + (na + 1) + divrem_any(na + 1));
   return 4 * cM + max2(scratch_of(na), after);
 }
 

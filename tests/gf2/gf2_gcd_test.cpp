@@ -7,6 +7,7 @@
 #include <random>
 
 #include "gf2_support.hpp"
+#include "poly/gf2_basecase.hpp"
 #include "poly/gf2_gcd.hpp"
 #include "poly/gf2_poly.hpp"
 
@@ -73,6 +74,42 @@ TEST(Gf2Gcd, PlantedFactorsAgainstNaive) {
         EXPECT_EQ(gcd_of(packed(a, a.size() / 64 + 3), packed(b), nk.k, Dest::separate), want)
             << nk.name << " zero top words";
       }
+    }
+  }
+}
+
+// The gcd's 2x2 word matrices applied to operand pairs in every form, at
+// lengths around the four-word blocks of the VPCLMULQDQ form.
+TEST(Gf2Gcd, WordMatrixRowsAgainstNaive) {
+  std::mt19937_64 rng(43);
+  for (std::size_t n : {1, 2, 3, 4, 5, 7, 8, 9, 17}) {
+    Words a(n), b(n);
+    for (auto& w : a) w = rng();
+    for (auto& w : b) w = rng();
+    const kelbo::Gf2WordMatrix m{rng(), rng(), ~uint64_t{0}, uint64_t{1} << 63};
+    const auto word = [](uint64_t x) { return unpacked(&x, 1); };
+    const naive::Poly A = unpacked(a), B = unpacked(b);
+    const naive::Poly want_t = naive::add(naive::mul(word(m.ux), A, 2), naive::mul(word(m.wx), B, 2), 2);
+    const naive::Poly want_u = naive::add(naive::mul(word(m.uy), A, 2), naive::mul(word(m.wy), B, 2), 2);
+    for (kelbo::Gf2Form f : gf2test::forms()) {
+      Words t(n + 1), u(n + 1);
+      switch (f) {
+        case kelbo::Gf2Form::portable:
+          kelbo::gf2_mat2_word_portable(t.data(), u.data(), m, a.data(), b.data(), n);
+          break;
+#if defined(__x86_64__)
+        case kelbo::Gf2Form::pclmul:
+          kelbo::gf2_mat2_word_pclmul(t.data(), u.data(), m, a.data(), b.data(), n);
+          break;
+        case kelbo::Gf2Form::vpclmul:
+          kelbo::gf2_mat2_word_vpclmul(t.data(), u.data(), m, a.data(), b.data(), n);
+          break;
+#endif
+        default:
+          continue;
+      }
+      EXPECT_EQ(unpacked(t), want_t) << gf2test::form_name(f) << " n " << n;
+      EXPECT_EQ(unpacked(u), want_u) << gf2test::form_name(f) << " n " << n;
     }
   }
 }

@@ -25,7 +25,7 @@ struct Case {
 
 TEST(Gf2HalfGcd, ConsecutiveRemaindersAgainstNaive) {
   std::mt19937_64 rng(51);
-  const Case cases[] = {{1, 0, 0},       {100, 99, 0},   {700, 400, 0},     {1000, 999, 0},  {1100, 1000, 30},
+  const Case cases[] = {{1, 0, 0},       {100, 99, 0},   {700, 400, 0},     {1000, 999, 0}, {1100, 1000, 30},
                         {2047, 2046, 0}, {2100, 900, 0}, {3000, 2999, 500}, {5000, 4999, 0}};
   const auto ks = kernels();
   for (const Case& c : cases) {
