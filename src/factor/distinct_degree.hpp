@@ -25,31 +25,31 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   // catches has degree above n/2, so there is at most one, the leftover.
   const uint32_t t = ceil_sqrt(n >> 1);
   const int ti = static_cast<int>(t);
-  Polynomial P = poly_new(n), Q = poly_new(n);
+  Polynomial P = eng.poly_new(n), Q = eng.poly_new(n);
   const auto Mf = eng.modulus_build(f, 2 * n);
 
   progress_note(sink, "DD [1/5] computing h...\n");
   std::vector<Polynomial> h;
   h.reserve(t > 2 ? t : 2);
-  h.push_back(poly_clone(eng.x));
+  h.push_back(eng.poly_clone(eng.x));
   eng.poly_powmod(P.get(), eng.x.get(), eng.field.p, Mf);
-  h.push_back(poly_clone(P));
+  h.push_back(eng.poly_clone(P));
   progress_detail(sink, "[1/%d] [2/%d] ", ti, ti);
   std::vector<Polynomial> H{eng.zero};
   H.reserve(t + 1);
   {
     // h_i = h_(i-1)^p and H_1 = h_(t-1)^p: one step of the Frobenius map each.
-    const FrobeniusPower step = frobenius_prepare(eng, h[1], 1, Mf, t - 1);
+    const FrobeniusPower step = eng.frobenius_prepare(h[1], 1, Mf, t - 1);
     for (uint32_t i = 2; i < t; ++i) {
-      frobenius_apply(eng, P.get(), h[i - 1].get(), step, Mf);
-      h.push_back(poly_clone(P));
+      eng.frobenius_apply(P.get(), h[i - 1].get(), step, Mf);
+      h.push_back(eng.poly_clone(P));
       progress_detail(sink, "[%d/%d] ", static_cast<int>(i + 1), ti);
     }
     progress_detail(sink, "\n");
 
     progress_note(sink, "DD [2/5] computing H...\n");
-    frobenius_apply(eng, P.get(), h[t - 1].get(), step, Mf);
-    H.push_back(poly_clone(P));
+    eng.frobenius_apply(P.get(), h[t - 1].get(), step, Mf);
+    H.push_back(eng.poly_clone(P));
     progress_detail(sink, "[%d/%d] ", 1, ti);
   }
 
@@ -65,18 +65,18 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
     for (uint32_t j = 1; j <= t; ++j) {
       if (!settled) {
         if (j >= 2) {
-          if (!giant) giant.emplace(frobenius_prepare(eng, H[1], t, Mf, t - 1));
-          frobenius_apply(eng, P.get(), H[j - 1].get(), *giant, Mf);
-          H.push_back(poly_clone(P));
+          if (!giant) giant.emplace(eng.frobenius_prepare(H[1], t, Mf, t - 1));
+          eng.frobenius_apply(P.get(), H[j - 1].get(), *giant, Mf);
+          H.push_back(eng.poly_clone(P));
         }
-        poly_copy(P.get(), eng.one.get());
+        eng.poly_copy(P.get(), eng.one.get());
         for (uint32_t k = 0; k < t; ++k) {
           eng.poly_sub(Q.get(), H[j].get(), h[k].get());
           eng.poly_mulmod(P.get(), P.get(), Q.get(), Mf);
         }
         eng.poly_gcd(Q.get(), f.get(), P.get());
         if (Q->deg > 0) eng.poly_div_exact(f.get(), f.get(), Q.get());
-        F[j] = poly_clone(Q);
+        F[j] = eng.poly_clone(Q);
         settled = f->deg < 2 * (uint64_t{t} * j + 1);
       }
       if (j >= 2) progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
@@ -85,8 +85,8 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   progress_detail(sink, "\n");
   // A single factor left within the intervals is the whole factor of its own.
   if (settled && f->deg > 0 && f->deg <= uint64_t{t} * t) {
-    F[(f->deg + t - 1) / t] = poly_clone(f);
-    poly_set_constant(f.get(), 1);
+    F[(f->deg + t - 1) / t] = eng.poly_clone(f);
+    eng.poly_set_constant(f.get(), 1);
   }
   progress_note(sink, "DD [3/5] computing I...\n");
   progress_note(sink, "DD [4/5] computing F...\n");
@@ -98,7 +98,7 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
     // The factors of F_j have degrees in t (j - 1) + 1 .. t j; fewer than
     // twice the lowest make a single one.
     if (Fj->deg < 2 * (uint64_t{t} * (j - 1) + 1)) {
-      out.push_back({Fj->deg, poly_clone(Fj)});
+      out.push_back({Fj->deg, eng.poly_clone(Fj)});
       continue;
     }
     for (uint32_t k = t; k-- > 0 && Fj->deg > 0;) {
@@ -106,7 +106,7 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
       eng.poly_gcd(P.get(), Fj.get(), Q.get());
       if (P->deg > 0) {
         eng.poly_div_exact(Fj.get(), Fj.get(), P.get());
-        out.push_back({t * j - k, poly_clone(P)});
+        out.push_back({t * j - k, eng.poly_clone(P)});
       }
     }
   }

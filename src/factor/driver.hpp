@@ -27,23 +27,26 @@ inline bool factor_less(const FactorEntry& a, const FactorEntry& b) {
 // group in factor_less order. A constant, zero included, is its own entry.
 // The caller's polynomial is not changed. The engine's workspace covers the
 // polynomial's recorded degree; the stages report to sink.
+//
+// The input and the output entries hold one coefficient per slot; inside, the
+// polynomials are in the engine's own form (poly_import, poly_export).
 template <class E>
 void factor_polynomial(E& eng, const Polynomial& input, FactorList& out, const Progress& sink) {
-  const Field& F = eng.field;
-  Polynomial f = poly_clone(input);
-  poly_trim(f.get());
-  if (f->deg == 0) {
-    out.push_back({1, f});
+  Polynomial whole = poly_clone(input);
+  poly_trim(whole.get());
+  if (whole->deg == 0) {
+    out.push_back({1, whole});
     return;
   }
-  const uint32_t c = f[f->deg];
+  const uint32_t c = whole[whole->deg];
   if (c != 1) {
     Polynomial lead = poly_new(0);
     lead[0] = c;
     out.push_back({1, lead});
   }
-  const uint32_t t = field_inv(F, c);
-  for (uint32_t i = 0; i <= f->deg; ++i) f[i] = field_mul(F, f[i], t);
+  Polynomial f = eng.poly_import(whole);
+  whole.release();
+  eng.poly_scale(f.get(), field_inv(eng.field, c));
 
   SquareFreeMap parts;
   square_free_factor(eng, f, parts, sink);
@@ -53,6 +56,7 @@ void factor_polynomial(E& eng, const Polynomial& input, FactorList& out, const P
     for (auto& [d, g] : groups) {
       FactorList irreducible;
       equal_degree_factor(eng, g, irreducible, d, sink);
+      for (auto& e : irreducible) e.poly = eng.poly_export(e.poly);
       std::sort(irreducible.begin(), irreducible.end(), factor_less);
       for (auto& e : irreducible) out.push_back({m, std::move(e.poly)});
     }

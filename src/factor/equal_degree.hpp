@@ -6,33 +6,41 @@
 
 namespace kelbo {
 
-// result := R + R^p + ... + R^(p^(k-1)) mod f, f = M.g, by doubling: composing
-// with x^(p^s) mod f raises to the power p^s. deg R < deg f, X1 = x^p mod f,
-// k >= 1; result needs deg f + 1 slots.
+// result := R + R^p + ... + R^(p^(k-1)) mod f, f = M.g, by doubling through
+// powers of the Frobenius map. deg R < deg f, X1 = x^p mod f, k >= 1; result
+// needs deg f + 1 slots.
 template <class E, class Modulus>
 void frobenius_trace(E& eng, const Polynomial& R, const Polynomial& X1, const Modulus& M, uint32_t k,
                      Polynomial& result) {
   const uint32_t n = M.g->deg;
-  Polynomial X = poly_new(n), Y = poly_new(n), S = poly_new(n), T = poly_new(n);
-  poly_copy(Y.get(), X1.get());
-  poly_copy(S.get(), R.get());
-  if (k & 1) {
-    poly_copy(result.get(), R.get());
-    poly_copy(X.get(), X1.get());
+  Polynomial X = eng.poly_new(n), Y = eng.poly_new(n), S = eng.poly_new(n), T = eng.poly_new(n);
+  eng.poly_copy(Y.get(), X1.get());
+  eng.poly_copy(S.get(), R.get());
+  uint32_t c = k & 1;
+  if (c) {
+    eng.poly_copy(result.get(), R.get());
+    eng.poly_copy(X.get(), X1.get());
   } else {
-    poly_copy(result.get(), eng.zero.get());
-    poly_copy(X.get(), eng.x.get());
+    eng.poly_copy(result.get(), eng.zero.get());
+    eng.poly_copy(X.get(), eng.x.get());
   }
-  // S = R + ... + R^(p^(2^j - 1)) and Y = x^(p^(2^j)); result sums the first c
-  // terms and X = x^(p^c), c the bits of k handled so far.
+  // S = R + ... + R^(p^(s - 1)) and Y = x^(p^s) for s = 2^j, and step raises to
+  // the power p^s; result sums the first c terms and X = x^(p^c), c the bits
+  // of k handled so far.
+  uint32_t s = 1;
+  auto step = eng.frobenius_prepare(Y, s, M, 3);
   for (uint32_t m = k >> 1; m != 0; m >>= 1) {
-    eng.assign_composition(T, {S, Y, M});
+    eng.frobenius_apply(T.get(), S.get(), step, M);
     eng.poly_add(S.get(), S.get(), T.get());
-    eng.assign_composition(Y, {Y, Y, M});
+    eng.frobenius_apply(Y.get(), Y.get(), step, M);
+    s *= 2;
+    if ((m >> 1) != 0 || (m & 1)) step = eng.frobenius_prepare(Y, s, M, 3);
     if (m & 1) {
-      eng.assign_composition(T, {S, X, M});
+      const auto to_c = eng.frobenius_prepare(X, c, M, 1);
+      eng.frobenius_apply(T.get(), S.get(), to_c, M);
       eng.poly_add(result.get(), result.get(), T.get());
-      eng.assign_composition(X, {X, Y, M});
+      eng.frobenius_apply(X.get(), X.get(), step, M);
+      c += s;
     }
   }
 }
@@ -49,25 +57,20 @@ void equal_degree_split(E& eng, Polynomial& g, FactorList& out, uint32_t d, cons
     return;
   }
   const uint32_t p = eng.field.p;
-  Polynomial R = poly_new(n), G = poly_new(n), D = poly_new(n);
+  Polynomial R = eng.poly_new(n), G = eng.poly_new(n), D = eng.poly_new(n);
   const uint32_t e = (p - 1) / 2;
-  Polynomial X1 = poly_new(n);
+  Polynomial X1 = eng.poly_new(n);
   {
     const auto M = eng.modulus_build(g, 2 * n);
     // The trace of degree 1 is R itself; only longer traces need x^p.
     if (d > 1) eng.poly_powmod(X1.get(), eng.x.get(), p, M);
     for (;;) {
-      uint32_t* r = R->coeffs();
       if (d == 1) {
         // Roots: the trace of x + c is itself, and (x + c)^e costs squarings
         // only, its multiplications being shifts.
-        r[0] = random_below(eng.rng, p);
-        r[1] = 1;
-        R->deg = 1;
+        eng.poly_linear(R.get(), random_below(eng.rng, p));
       } else {
-        for (uint32_t i = 0; i < n; ++i) r[i] = random_below(eng.rng, p);
-        R->deg = n - 1;
-        poly_trim(R.get());
+        eng.poly_random(R.get(), n);
       }
       frobenius_trace(eng, R, X1, M, d, G);
       if (p & 1) {

@@ -18,8 +18,8 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
     map.emplace(1u, f);
     return;
   }
-  Polynomial E1 = poly_new(n), A0 = poly_new(n), B = poly_new(n), C = poly_new(n), A = poly_new(n),
-             T = poly_new(n);
+  Polynomial E1 = eng.poly_new(n), A0 = eng.poly_new(n), B = eng.poly_new(n), C = eng.poly_new(n), A = eng.poly_new(n),
+             T = eng.poly_new(n);
 
   eng.poly_derivative(E1.get(), f.get());
   eng.poly_gcd(A0.get(), f.get(), E1.get());
@@ -31,13 +31,13 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
     eng.poly_derivative(E1.get(), B.get());
     eng.poly_sub(C.get(), C.get(), E1.get());
     eng.poly_gcd(A.get(), B.get(), C.get());
-    if (A->deg > 0) map.emplace(i, poly_clone(A));
+    if (A->deg > 0) map.emplace(i, eng.poly_clone(A));
     eng.poly_div_exact(B.get(), B.get(), A.get());
     eng.poly_div_exact(C.get(), C.get(), A.get());
   }
 
   // What the found factors do not explain is a p-th power.
-  poly_copy(A.get(), eng.one.get());
+  eng.poly_copy(A.get(), eng.one.get());
   for (const auto& [k, a_k] : map) {
     eng.poly_pow(T.get(), a_k.get(), k);
     eng.poly_mul(A.get(), A.get(), T.get());
@@ -47,9 +47,7 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
 
   progress_note(sink, "SF(%d) recursion.\n", static_cast<int>(n));
   // Every coefficient of GF(p) is its own p-th root.
-  const uint32_t root_deg = A0->deg / p;
-  for (uint32_t i = 1; i <= root_deg; ++i) A0[i] = A0[static_cast<std::size_t>(i) * p];
-  A0->deg = root_deg;
+  eng.poly_pth_root(A0.get(), A0.get());
 
   SquareFreeMap P;
   P.swap(map);
@@ -61,7 +59,7 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
   for (const auto& [K, s_K] : S) {
     for (const auto& [L, a_L] : P) {
       eng.poly_gcd(A.get(), a_L.get(), s_K.get());
-      if (A->deg > 0) map.emplace(p * K + L, poly_clone(A));
+      if (A->deg > 0) map.emplace(p * K + L, eng.poly_clone(A));
     }
   }
   // Factors seen only by the recursion: multiplicity exactly p K. The keys
@@ -69,7 +67,7 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
   // entries are read.
   uint32_t K_max = 0;
   for (auto& [K, s_K] : S) {
-    poly_copy(A.get(), eng.one.get());
+    eng.poly_copy(A.get(), eng.one.get());
     const uint64_t lo = uint64_t{p} * K + 1, hi = uint64_t{p} * K + p - 1;
     for (auto it = map.lower_bound(static_cast<uint32_t>(lo)); it != map.end() && it->first <= hi; ++it)
       eng.poly_mul(A.get(), A.get(), it->second.get());
@@ -79,7 +77,7 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
   }
   // Factors seen only by Yun's loop: multiplicity exactly L.
   for (auto& [L, a_L] : P) {
-    poly_copy(A.get(), eng.one.get());
+    eng.poly_copy(A.get(), eng.one.get());
     for (uint32_t j = 1; j <= K_max; ++j) {
       auto it = map.find(p * j + L);
       if (it != map.end()) eng.poly_mul(A.get(), A.get(), it->second.get());

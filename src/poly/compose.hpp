@@ -79,17 +79,6 @@ void comp_evaluate(Engine<Mul>& E, PolyBlock* result, const PolyBlock* g, const 
 
 }  // namespace detail
 
-// The powers of an inner polynomial h modulo f, built once and used by every
-// composition g(h) mod f with that h and f: m rows of n = deg f coefficients
-// and h^m mod f. Building allocates; using it allocates nothing.
-struct CompositionTable {
-  uint32_t n = 0;
-  uint32_t m = 0;
-  std::vector<uint32_t> rows;
-  Polynomial hm = poly_new(0);
-  KeptFactor hm_kept;  // hm as the factor of every Horner step
-};
-
 // Words a table of m steps for deg f = n holds.
 inline uint64_t comp_table_words(uint64_t n, uint64_t m) { return m * n + n + 3 + 6 * n + 3; }
 

@@ -124,7 +124,7 @@ void Engine<Mul>::poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlo
 template <class Mul>
 KeptFactor Engine<Mul>::factor_keep(const PolyBlock* b, uint32_t other_len) {
   KeptFactor B;
-  B.b = poly_clone(b);
+  B.b = kelbo::poly_clone(b);
   poly_trim(B.b.get());
   B.other_len = other_len;
   Mul::keep_factor(*this, B);

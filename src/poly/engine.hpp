@@ -56,7 +56,26 @@ struct KeptFactor {
   uint32_t other_len = 0; // the longest other operand it serves
 };
 
-struct CompositionTable;
+// The powers of an inner polynomial h modulo f, built once and used by every
+// composition g(h) mod f with that h and f: m rows of n = deg f coefficients
+// and h^m mod f, also kept as the factor of the Horner steps. Building
+// allocates; using it allocates nothing (compose.hpp).
+struct CompositionTable {
+  uint32_t n = 0;
+  uint32_t m = 0;
+  std::vector<uint32_t> rows;
+  Polynomial hm = poly_new(0);
+  KeptFactor hm_kept;
+};
+
+// g -> g^(p^k) mod f, the k-th power of the Frobenius map modulo f, which is
+// g(h) mod f for h = x^(p^k) mod f: k successive p-th powers, or a composition
+// through the table of h, whichever costs less (frobenius.hpp).
+struct FrobeniusPower {
+  uint32_t k = 0;
+  bool by_powering = false;
+  CompositionTable table;  // when composing
+};
 
 // Asks for g(h) mod f, f the polynomial of modulus, through the table of
 // powers of h when the caller has built one for (h, f). Owns nothing.
@@ -158,6 +177,49 @@ struct Engine {
   void poly_compose_mod(PolyBlock* result, const PolyBlock* g, const PolyBlock* h, const Modulus& M);
   // The stages' one way to a composition.
   void assign_composition(Polynomial& result, const CompositionRequest& request);
+  // The k-th power of the Frobenius map modulo f = M.g for h = x^(p^k) mod f,
+  // prepared for `uses` applications, and one application: result :=
+  // g^(p^k) mod f (deg g < deg f; result needs deg f slots and may be g).
+  FrobeniusPower frobenius_prepare(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses);
+  void frobenius_apply(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M);
+
+  // What the stages do with single polynomials, here so that an engine with
+  // another representation can do it its own way. The blocks hold
+  // coefficients one per slot.
+  Polynomial poly_new(uint32_t d) { return kelbo::poly_new(d); }
+  Polynomial poly_clone(const Polynomial& a) { return kelbo::poly_clone(a); }
+  void poly_copy(PolyBlock* dest, const PolyBlock* src) { kelbo::poly_copy(dest, src); }
+  void poly_set_constant(PolyBlock* dest, uint32_t c) { kelbo::poly_set_constant(dest, c); }
+  void poly_trim(PolyBlock* a) { kelbo::poly_trim(a); }
+  // The coefficient at the recorded degree.
+  uint32_t poly_lead(const PolyBlock* a) const { return (*a)[a->deg]; }
+  // Every coefficient times c.
+  void poly_scale(PolyBlock* a, uint32_t c) {
+    for (uint32_t i = 0; i <= a->deg; ++i) (*a)[i] = field_mul(field, (*a)[i], c);
+  }
+  // dest := the p-th root of a, a p-th power (its coefficients at multiples of
+  // p); dest may be a.
+  void poly_pth_root(PolyBlock* dest, const PolyBlock* a) {
+    const uint32_t p = field.p, d = a->deg / p;
+    for (uint32_t i = 0; i <= d; ++i) (*dest)[i] = (*a)[static_cast<std::size_t>(i) * p];
+    dest->deg = d;
+  }
+  // dest := a polynomial of degree below n >= 1 with coefficients from the
+  // engine's generator, trimmed; dest needs n slots.
+  void poly_random(PolyBlock* dest, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) (*dest)[i] = random_below(rng, field.p);
+    dest->deg = n - 1;
+    kelbo::poly_trim(dest);
+  }
+  // dest := x + c; dest needs 2 slots.
+  void poly_linear(PolyBlock* dest, uint32_t c) {
+    dest->deg = 1;
+    (*dest)[0] = c;
+    (*dest)[1] = 1;
+  }
+  // A polynomial of one coefficient per slot in this engine's form, and back.
+  Polynomial poly_import(const Polynomial& a) { return kelbo::poly_clone(a); }
+  Polynomial poly_export(const Polynomial& a) { return a; }
 };
 
 }  // namespace kelbo

@@ -8,12 +8,6 @@
 
 namespace kelbo {
 
-struct FrobeniusPower {
-  uint32_t k = 0;             // the power of the map
-  bool by_powering = false;   // k p-th powers instead of a composition
-  CompositionTable table;     // the powers of h, when composing
-};
-
 // Products modulo f that one p-th power costs: the squarings and the
 // multiplications of binary powering.
 inline uint32_t frobenius_power_products(uint32_t p) {
@@ -41,7 +35,8 @@ inline uint32_t comp_steps_for(uint32_t n, uint32_t uses) {
 }
 
 template <class Mul>
-FrobeniusPower frobenius_prepare(Engine<Mul>& E, const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses) {
+FrobeniusPower Engine<Mul>::frobenius_prepare(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses) {
+  Engine<Mul>& E = *this;
   FrobeniusPower F;
   F.k = k;
   const uint32_t n = M.g->deg;
@@ -55,10 +50,9 @@ FrobeniusPower frobenius_prepare(Engine<Mul>& E, const Polynomial& h, uint32_t k
   return F;
 }
 
-// result := g^(p^k) mod f; deg g < deg f; result needs deg f slots and may be g.
 template <class Mul>
-void frobenius_apply(Engine<Mul>& E, PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F,
-                     const Modulus& M) {
+void Engine<Mul>::frobenius_apply(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M) {
+  Engine<Mul>& E = *this;
   if (!F.by_powering) {
     poly_compose_table(E, result, g, F.table, M);
     return;

@@ -125,7 +125,7 @@ TYPED_TEST(ComposeTableTest, FrobeniusPowersByEitherWay) {
         const naive::Poly g = support::random_reduced(rng, n);
         naive::Poly want = g;
         for (uint32_t i = 0; i < k; ++i) want = naive::powmod(want, p, fc, p);
-        kelbo::FrobeniusPower picked = kelbo::frobenius_prepare(*scope, h, k, M, 4);
+        kelbo::FrobeniusPower picked = scope->frobenius_prepare(h, k, M, 4);
         for (int way = 0; way < 3; ++way) {
           kelbo::FrobeniusPower forced;
           forced.k = k;
@@ -133,7 +133,7 @@ TYPED_TEST(ComposeTableTest, FrobeniusPowersByEitherWay) {
           if (way == 2) forced.table = kelbo::comp_table_build(*scope, h, M, kelbo::ceil_sqrt(n));
           const kelbo::FrobeniusPower& F = way == 0 ? picked : forced;
           Polynomial R = block_of(g, n);
-          kelbo::frobenius_apply(*scope, R.get(), R.get(), F, M);
+          scope->frobenius_apply(R.get(), R.get(), F, M);
           ASSERT_TRUE(holds(R, want)) << "n=" << n << " k=" << k << " way=" << way;
         }
       }
