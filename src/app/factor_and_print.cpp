@@ -8,6 +8,24 @@
 
 namespace kelbo {
 
+namespace {
+
+// Parses text and, when it is accepted, factors it with the engine (whose
+// workspace is set up) and prints the result line.
+template <class E>
+void parse_factor_print(Session& s, E& engine, char* text, uint32_t max_degree, const Progress& sink) {
+  Polynomial poly = poly_new(max_degree);
+  std::fill(poly->coeffs(), poly->coeffs() + std::size_t{max_degree} + 1, 0u);
+  if (parse_polynomial(text, max_degree, s.field_prime, poly.get())) {
+    FactorList factors;
+    factor_polynomial(engine, poly, factors, sink);
+    print_factors(factors);
+    s.factored_any = true;
+  }
+}
+
+}  // namespace
+
 template <class Mul>
 void factor_and_print(Session& s, Engine<Mul>& E, char* text, uint32_t max_degree) {
   if (!s.field_selected) {
@@ -15,17 +33,19 @@ void factor_and_print(Session& s, Engine<Mul>& E, char* text, uint32_t max_degre
     return;
   }
   const Progress sink = s.progress();
-  if (!E.workspace_init(field_make(s.field_prime), max_degree, sink)) return;
-  {
-    Polynomial poly = poly_new(max_degree);
-    std::fill(poly->coeffs(), poly->coeffs() + std::size_t{max_degree} + 1, 0u);
-    if (parse_polynomial(text, max_degree, s.field_prime, poly.get())) {
-      FactorList factors;
-      factor_polynomial(E, poly, factors, sink);
-      print_factors(factors);
-      s.factored_any = true;
-    }
+  const Field F = field_make(s.field_prime);
+  if (F.p == 2) {
+    // GF(2) goes to the packed engine in either mode, with the mode's limits,
+    // memory check and set-up note.
+    if (!Mul::accepts(F, max_degree)) return;
+    if (!s.gf2.workspace_init(max_degree, Engine<Mul>::factoring_bytes(F, max_degree))) return;
+    Mul::note(max_degree, sink);
+    parse_factor_print(s, s.gf2, text, max_degree, sink);
+    s.gf2.workspace_release();
+    return;
   }
+  if (!E.workspace_init(F, max_degree, sink)) return;
+  parse_factor_print(s, E, text, max_degree, sink);
   E.workspace_release();
 }
 

@@ -7,6 +7,7 @@
 #include "fft/fft_mul.hpp"
 #include "field/progress.hpp"
 #include "poly/engine.hpp"
+#include "poly/gf2_engine.hpp"
 #include "fft/karatsuba_mul.hpp"
 
 namespace kelbo {
@@ -19,6 +20,7 @@ struct Session {
   bool factored_any = false;  // a result line has been printed
   Engine<KaratsubaMul> karatsuba;
   Engine<PrimalFftMul> fft;
+  Gf2Engine gf2;  // takes GF(2) in both modes
 
   Progress progress() const { return Progress{verbosity}; }
 };

@@ -6,7 +6,6 @@
 
 #include "factor/factor_list.hpp"
 #include "field/progress.hpp"
-#include "poly/frobenius.hpp"
 
 namespace kelbo {
 
@@ -39,7 +38,7 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   H.reserve(t + 1);
   {
     // h_i = h_(i-1)^p and H_1 = h_(t-1)^p: one step of the Frobenius map each.
-    const FrobeniusPower step = eng.frobenius_prepare(h[1], 1, Mf, t - 1);
+    const auto step = eng.frobenius_prepare(h[1], 1, Mf, t - 1);
     for (uint32_t i = 2; i < t; ++i) {
       eng.frobenius_apply(P.get(), h[i - 1].get(), step, Mf);
       h.push_back(eng.poly_clone(P));
@@ -61,7 +60,8 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   std::vector<Polynomial> F(t + 1, eng.one);
   bool settled = false;
   {
-    std::optional<FrobeniusPower> giant;  // H_j = H_(j-1)^(p^t), made when first needed
+    // H_j = H_(j-1)^(p^t), made when first needed.
+    std::optional<decltype(eng.frobenius_prepare(H[1], t, Mf, 1))> giant;
     for (uint32_t j = 1; j <= t; ++j) {
       if (!settled) {
         if (j >= 2) {

@@ -27,6 +27,9 @@ struct ProductPolicy {
     Acceptance::note(D, sink);
   }
   static void tables_free(Tables& T) { product_tables_free(T); }
+  // The "-vv" set-up note, for an engine that takes this policy's fields
+  // but not its products (GF(2)).
+  static void note(uint32_t D, const Progress& sink) { Acceptance::note(D, sink); }
   static uint64_t product_words(uint32_t D) { return product_scratch_words(D); }
   static uint64_t rem_fast_words(uint32_t D) { return rem_by_spectra_words(D); }
 

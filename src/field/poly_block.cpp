@@ -7,7 +7,7 @@
 namespace kelbo {
 
 #ifdef KELBO_ROOM_CHECKS
-std::size_t room_capacity(const PolyBlock* b) { return reinterpret_cast<const uint32_t*>(b)[-1]; }
+std::size_t room_capacity(const PolyBlock* b) { return reinterpret_cast<const uint32_t*>(b)[-2]; }
 
 void room_assert(const PolyBlock* b, std::size_t slots, const char* where) {
   if (room_capacity(b) < slots) {

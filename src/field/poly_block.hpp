@@ -8,8 +8,9 @@ namespace kelbo {
 // A polynomial's storage: a two-word header and then the coefficients, lowest
 // power first. The capacity is fixed when the block is made; slots above the
 // degree are stale and never read as coefficients. A block with c slots takes
-// c + 2 words (one more in builds with room checks, which keep the capacity in
-// a word in front of the header).
+// c + 2 words (two more in builds with room checks, which keep the capacity in
+// front of the header, so that the coefficients stay 8-byte aligned for the
+// GF(2) engine, which packs 64 of them into each pair of slots).
 struct PolyBlock {
   uint32_t refs;  // handles sharing the block (32 bits, so sharing never wraps)
   uint32_t deg;   // the recorded degree; the zero polynomial has degree 0
@@ -20,7 +21,7 @@ struct PolyBlock {
 };
 
 #ifdef KELBO_ROOM_CHECKS
-inline constexpr std::size_t block_room_words = 1;
+inline constexpr std::size_t block_room_words = 2;
 #else
 inline constexpr std::size_t block_room_words = 0;
 #endif
