@@ -1,0 +1,224 @@
+// The GF(2) engine against the naive reference and against the general
+// engine over GF(2): every operation the stages use, in every kernel form
+// (also with small crossovers, so short operands take every path), at degrees
+// around the word boundaries and the product crossovers; and whole
+// factorizations by both engines, which must give the same entries and the
+// same "-vv" progress text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "factor/factor_polynomial.hpp"
+#include "gf2_support.hpp"
+#include "poly/gf2_engine.hpp"
+#include "support/engines.hpp"
+#include "support/factor_assert.hpp"
+
+namespace {
+
+using kelbo::Gf2Engine;
+using kelbo::Polynomial;
+using naive::Poly;
+
+constexpr uint32_t kTop = 3100;
+const std::size_t kDegrees[] = {0, 1, 2, 62, 63, 64, 65, 127, 128, 129, 191, 192, 193, 1000, 1791, 1792, 2305, 3000};
+
+Polynomial packed(Gf2Engine& e, const Poly& a) {
+  support::use_prime(2);
+  return e.poly_import(support::block_of(a));
+}
+Poly unpacked(Gf2Engine& e, const Polynomial& a) { return support::to_naive(e.poly_export(a)); }
+
+// The packed block holds want, trimmed: its degree is want's and the bits
+// above it are zero.
+::testing::AssertionResult holds(Gf2Engine& e, const Polynomial& a, Poly want) {
+  naive::trim(want);
+  const Poly got = unpacked(e, a);
+  const std::size_t deg = want.empty() ? 0 : want.size() - 1;
+  if (a->deg != deg) return ::testing::AssertionFailure() << "degree " << a->deg << ", want " << deg;
+  const uint64_t top = kelbo::gf2_words(a.get())[a->deg / 64];
+  if (a->deg % 64 != 63 && (top >> (a->deg % 64 + 1)) != 0)
+    return ::testing::AssertionFailure() << "bits above the degree";
+  if (got != want) return ::testing::AssertionFailure() << "got " << support::show(got) << ", want " << support::show(want);
+  return ::testing::AssertionSuccess();
+}
+
+// One case of the packed operations with its expected values, computed once
+// by the reference and checked in every kernel form.
+struct Case {
+  Poly a, b;                  // operands
+  Poly product, sum, gcd, derivative;
+};
+
+struct ModuloCase {
+  Poly f, a, b;
+  Poly product, square, remainder;
+  std::vector<std::pair<uint32_t, Poly>> powers, powers_of_x, frobenius;
+};
+
+std::vector<Case> cases() {
+  std::mt19937_64 rng(61);
+  std::vector<Case> out;
+  for (std::size_t da : kDegrees) {
+    for (std::size_t db : {std::size_t{0}, std::size_t{1}, std::size_t{64}, da / 2 + 1, da}) {
+      Case c;
+      c.a = rng() % 4 ? gf2test::random_poly(rng, da) : gf2test::ones(da);
+      c.b = gf2test::random_poly(rng, db);
+      c.product = naive::mul(c.a, c.b, 2);
+      c.sum = naive::add(c.a, c.b, 2);
+      c.gcd = naive::gcd(c.a, c.b, 2);
+      for (std::size_t i = 1; i < c.a.size(); ++i) c.derivative.push_back(i % 2 ? c.a[i] : 0);
+      naive::trim(c.derivative);
+      out.push_back(std::move(c));
+    }
+  }
+  return out;
+}
+
+std::vector<ModuloCase> modulo_cases() {
+  std::mt19937_64 rng(62);
+  std::vector<ModuloCase> out;
+  for (std::size_t n : kDegrees) {
+    if (n == 0) continue;
+    ModuloCase c;
+    c.f = gf2test::random_poly(rng, n);
+    c.a = n > 1 ? gf2test::random_poly(rng, n - 1) : Poly{1};
+    c.b = naive::rem(gf2test::ones(n), c.f, 2);
+    c.product = naive::mulmod(c.a, c.b, c.f, 2);
+    c.square = naive::mulmod(c.a, c.a, c.f, 2);
+    c.remainder = naive::rem(naive::mul(c.a, c.b, 2), c.f, 2);
+    std::vector<uint32_t> exponents{2, 3, 255, 256};
+    if (n <= 200) exponents.push_back(2147483647u);
+    for (uint32_t k : exponents) {
+      c.powers.emplace_back(k, naive::powmod(c.a, k, c.f, 2));
+      c.powers_of_x.emplace_back(k, naive::powmod({0, 1}, k, c.f, 2));
+    }
+    Poly conjugate = c.a;
+    for (uint32_t k = 0; k <= 7; ++k) {
+      if (k == 0 || k == 1 || k == 7) c.frobenius.emplace_back(k, conjugate);
+      conjugate = naive::mulmod(conjugate, conjugate, c.f, 2);
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+TEST(Gf2Engine, ArithmeticAgainstTheReferenceInEveryKernel) {
+  const std::vector<Case> all = cases();
+  for (const gf2test::NamedKernel& kernel : gf2test::kernels()) {
+    SCOPED_TRACE(kernel.name);
+    Gf2Engine e;
+    e.kernel = kernel.k;
+    ASSERT_TRUE(e.workspace_init(kTop, 0));
+    for (const Case& c : all) {
+      SCOPED_TRACE("degrees " + std::to_string(c.a.size() - 1) + ", " + std::to_string(c.b.size() - 1));
+      const Polynomial A = packed(e, c.a), B = packed(e, c.b);
+      Polynomial R = e.poly_new(static_cast<uint32_t>(2 * (c.a.size() + c.b.size())));
+      e.poly_mul(R.get(), A.get(), B.get());
+      ASSERT_TRUE(holds(e, R, c.product)) << "product";
+      e.poly_add(R.get(), A.get(), B.get());
+      ASSERT_TRUE(holds(e, R, c.sum)) << "sum";
+      e.poly_gcd(R.get(), A.get(), B.get());
+      ASSERT_TRUE(holds(e, R, c.gcd)) << "gcd";
+      const Polynomial AB = packed(e, c.product);
+      e.poly_div_exact(R.get(), AB.get(), B.get());
+      ASSERT_TRUE(holds(e, R, c.a)) << "exact quotient";
+      e.poly_div_exact(R.get(), AB.get(), AB.get());
+      ASSERT_TRUE(holds(e, R, {1})) << "exact quotient by itself";
+      e.poly_derivative(R.get(), A.get());
+      ASSERT_TRUE(holds(e, R, c.derivative)) << "derivative";
+      e.poly_mul(R.get(), A.get(), A.get());
+      e.poly_pth_root(R.get(), R.get());
+      ASSERT_TRUE(holds(e, R, c.a)) << "square root of the square";
+    }
+    EXPECT_EQ(e.ws.arena.top, 0u);
+  }
+}
+
+TEST(Gf2Engine, ArithmeticModuloAgainstTheReferenceInEveryKernel) {
+  const std::vector<ModuloCase> all = modulo_cases();
+  for (const gf2test::NamedKernel& kernel : gf2test::kernels()) {
+    SCOPED_TRACE(kernel.name);
+    Gf2Engine e;
+    e.kernel = kernel.k;
+    ASSERT_TRUE(e.workspace_init(kTop, 0));
+    for (const ModuloCase& c : all) {
+      const uint32_t n = static_cast<uint32_t>(c.f.size() - 1);
+      SCOPED_TRACE("deg f = " + std::to_string(n));
+      const Polynomial f = packed(e, c.f), A = packed(e, c.a), B = packed(e, c.b);
+      const auto M = e.modulus_build(f, 2 * n);
+      Polynomial R = e.poly_new(2 * n);
+      e.poly_mulmod(R.get(), A.get(), B.get(), M);
+      ASSERT_TRUE(holds(e, R, c.product)) << "product modulo f";
+      e.poly_mulmod(R.get(), A.get(), A.get(), M);
+      ASSERT_TRUE(holds(e, R, c.square)) << "square modulo f";
+      const Polynomial AB = packed(e, naive::mul(c.a, c.b, 2));
+      e.poly_rem_pre(R.get(), AB.get(), M);
+      ASSERT_TRUE(holds(e, R, c.remainder)) << "remainder";
+      for (const auto& [k, want] : c.powers) {
+        e.poly_powmod(R.get(), A.get(), k, M);
+        ASSERT_TRUE(holds(e, R, want)) << "power " << k;
+      }
+      for (const auto& [k, want] : c.powers_of_x) {
+        e.poly_powmod(R.get(), e.x.get(), k, M);
+        ASSERT_TRUE(holds(e, R, want)) << "x to the power " << k;
+      }
+      for (const auto& [k, want] : c.frobenius) {
+        const auto F = e.frobenius_prepare(e.x, k, M, 1);
+        e.poly_copy(R.get(), A.get());
+        e.frobenius_apply(R.get(), R.get(), F, M);
+        ASSERT_TRUE(holds(e, R, want)) << "Frobenius power " << k;
+      }
+    }
+    EXPECT_EQ(e.ws.arena.top, 0u);
+  }
+}
+
+// The entries of one factorization, and what the stages printed at "-vv".
+template <class E>
+std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const Poly& input) {
+  support::use_prime(2);
+  const Polynomial poly = support::block_of(input);
+  kelbo::FactorList out;
+  testing::internal::CaptureStderr();
+  kelbo::factor_polynomial(e, poly, out, kelbo::Progress{2});
+  const std::string err = testing::internal::GetCapturedStderr();
+  return {support::factors_of(out), err};
+}
+
+// Both engines on the same inputs: random ones of degrees around the word
+// boundaries and crossovers, powers (the square-free recursion) and products
+// of many small factors (the equal-degree splitting).
+TEST(Gf2Factoring, SameEntriesAndProgressAsTheGeneralEngine) {
+  std::mt19937_64 rng(63);
+  std::vector<Poly> inputs;
+  for (std::size_t d : {1, 2, 3, 5, 8, 13, 63, 64, 65, 127, 128, 129, 200, 600}) inputs.push_back(gf2test::random_poly(rng, d));
+  inputs.push_back(naive::pow(gf2test::random_poly(rng, 10), 12, 2));
+  inputs.push_back(naive::mul(naive::pow({0, 1}, 70, 2), naive::pow({1, 1}, 33, 2), 2));
+  Poly many{1};
+  for (const Poly& f : {Poly{0, 1}, Poly{1, 1}, Poly{1, 1, 1}, Poly{1, 1, 0, 1}, Poly{1, 0, 1, 1}, Poly{1, 1, 0, 0, 1},
+                        Poly{1, 0, 0, 1, 1}, Poly{1, 1, 1, 1, 1}})
+    many = naive::mul(many, f, 2);
+  inputs.push_back(naive::mul(many, naive::pow(many, 3, 2), 2));
+  for (const Poly& input : inputs) {
+    SCOPED_TRACE("degree " + std::to_string(input.size() - 1));
+    Gf2Engine packed;
+    packed.rng.state = 5;
+    ASSERT_TRUE(packed.workspace_init(static_cast<uint32_t>(input.size() - 1), 0));
+    support::EngineScope<support::KEngine> general(2, static_cast<uint32_t>(input.size() - 1));
+    ASSERT_TRUE(general.ok());
+    const auto [got, got_err] = factor_with(packed, input);
+    const auto [want, want_err] = factor_with(*general, input);
+    EXPECT_EQ(factorcheck::format_result_line(got), factorcheck::format_result_line(want));
+    EXPECT_EQ(got_err, want_err);
+    if (input.size() <= 130) {
+      EXPECT_EQ(factorcheck::check_factorization(input, got, 2), "");
+    }
+  }
+}
+
+}  // namespace
