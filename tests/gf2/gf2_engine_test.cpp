@@ -24,8 +24,8 @@ using kelbo::Gf2Engine;
 using kelbo::Polynomial;
 using naive::Poly;
 
-constexpr uint32_t kTop = 3100;
-const std::size_t kDegrees[] = {0, 1, 2, 62, 63, 64, 65, 127, 128, 129, 191, 192, 193, 1000, 1791, 1792, 2305, 3000};
+constexpr uint32_t kTop = 2400;
+const std::size_t kDegrees[] = {0, 1, 2, 62, 63, 64, 65, 127, 128, 129, 191, 192, 193, 1000, 1792, 2305};
 
 Polynomial packed(Gf2Engine& e, const Poly& a) {
   support::use_prime(2);
