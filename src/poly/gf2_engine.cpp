@@ -29,6 +29,34 @@ uint64_t even_bits(uint64_t w) {
   return w;
 }
 
+// Polynomials of degree below 128 as one integer, for the short divisions and
+// gcds where the general routines' set-up would cost more than the work.
+using u128 = unsigned __int128;
+
+int degree128(u128 a) {
+  const uint64_t hi = static_cast<uint64_t>(a >> 64), lo = static_cast<uint64_t>(a);
+  if (hi) return 127 - __builtin_clzll(hi);
+  return lo ? 63 - __builtin_clzll(lo) : -1;
+}
+
+bool fits128(const PolyBlock* a) { return a->deg < 128; }
+
+u128 load128(const PolyBlock* a) {
+  const uint64_t* w = gf2_words(a);
+  return a->deg < 64 ? u128{w[0]} : (u128{w[1]} << 64) | w[0];
+}
+
+// q, r := a div b, a mod b for b != 0.
+void divide128(u128 a, u128 b, u128& q, u128& r) {
+  const int db = degree128(b);
+  q = 0;
+  for (int d = degree128(a); d >= db; d = degree128(a)) {
+    a ^= b << (d - db);
+    q |= u128{1} << (d - db);
+  }
+  r = a;
+}
+
 Polynomial packed_constant(uint64_t bits, uint32_t deg) {
   Polynomial p(block_alloc(2));
   p->deg = deg;
@@ -71,6 +99,11 @@ void Gf2Engine::workspace_release() {
   ws.arena.top = 0;
   ws.max_degree = 0;
   ws.ready = false;
+}
+
+void Gf2Engine::set_u128(PolyBlock* dest, unsigned __int128 v) {
+  const uint64_t z[2] = {static_cast<uint64_t>(v), static_cast<uint64_t>(v >> 64)};
+  set_words(dest, z, 2);
 }
 
 void Gf2Engine::set_words(PolyBlock* dest, const uint64_t* z, std::size_t n) {
@@ -281,6 +314,12 @@ void Gf2Engine::poly_div_exact(PolyBlock* dest, const PolyBlock* a, const PolyBl
     poly_trim(dest);
     return;
   }
+  if (fits128(a)) {
+    u128 q, r;
+    divide128(load128(a), load128(b), q, r);
+    set_u128(dest, q);
+    return;
+  }
   const std::size_t na = static_cast<std::size_t>(da) / 64 + 1, nb = words_of(db);
   ArenaMark mark(ws.arena);
   uint64_t* q = take(ws.arena, na - nb + 1);
@@ -298,6 +337,16 @@ void Gf2Engine::poly_gcd(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b
   if (b->deg == 0) {
     if (gf2_words(b)[0] != 0) poly_set_constant(dest, 1);
     else poly_copy(dest, a);
+    return;
+  }
+  if (fits128(a) && fits128(b)) {
+    u128 x = load128(a), y = load128(b), q, r;
+    while (y != 0) {
+      divide128(x, y, q, r);
+      x = y;
+      y = r;
+    }
+    set_u128(dest, x);
     return;
   }
   const std::size_t na = words_of(a->deg), nb = words_of(b->deg);

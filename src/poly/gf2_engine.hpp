@@ -101,6 +101,8 @@ struct Gf2Engine {
  private:
   // dest := the words z[0 .. n) as a polynomial, trimmed.
   void set_words(PolyBlock* dest, const uint64_t* z, std::size_t n);
+  // dest := v, a polynomial of degree below 128.
+  void set_u128(PolyBlock* dest, unsigned __int128 v);
 };
 
 }  // namespace kelbo

@@ -84,6 +84,10 @@ std::size_t gf2_mul_scratch_words(std::size_t na, std::size_t nb) { return scrat
 void gf2_mul_basecase(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb,
                       const Gf2Kernel& k) {
 #if defined(__x86_64__)
+  if (na == 1 && nb == 1 && k.form != Gf2Form::portable) {  // one carry-less product
+    z[0] = gf2_clmul_word_pclmul(a[0], b[0], &z[1]);
+    return;
+  }
   if (k.form == Gf2Form::vpclmul) {
     gf2_mul_basecase_vpclmul(z, a, na, b, nb);
     return;

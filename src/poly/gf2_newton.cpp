@@ -8,6 +8,31 @@
 #include "poly/gf2_poly.hpp"
 
 namespace kelbo {
+namespace {
+
+// The low word of a * b, by the kernel's form.
+uint64_t clmul_low(uint64_t a, uint64_t b, const Gf2Kernel& kernel) {
+  uint64_t hi;
+#if defined(__x86_64__)
+  if (kernel.form != Gf2Form::portable) return gf2_clmul_word_pclmul(a, b, &hi);
+#else
+  (void)kernel;
+#endif
+  return gf2_clmul_word_portable(a, b, &hi);
+}
+
+// The low word of a^2: the low half of a's bits spread to the even places.
+uint64_t square_low(uint64_t a) {
+  uint64_t w = a & 0xFFFFFFFFu;
+  w = (w | (w << 16)) & 0x0000FFFF0000FFFFu;
+  w = (w | (w << 8)) & 0x00FF00FF00FF00FFu;
+  w = (w | (w << 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  w = (w | (w << 2)) & 0x3333333333333333u;
+  w = (w | (w << 1)) & 0x5555555555555555u;
+  return w;
+}
+
+}  // namespace
 
 std::size_t gf2_floor_inverse_scratch_words(std::size_t k) {
   const std::size_t w = gf2_words_of_bits(k);
@@ -36,8 +61,8 @@ void gf2_floor_inverse(uint64_t* v, const uint64_t* f, std::size_t nf, std::size
   const std::size_t p0 = count ? (steps[count - 1] + 1) / 2 : k;
 
   // One word: six doublings from h = 1 (g's constant term is f's leading 1).
-  uint64_t h0 = 1, hi;
-  for (int i = 0; i < 6; ++i) h0 = gf2_clmul_word_portable(g[0], gf2_clmul_word_portable(h0, h0, &hi), &hi);
+  uint64_t h0 = 1;
+  for (int i = 0; i < 6; ++i) h0 = clmul_low(g[0], square_low(h0), kernel);
   gf2_zero(h, w);
   h[0] = h0 & gf2_top_mask(p0);
 
