@@ -1,26 +1,32 @@
-// Timings of the engine's core arithmetic: products of both engines,
-// remainders through a precomputed inverse, and modular composition.
+// Timings of the engines' arithmetic at degrees 10 to 10^5 over GF(3),
+// GF(65521) and GF(2^31 - 1): products, remainders by each of their methods,
+// products modulo f, compositions, Frobenius steps by each of their methods,
+// and gcds, for the default engine and (where it takes the field) "--fft".
+// The rows that force one method set the crossovers named in the code
+// (rem_table_max_degree, comp_combine_per_product, transform_crossover).
 //
-// Every case sets up the field and the engine's workspace for the degree it
-// measures, exactly as factoring one polynomial of that degree would, and
-// draws its operands from a fixed seed.
+// Every case sets up an engine's workspace for its degree, exactly as
+// factoring one polynomial of that degree does, and draws its operands from a
+// fixed seed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "fft/fft_mul.hpp"
+#include "fft/karatsuba_mul.hpp"
 #include "field/field.hpp"
 #include "field/poly_block.hpp"
+#include "poly/compose.hpp"
 #include "poly/engine.hpp"
-#include "fft/karatsuba_mul.hpp"
+#include "poly/frobenius.hpp"
 
 namespace {
 
 using kelbo::Engine;
 using kelbo::KaratsubaMul;
-using kelbo::Modulus;
 using kelbo::Polynomial;
 using kelbo::PrimalFftMul;
 
@@ -28,140 +34,149 @@ using kelbo::PrimalFftMul;
 // nonzero leading coefficient (1 when monic).
 Polynomial random_poly(std::mt19937_64& rng, uint32_t d, uint32_t p, bool monic = false) {
   Polynomial a = kelbo::poly_new(d);
-  std::uniform_int_distribution<uint32_t> coeff(0, p - 1);
-  std::uniform_int_distribution<uint32_t> lead(1, p - 1);
-  for (uint32_t i = 0; i < d; ++i) a[i] = coeff(rng);
-  a[d] = monic ? 1 : lead(rng);
+  for (uint32_t i = 0; i < d; ++i) a[i] = static_cast<uint32_t>(rng() % p);
+  a[d] = monic ? 1 : 1 + static_cast<uint32_t>(rng() % (p - 1));
   a->deg = d;
   return a;
 }
 
-// The largest prime p with p^2 * N_max <= 2013265921 for degree D, that is the
-// largest field in which "--fft" accepts a polynomial of degree D.
-uint32_t largest_fft_prime(uint32_t D) {
-  uint64_t n_max = 1;
-  while (n_max <= 2 * uint64_t{D}) n_max <<= 1;
-  for (uint64_t p = 44869; p >= 2; --p) {
-    if (p * p * n_max > 2013265921u) continue;
-    bool prime = true;
-    for (uint64_t d = 2; d * d <= p; ++d) {
-      if (p % d == 0) {
-        prime = false;
-        break;
-      }
-    }
-    if (prime) return static_cast<uint32_t>(p);
-  }
-  return 2;
-}
-
-// An engine with its field and workspace for one benchmark case.
+// An engine with its field and workspace for one case, f a monic divisor of
+// degree D with its Modulus for products of two reduced polynomials, and two
+// reduced operands.
 template <class Mul>
 struct Setup {
   Engine<Mul> e;
   bool ok;
-  Setup(uint32_t p, uint32_t D) : ok(e.workspace_init(kelbo::field_make(p), D, {})) {}
+  std::mt19937_64 rng;
+  Polynomial f, a, b;
+  std::optional<kelbo::Modulus> M;
+  Setup(uint32_t p, uint32_t D)
+      : ok(e.workspace_init(kelbo::field_make(p), D, {})),
+        rng(1000 + D),
+        f(random_poly(rng, D, p, true)),
+        a(random_poly(rng, D - 1, p)),
+        b(random_poly(rng, D - 1, p)) {
+    if (ok) M.emplace(e.modulus_build(f, 2 * D));
+  }
 };
 
-void label(benchmark::State& state, uint32_t p) { state.SetLabel("p=" + std::to_string(p)); }
+uint32_t degree(const benchmark::State& s) { return static_cast<uint32_t>(s.range(0)); }
+uint32_t prime(const benchmark::State& s) { return static_cast<uint32_t>(s.range(1)); }
 
-// dest := a * b for two operands of degree D.
 template <class Mul>
-void run_mul(benchmark::State& state, uint32_t D, uint32_t p) {
-  Setup<Mul> setup(p, D);
-  if (!setup.ok) {
-    state.SkipWithError("the engine refused this field and degree");
-    return;
-  }
-  std::mt19937_64 rng(1000 + D);
-  Polynomial a = random_poly(rng, D, p);
-  Polynomial b = random_poly(rng, D, p);
-  Polynomial dest = kelbo::poly_new(2 * D + 1);
-  for (auto _ : state) {
-    setup.e.poly_mul(dest.get(), a.get(), b.get());
-    benchmark::DoNotOptimize(dest[0]);
-  }
-  label(state, p);
+bool usable(benchmark::State& state, const Setup<Mul>& s) {
+  if (!s.ok) state.SkipWithError("the engine refused this field and degree");
+  return s.ok;
 }
 
-void BM_KaratsubaMul(benchmark::State& state) {
-  run_mul<KaratsubaMul>(state, static_cast<uint32_t>(state.range(0)),
-                        static_cast<uint32_t>(state.range(1)));
-}
-
-// dest := a mod f for a monic f of degree D and a of degree 2D - 1, the size
-// of a product of two reduced polynomials.
-void BM_KaratsubaRemPre(benchmark::State& state) {
-  const auto D = static_cast<uint32_t>(state.range(0));
-  const auto p = static_cast<uint32_t>(state.range(1));
-  Setup<KaratsubaMul> setup(p, D);
-  auto& E = setup.e;
-  std::mt19937_64 rng(2000 + D);
-  Polynomial f = random_poly(rng, D, p, true);
-  Polynomial a = random_poly(rng, 2 * D - 1, p);
-  Polynomial dest = kelbo::poly_new(2 * D);
-  const Modulus M = E.modulus_build(f, 2 * D);
-  for (auto _ : state) {
-    E.poly_rem_pre(dest.get(), a.get(), M);
-    benchmark::DoNotOptimize(dest[0]);
-  }
-  label(state, p);
-}
-
-// dest := g(h) mod f for a monic f of degree D and g, h of degree D - 1.
-void BM_KaratsubaComposeMod(benchmark::State& state) {
-  const auto D = static_cast<uint32_t>(state.range(0));
-  const auto p = static_cast<uint32_t>(state.range(1));
-  Setup<KaratsubaMul> setup(p, D);
-  auto& E = setup.e;
-  std::mt19937_64 rng(3000 + D);
-  Polynomial f = random_poly(rng, D, p, true);
-  Polynomial g = random_poly(rng, D - 1, p);
-  Polynomial h = random_poly(rng, D - 1, p);
-  Polynomial dest = kelbo::poly_new(D);
-  const Modulus M = E.modulus_build(f, 2 * D);
-  for (auto _ : state) {
-    E.poly_compose_mod(dest.get(), g.get(), h.get(), M);
-    benchmark::DoNotOptimize(dest[0]);
-  }
-  label(state, p);
-}
-
-// The two engines' products side by side, in the largest field that "--fft"
-// accepts at each degree (range(1) = 0) and in GF(3) (range(1) = 3).
+// dest := a * b, both of degree D - 1.
 template <class Mul>
-void BM_EngineMul(benchmark::State& state) {
-  const auto D = static_cast<uint32_t>(state.range(0));
-  const uint32_t p = state.range(1) == 0 ? largest_fft_prime(D) : static_cast<uint32_t>(state.range(1));
-  run_mul<Mul>(state, D, p);
+void BM_Product(benchmark::State& state) {
+  Setup<Mul> s(prime(state), degree(state));
+  if (!usable(state, s)) return;
+  Polynomial dest = kelbo::poly_new(2 * degree(state));
+  for (auto _ : state) s.e.poly_mul(dest.get(), s.a.get(), s.b.get());
 }
 
-void karatsuba_args(benchmark::internal::Benchmark* b) {
-  for (int64_t p : {65521, 2147483647}) {
-    for (int64_t d : {10, 100, 1000, 10000}) b->Args({d, p});
+// dest := a b mod f, by whichever remainder the Modulus takes.
+template <class Mul>
+void BM_ProductModulo(benchmark::State& state) {
+  Setup<Mul> s(prime(state), degree(state));
+  if (!usable(state, s)) return;
+  Polynomial dest = kelbo::poly_new(degree(state));
+  for (auto _ : state) s.e.poly_mulmod(dest.get(), s.a.get(), s.b.get(), *s.M);
+}
+
+// dest := (a b) mod f by one remainder method (range(2): 0 through the
+// inverse, 1 the table of powers, 2 the kept spectra; a method the Modulus
+// cannot take is skipped).
+template <class Mul>
+void BM_Remainder(benchmark::State& state) {
+  Setup<Mul> s(prime(state), degree(state));
+  if (!usable(state, s)) return;
+  kelbo::Modulus& M = *s.M;
+  const int method = static_cast<int>(state.range(2));
+  if (method == 1 && M.powers.empty()) {
+    if (degree(state) < 2) return state.SkipWithError("no table below degree 2");
+    kelbo::rem_table_build(s.e.field, M.powers, M.g.get());
   }
+  if (method != 1) M.powers.clear();
+  if (method == 2 && M.spectra.empty()) Mul::keep_spectra(s.e, M);
+  if (method == 2 && M.spectra.empty()) return state.SkipWithError("no spectra at this degree");
+  if (method != 2) M.spectra.clear();
+  Polynomial ab = kelbo::poly_new(2 * degree(state));
+  s.e.poly_mul(ab.get(), s.a.get(), s.b.get());
+  Polynomial dest = kelbo::poly_new(2 * degree(state));
+  for (auto _ : state) s.e.poly_rem_pre(dest.get(), ab.get(), M);
 }
 
-void engine_args(benchmark::internal::Benchmark* b) {
-  for (int64_t p : {0, 3}) {
-    for (int64_t d : {10, 100, 1000, 10000, 100000}) b->Args({d, p});
-  }
+// dest := g(h) mod f through a kept table of steps ceil_sqrt(D) * range(2),
+// deg g = deg h = D - 1; the table is built once, outside the timing.
+template <class Mul>
+void BM_ComposeKept(benchmark::State& state) {
+  Setup<Mul> s(prime(state), degree(state));
+  if (!usable(state, s)) return;
+  const uint32_t m = kelbo::ceil_sqrt(degree(state)) * static_cast<uint32_t>(state.range(2));
+  const kelbo::CompositionTable T = kelbo::comp_table_build(s.e, s.b, *s.M, m);
+  Polynomial dest = kelbo::poly_new(degree(state));
+  for (auto _ : state) kelbo::poly_compose_table(s.e, dest.get(), s.a.get(), T, *s.M);
+  state.counters["steps"] = m;
 }
 
-BENCHMARK(BM_KaratsubaMul)->Apply(karatsuba_args)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KaratsubaRemPre)->Apply(karatsuba_args)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KaratsubaComposeMod)
-    ->Apply(karatsuba_args)
-    ->ArgNames({"deg", "p"})
+// One step of the Frobenius map, g -> g^p mod f, by powering (range(2) = 0) or
+// through a kept composition table (1), the two ways frobenius_prepare picks
+// between.
+template <class Mul>
+void BM_FrobeniusStep(benchmark::State& state) {
+  Setup<Mul> s(prime(state), degree(state));
+  if (!usable(state, s)) return;
+  Polynomial xp = kelbo::poly_new(degree(state));
+  s.e.poly_powmod(xp.get(), s.e.x.get(), prime(state), *s.M);
+  kelbo::FrobeniusPower F;
+  F.k = 1;
+  F.by_powering = state.range(2) == 0;
+  if (!F.by_powering) F.table = kelbo::comp_table_build(s.e, xp, *s.M, kelbo::comp_steps_for(degree(state), 8));
+  Polynomial dest = kelbo::poly_new(degree(state));
+  for (auto _ : state) s.e.frobenius_apply(dest.get(), s.a.get(), F, *s.M);
+}
+
+// dest := gcd(a, b) of two random polynomials of degree D - 1.
+template <class Mul>
+void BM_Gcd(benchmark::State& state) {
+  Setup<Mul> s(prime(state), degree(state));
+  if (!usable(state, s)) return;
+  Polynomial dest = kelbo::poly_new(degree(state));
+  for (auto _ : state) s.e.poly_gcd(dest.get(), s.a.get(), s.b.get());
+}
+
+void grid(benchmark::internal::Benchmark* b) {
+  for (int64_t p : {3, 65521, 2147483647})
+    for (int64_t d : {10, 30, 100, 300, 1000, 3000, 10000, 30000, 100000}) b->Args({d, p});
+}
+
+void grid_methods(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> methods, int64_t top) {
+  for (int64_t p : {3, 65521, 2147483647})
+    for (int64_t d : {8, 16, 32, 48, 64, 96, 128, 256, 1000, 3000, 10000, 30000, 100000})
+      if (d <= top)
+        for (int64_t m : methods) b->Args({d, p, m});
+}
+
+BENCHMARK_TEMPLATE(BM_Product, KaratsubaMul)->Apply(grid)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Product, PrimalFftMul)->Apply(grid)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ProductModulo, KaratsubaMul)->Apply(grid)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Remainder, KaratsubaMul)
+    ->Apply([](auto* b) { grid_methods(b, {0, 1, 2}, 100000); })
+    ->ArgNames({"deg", "p", "method"})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_EngineMul, KaratsubaMul)
-    ->Apply(engine_args)
-    ->ArgNames({"deg", "p"})
+BENCHMARK_TEMPLATE(BM_ComposeKept, KaratsubaMul)
+    ->Apply([](auto* b) { grid_methods(b, {1, 2}, 10000); })
+    ->ArgNames({"deg", "p", "steps_x"})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_EngineMul, PrimalFftMul)
-    ->Apply(engine_args)
-    ->ArgNames({"deg", "p"})
+BENCHMARK_TEMPLATE(BM_FrobeniusStep, KaratsubaMul)
+    ->Apply([](auto* b) { grid_methods(b, {0, 1}, 10000); })
+    ->ArgNames({"deg", "p", "compose"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Gcd, KaratsubaMul)->Apply(grid)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,21 +8,25 @@
 
 namespace kelbo {
 
-// Products modulo f that one p-th power costs: the squarings and the
-// multiplications of binary powering.
-inline uint32_t frobenius_power_products(uint32_t p) {
+// The costs below are in products modulo f of the same degree, measured by
+// kelbo_bench_arith (BM_FrobeniusStep against BM_ProductModulo): a squaring
+// costs half a product, a product with the running power 0.9 of one.
+inline constexpr double frobenius_square_cost = 0.5, frobenius_multiply_cost = 0.9;
+
+// One p-th power by binary powering: a squaring per bit, a product per set bit.
+inline double frobenius_power_cost(uint32_t p) {
   uint32_t bits = 0, ones = 0;
   for (uint32_t e = p; e; e >>= 1) {
     ++bits;
     ones += e & 1;
   }
-  return bits - 1 + ones - 1;
+  return frobenius_square_cost * (bits - 1) + frobenius_multiply_cost * (ones - 1);
 }
 
-// The composition's cost in products modulo f of degree n: the table's
-// combinations (about n^2 multiply-adds, worth comp_combine_per_product
-// products' time per n log n) and the Horner steps (n / m products).
-inline constexpr double comp_combine_per_product = 1.0 / 64;
+// A composition: the table's combinations, about n^2 multiply-adds, of which
+// n log n cost comp_combine_per_product products (four times as many where
+// the sums are split in halves), and the Horner steps, n / m products.
+inline constexpr double comp_combine_per_product = 1.0 / 88, comp_combine_per_product_wide = 1.0 / 24;
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
 // more once and save Horner steps every time; the table stays within
@@ -43,8 +47,9 @@ FrobeniusPower Engine<Mul>::frobenius_prepare(const Polynomial& h, uint32_t k, c
   const uint32_t m = comp_steps_for(n, uses);
   double log_n = 1;
   for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
-  const double compose = comp_combine_per_product * n / log_n + (n / m + 1) + static_cast<double>(m) / (uses ? uses : 1);
-  const double powering = static_cast<double>(k) * frobenius_power_products(E.field.p);
+  const double combine = comp_combine_wide(E.field, m) ? comp_combine_per_product_wide : comp_combine_per_product;
+  const double compose = combine * n / log_n + (n / m + 1) + static_cast<double>(m) / (uses ? uses : 1);
+  const double powering = static_cast<double>(k) * frobenius_power_cost(E.field.p);
   F.by_powering = powering <= compose;
   if (!F.by_powering) F.table = comp_table_build(E, h, M, m);
   return F;
