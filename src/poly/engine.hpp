@@ -26,8 +26,8 @@ namespace kelbo {
 // poly_gcd takes the half-gcd when the larger degree is at least this, and
 // the half-gcd takes elimination steps below gcd_half_base (both measured by
 // bench/gcd_bench.cpp).
-inline constexpr uint32_t gcd_half_crossover = 256;
-inline constexpr uint32_t gcd_half_base = 256;
+inline constexpr uint32_t gcd_half_crossover = 160;
+inline constexpr uint32_t gcd_half_base = 96;
 
 // A divisor g of degree m >= 1 (trimmed, monic wherever the program builds
 // one), owned by the Modulus, with v, the inverse of its reversal as a power

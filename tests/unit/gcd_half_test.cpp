@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "field/arena.hpp"
+#include "poly/gcd_half.hpp"
 #include "support/engines.hpp"
 
 namespace {
@@ -212,6 +214,37 @@ TYPED_TEST(GcdHalfTest, DispatchAcrossTheCrossover) {
         EngineScope<E> scope(p, static_cast<uint32_t>(std::max(a.size(), b.size()) - 1));
         ASSERT_TRUE(scope.ok());
         ASSERT_TRUE(gcd_is(*scope, Form::dispatch, 0, a, b, naive::gcd(a, b, p)));
+      }
+    }
+  }
+}
+
+// The half-gcd stays within the arena words it declares for its degree:
+// run in an arena cut down to exactly that need (aborting past it), for every
+// shape and several bases, at degrees on both sides of powers of two.
+TYPED_TEST(GcdHalfTest, FitsTheArenaItDeclares) {
+  using E = TypeParam;
+  std::mt19937_64 rng(80);
+  for (uint32_t D : {2u, 3u, 31u, 32u, 33u, 127u, 128u, 129u, 511u, 512u, 513u, 1500u}) {
+    const std::vector<uint32_t> ps = support::test_primes<E>(D);
+    for (uint32_t p : {ps.front(), ps.back()}) {
+      SCOPED_TRACE("D = " + std::to_string(D) + ", p = " + std::to_string(p));
+      EngineScope<E> scope(p, D);
+      ASSERT_TRUE(scope.ok());
+      uint64_t need = kelbo::detail::gcd_half_words(D);
+      if constexpr (support::is_karatsuba<E>) need += kelbo::KaratsubaMul::product_words(D);
+      else need += kelbo::PrimalFftMul::product_words(D);
+      kelbo::arena_free(scope->ws.arena);
+      kelbo::arena_reserve(scope->ws.arena, need);
+      for (const Shape& shape : shapes) {
+        support::use_prime(p);
+        const auto [a, b] = shape.make(rng, D);
+        if (std::max(a.size(), b.size()) > D + 1) continue;  // the shape overshot the workspace's degree
+        SCOPED_TRACE(shape.what);
+        const naive::Poly want = naive::gcd(a, b, p);
+        for (uint32_t bs : {1u, 8u, kelbo::gcd_half_base}) {
+          ASSERT_TRUE(gcd_is(*scope, Form::half, bs, a, b, want, false)) << "base " << bs;
+        }
       }
     }
   }
