@@ -67,7 +67,7 @@ const int64_t primes[] = {3, 65521, 2147483647};
 // Plain against the half-gcd with the default base and poly_gcd, n = 10 ..
 // 10^5 (the plain form takes tens of seconds at 10^5).
 void table_args(benchmark::internal::Benchmark* b) {
-  const int64_t degrees[] = {10, 30, 100, 200, 300, 500, 1000, 3000, 10000, 30000, 100000};
+  const int64_t degrees[] = {10, 20, 30, 40, 50, 64, 100, 200, 300, 1000, 3000, 10000, 30000, 100000};
   for (int64_t p : primes) {
     for (int64_t n : degrees) {
       b->Args({n, p, 0});
@@ -78,8 +78,8 @@ void table_args(benchmark::internal::Benchmark* b) {
 }
 
 // The half-gcd's elimination base swept at degrees around the crossover.
-const int64_t base_degrees[] = {64, 96, 128, 160, 192, 256, 320, 384, 512, 768, 1000, 3000, 10000};
-const int64_t bases[] = {32, 48, 64, 96, 128, 192, 256};
+const int64_t base_degrees[] = {64, 128, 256, 512, 1000, 3000, 10000};
+const int64_t bases[] = {32, 64, 96, 128, 192, 256};
 void base_args(benchmark::internal::Benchmark* b) {
   for (int64_t p : primes) {
     for (int64_t n : base_degrees) {
@@ -91,7 +91,7 @@ void base_args(benchmark::internal::Benchmark* b) {
 
 // The transform engine takes only small fields at these degrees.
 void fft_args(benchmark::internal::Benchmark* b) {
-  for (int64_t n : {10, 30, 100, 200, 300, 500, 1000, 3000, 10000, 30000, 100000}) {
+  for (int64_t n : {10, 20, 30, 40, 50, 64, 100, 200, 300, 1000, 3000, 10000, 30000, 100000}) {
     b->Args({n, 3, 0});
     b->Args({n, 3, kelbo::gcd_half_base});
     b->Args({n, 3, -1});
@@ -110,22 +110,22 @@ BENCHMARK_TEMPLATE(BM_Gcd, KaratsubaMul)
     ->Name("BM_Gcd<KaratsubaMul>")
     ->Apply(table_args)
     ->ArgNames({"deg", "p", "form"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Gcd, KaratsubaMul)
     ->Name("BM_GcdBase<KaratsubaMul>")
     ->Apply(base_args)
     ->ArgNames({"deg", "p", "base"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Gcd, PrimalFftMul)
     ->Name("BM_Gcd<PrimalFftMul>")
     ->Apply(fft_args)
     ->ArgNames({"deg", "p", "form"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Gcd, PrimalFftMul)
     ->Name("BM_GcdBase<PrimalFftMul>")
     ->Apply(fft_base_args)
     ->ArgNames({"deg", "p", "base"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

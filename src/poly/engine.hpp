@@ -24,10 +24,10 @@
 namespace kelbo {
 
 // poly_gcd takes the half-gcd when the larger degree is at least this, and
-// the half-gcd takes elimination steps below gcd_half_base (both measured by
-// bench/gcd_bench.cpp).
-inline constexpr uint32_t gcd_half_crossover = 160;
-inline constexpr uint32_t gcd_half_base = 96;
+// the half-gcd takes plain division steps below gcd_half_base (both measured
+// by bench/gcd_bench.cpp).
+inline constexpr uint32_t gcd_half_crossover = 48;
+inline constexpr uint32_t gcd_half_base = 128;
 
 // A divisor g of degree m >= 1 (trimmed, monic wherever the program builds
 // one), owned by the Modulus, with v, the inverse of its reversal as a power
@@ -120,8 +120,8 @@ struct Engine {
   // The same gcd by single elimination steps, O(n^2); room and aliasing as
   // for poly_gcd.
   void poly_gcd_euclid(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
-  // The same gcd by the half-gcd, O(M(n) log n), with elimination steps for
-  // the stretches of degree below base; room and aliasing as for poly_gcd.
+  // The same gcd by the half-gcd, O(M(n) log n), with plain division steps
+  // for the stretches of degree below base; room and aliasing as for poly_gcd.
   void poly_gcd_half(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, uint32_t base);
 
   // result := base^e. deg(base) * e <= D; result needs that + 1 slots and may

@@ -1,5 +1,5 @@
 // The gcd by the half-gcd: the remainder sequence in O(M(n) log n) through
-// the matrices of its quotients, with single elimination steps below a degree.
+// the matrices of its quotients, with plain division steps below a degree.
 //
 // For a of degree n above deg b, half_gcd_matrix finds the consecutive
 // remainders (c, d) of a and b with deg c >= ceil(n / 2) > deg d and the
@@ -20,14 +20,17 @@
 #include "field/field.hpp"
 #include "poly/divide.hpp"
 #include "poly/engine.hpp"
+#include "poly/mul_schoolbook.hpp"
 
 namespace kelbo {
 
 namespace detail {
 
-// Quotients of degree below this are divided, and multiply matrix entries,
-// by schoolbook steps; longer ones through the reversed inverse and products.
-inline constexpr uint32_t half_short_quotient = 24;
+// Quotients of degree below this are found from the tops by schoolbook steps
+// and multiply the divisor and matrix entries by the schoolbook product;
+// longer ones come through the reversed inverse and multiply by the engine's
+// product.
+inline constexpr uint32_t half_short_quotient = 32;
 
 // A polynomial on the arena: coefficients c[0 .. n), c[n - 1] != 0; zero has
 // n = 0. room: the words c has (what a view of part of another span may use).
@@ -113,18 +116,6 @@ inline void half_add(const Field& F, HalfSpan& z, const uint32_t* t, uint32_t t_
   half_trim(z);
 }
 
-// x := x - t x^shift y, trimmed; x needs max(x.n, y.n + shift) words.
-inline void half_sub_scaled(const Field& F, HalfSpan& x, uint32_t t, uint32_t shift, HalfSpan y) {
-  if (y.n == 0 || t == 0) return;
-  const uint32_t n = y.n + shift;
-  KELBO_HALF_ROOM(x, n);
-  for (uint32_t i = x.n; i < n; ++i) x.c[i] = 0;
-  if (x.n < n) x.n = n;
-  uint32_t* xc = x.c + shift;
-  for (uint32_t i = 0; i < y.n; ++i) xc[i] = field_sub(F, xc[i], field_mul(F, t, y.c[i]));
-  half_trim(x);
-}
-
 // z := x y (its length 0 when an operand is zero); z needs x.n + y.n - 1
 // words and overlaps neither. A constant operand scales the other.
 template <class Mul>
@@ -158,13 +149,14 @@ void half_dot(Engine<Mul>& E, HalfSpan& z, HalfSpan x0, HalfSpan y0, HalfSpan x1
 template <class Mul>
 void half_sub_mul(Engine<Mul>& E, HalfSpan& x, HalfSpan q, HalfSpan y) {
   if (y.n == 0) return;
-  if (q.n <= half_short_quotient) {
-    for (uint32_t j = 0; j < q.n; ++j) half_sub_scaled(E.field, x, q.c[j], j, y);
-    return;
-  }
   ArenaMark mark(E.ws.arena);
   HalfSpan t = half_take(E.ws.arena, q.n + y.n - 1);
-  half_mul(E, t, q, y);
+  if (q.n <= half_short_quotient) {
+    poly_mul_schoolbook(E.field, E.kernels, t.c, q.c, q.n, y.c, y.n);
+    t.n = q.n + y.n - 1;
+  } else {
+    half_mul(E, t, q, y);
+  }
   KELBO_HALF_ROOM(x, t.n);
   for (uint32_t i = x.n; i < t.n; ++i) x.c[i] = 0;
   if (x.n < t.n) x.n = t.n;
@@ -221,12 +213,22 @@ void half_divide(Engine<Mul>& E, HalfSpan& q, HalfSpan& c, HalfSpan d) {
   const uint32_t k = c.n - d.n, dm = d.n - 1;
   KELBO_HALF_ROOM(q, k + 1);
   if (k < half_short_quotient) {
+    // q from the tops c_dm .. c_(dm+k) and d_(dm-k) .. d_dm by elimination in
+    // place (that part of c is not in the remainder), then c - q d below x^dm
+    // through one product of q with the low dm coefficients of d.
     const uint32_t inv = field_inv(F, d.c[dm]);
+    uint32_t* u = c.c + dm;
     for (uint32_t j = k + 1; j-- > 0;) {
-      uint32_t* r = c.c + j;
-      const uint32_t t = field_mul(F, r[dm], inv);
+      const uint32_t t = field_mul(F, u[j], inv);
       q.c[j] = t;
-      for (uint32_t i = 0; i < dm; ++i) r[i] = field_sub(F, r[i], field_mul(F, t, d.c[i]));
+      const uint32_t reach = j < dm ? j : dm;
+      for (uint32_t s = 1; s <= reach; ++s) u[j - s] = field_sub(F, u[j - s], field_mul(F, t, d.c[dm - s]));
+    }
+    if (dm > 0) {
+      ArenaMark mark(E.ws.arena);
+      uint32_t* qd = arena_take(E.ws.arena, k + dm);
+      poly_mul_schoolbook(F, E.kernels, qd, q.c, k + 1, d.c, dm);
+      for (uint32_t i = 0; i < dm; ++i) c.c[i] = field_sub(F, c.c[i], qd[i]);
     }
   } else {
     // q is the reversal of rev(c) / rev(d) to precision k + 1; only the low
@@ -257,35 +259,33 @@ void half_divide(Engine<Mul>& E, HalfSpan& q, HalfSpan& c, HalfSpan d) {
   half_trim(c);
 }
 
-// Runs the remainder sequence of (R, S), deg R >= deg S, by single
-// elimination steps until the newest remainder S has degree below m (m = 0:
-// until it is zero); the rows of N (when given) follow R and S. In place; N's
-// entries need room for the cofactors of the last remainder.
-inline void half_eliminate(const Field& F, HalfSpan& R, HalfSpan& S, uint32_t m, HalfMatrix* N) {
-  while (S.n > m) {
-    const uint32_t ds = S.n - 1;
-    const uint32_t inv = field_inv(F, S.c[ds]);
-    while (R.n >= S.n) {
-      const uint32_t shift = R.n - S.n;
-      const uint32_t t = field_mul(F, R.c[R.n - 1], inv);
-      uint32_t* rc = R.c + shift;
-      for (uint32_t i = 0; i < ds; ++i) rc[i] = field_sub(F, rc[i], field_mul(F, t, S.c[i]));
-      --R.n;  // the top is gone
-      half_trim(R);
-      if (N) {
-        half_sub_scaled(F, N->e[0][0], t, shift, N->e[1][0]);
-        half_sub_scaled(F, N->e[0][1], t, shift, N->e[1][1]);
-      }
-    }
-    std::swap(R, S);
-    if (N) std::swap(N->e[0], N->e[1]);
+// One division step, (R, S) := (S, R mod S) for S nonzero, deg R >= deg S,
+// with N's rows (when given) following: row 0 := row 1, row 1 := row 0 - q
+// row 1. In place; N's entries need room for the new row.
+template <class Mul>
+void half_step(Engine<Mul>& E, HalfSpan& R, HalfSpan& S, HalfMatrix* N) {
+  ArenaMark step(E.ws.arena);
+  HalfSpan q = half_take(E.ws.arena, R.n - S.n + 1);
+  half_divide(E, q, R, S);
+  if (N) {
+    half_sub_mul(E, N->e[0][0], q, N->e[1][0]);
+    half_sub_mul(E, N->e[0][1], q, N->e[1][1]);
+    std::swap(N->e[0], N->e[1]);
   }
+  std::swap(R, S);
+}
+
+// Division steps from (R, S) until the newest remainder S has degree below m
+// (m = 0: until it is zero); as half_step.
+template <class Mul>
+void half_remainders(Engine<Mul>& E, HalfSpan& R, HalfSpan& S, uint32_t m, HalfMatrix* N) {
+  while (S.n > m) half_step(E, R, S, N);
 }
 
 // (c, d) := the consecutive remainders of a and b with deg c >= ceil(n / 2) >
 // deg d, n = deg a > deg b, and N (when given) := their matrix, (c, d) =
 // N (a, b). c and d need a.n words, N's entries n - ceil(n / 2) + 1; none
-// overlaps a or b. Elimination steps below degree base.
+// overlaps a or b. Plain division steps below degree base.
 template <class Mul>
 void half_gcd_matrix(Engine<Mul>& E, uint32_t base, HalfSpan a, HalfSpan b, HalfMatrix* N, HalfSpan& c,
                      HalfSpan& d) {
@@ -294,7 +294,7 @@ void half_gcd_matrix(Engine<Mul>& E, uint32_t base, HalfSpan a, HalfSpan b, Half
     half_copy(c, a.c, a.n);
     half_copy(d, b.c, b.n);
     if (N) half_set_identity(*N);
-    half_eliminate(E.field, c, d, m, N);
+    half_remainders(E, c, d, m, N);
     return;
   }
   ScratchArena& A = E.ws.arena;
@@ -310,18 +310,9 @@ void half_gcd_matrix(Engine<Mul>& E, uint32_t base, HalfSpan a, HalfSpan b, Half
     half_lift(E, c, d, c0, d0, R, a, b, m);
   }
   if (d.n > m) {
-    // One division step, (c, d) := (d, c mod d), whose quotient R takes on.
-    {
-      ArenaMark step(A);
-      HalfSpan q = half_take(A, c.n - d.n + 1);
-      half_divide(E, q, c, d);
-      std::swap(c, d);
-      if (N) {
-        half_sub_mul(E, R.e[0][0], q, R.e[1][0]);
-        half_sub_mul(E, R.e[0][1], q, R.e[1][1]);
-        std::swap(R.e[0], R.e[1]);
-      }
-    }
+    // One division step, (c, d) := (d, c mod d), whose quotient R takes on
+    // (only needed when N is).
+    half_step(E, c, d, N ? &R : nullptr);
     if (d.n > m) {
       // The second half from the tops above x^k, chosen so that their degree
       // 2 (l - m) halves to l - m and lifts back to m.
@@ -372,8 +363,8 @@ inline uint64_t gcd_half_words(uint64_t D) {
 template <class Mul>
 void Engine<Mul>::poly_gcd_half(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, uint32_t base) {
   const uint32_t top = a->deg > b->deg ? a->deg : b->deg;
-  if (a->deg == 0 || b->deg == 0 || top < base) {
-    poly_gcd_euclid(dest, a, b);  // constants, and degrees that elimination steps finish
+  if (a->deg == 0 || b->deg == 0) {
+    poly_gcd_euclid(dest, a, b);  // the answers for zero and constant operands
     return;
   }
   using detail::HalfSpan;
@@ -388,7 +379,7 @@ void Engine<Mul>::poly_gcd_half(PolyBlock* dest, const PolyBlock* a, const PolyB
   while (S.n > 0) {
     const uint32_t n = R.n - 1;
     if (n < base) {
-      detail::half_eliminate(field, R, S, 0, nullptr);
+      detail::half_remainders(*this, R, S, 0, nullptr);
       break;
     }
     if (S.n < R.n && S.n > n - n / 2) {
@@ -398,12 +389,7 @@ void Engine<Mul>::poly_gcd_half(PolyBlock* dest, const PolyBlock* a, const PolyB
       std::swap(S, Y);
       if (S.n == 0) break;
     }
-    {
-      ArenaMark step(A);
-      HalfSpan q = detail::half_take(A, R.n - S.n + 1);
-      detail::half_divide(*this, q, R, S);
-    }
-    std::swap(R, S);
+    detail::half_step(*this, R, S, nullptr);
   }
   KELBO_ROOM(dest, R.n);
   const uint32_t inv = field_inv(field, R.c[R.n - 1]);

@@ -32,22 +32,27 @@ naive::Poly random_of(std::mt19937_64& rng, std::size_t d) { return support::ran
 
 naive::Poly all_top(std::size_t d) { return naive::Poly(d + 1, support::current_prime - 1); }
 
-// A pair whose remainder sequence has quotients of degrees drawn from
-// [1, qmax], built upwards from a last remainder g until the degree reaches n.
+// A pair of degree n (> dg) whose remainder sequence has quotients of
+// degrees drawn from [1, qmax] (the last one cut to reach n exactly), built
+// upwards from the last remainder, of degree dg.
 std::pair<naive::Poly, naive::Poly> from_quotients(std::mt19937_64& rng, std::size_t n, std::size_t dg,
                                                    uint32_t qmax) {
   const uint64_t p = support::current_prime;
+  auto quotient = [&](std::size_t below) {
+    return random_of(rng, std::min<std::size_t>(support::random_degree(rng, 1, qmax), n - below));
+  };
   naive::Poly lo = random_of(rng, dg);
-  naive::Poly hi = naive::mul(lo, random_of(rng, support::random_degree(rng, 1, qmax)), p);
+  naive::Poly hi = naive::mul(lo, quotient(dg), p);
   while (hi.size() - 1 < n) {
-    naive::Poly next = naive::add(naive::mul(hi, random_of(rng, support::random_degree(rng, 1, qmax)), p), lo, p);
+    naive::Poly next = naive::add(naive::mul(hi, quotient(hi.size() - 1), p), lo, p);
     lo = std::move(hi);
     hi = std::move(next);
   }
   return {hi, lo};
 }
 
-// The operand pairs of degree about n that every form is checked on.
+// The operand pairs, the larger of degree n (n >= 2), that every form is
+// checked on.
 struct Shape {
   const char* what;
   std::pair<naive::Poly, naive::Poly> (*make)(std::mt19937_64& rng, std::size_t n);
@@ -73,8 +78,9 @@ const Shape shapes[] = {
        return std::pair{times(c, random_of(r, u)), times(c, random_of(r, u / 2))};
      }},
     {"common factor of degree n - 2", [](std::mt19937_64& r, std::size_t n) {
-       const naive::Poly c = random_of(r, n >= 3 ? n - 2 : 1);
-       return std::pair{times(c, random_of(r, 2)), times(c, random_of(r, 1))};
+       const std::size_t dc = n >= 3 ? n - 2 : 1;
+       const naive::Poly c = random_of(r, dc);
+       return std::pair{times(c, random_of(r, n - dc)), times(c, random_of(r, n - dc - 1))};
      }},
     {"equal operands", [](std::mt19937_64& r, std::size_t n) {
        const naive::Poly a = random_of(r, n);
@@ -158,8 +164,9 @@ TYPED_TEST(GcdHalfTest, MatchesEuclidForEveryShape) {
         const auto [a, b] = shape.make(rng, s.n);
         SCOPED_TRACE(std::string(shape.what) + ", n = " + std::to_string(s.n) + ", degrees " +
                      std::to_string(a.size() - 1) + " and " + std::to_string(b.size() - 1));
+        ASSERT_EQ(std::max(a.size(), b.size()), s.n + 1);
         const naive::Poly want = naive::gcd(a, b, p);
-        EngineScope<E> scope(p, static_cast<uint32_t>(std::max(a.size(), b.size()) - 1));
+        EngineScope<E> scope(p, static_cast<uint32_t>(s.n));
         ASSERT_TRUE(scope.ok());
         for (uint32_t bs : s.bases) {
           ASSERT_TRUE(gcd_is(*scope, Form::half, bs, a, b, want, bs == s.bases[0])) << "base " << bs;
@@ -211,7 +218,7 @@ TYPED_TEST(GcdHalfTest, DispatchAcrossTheCrossover) {
         support::use_prime(p);
         auto [a, b] = shape.make(rng, n);
         SCOPED_TRACE(std::string(shape.what) + ", n = " + std::to_string(n));
-        EngineScope<E> scope(p, static_cast<uint32_t>(std::max(a.size(), b.size()) - 1));
+        EngineScope<E> scope(p, static_cast<uint32_t>(n));
         ASSERT_TRUE(scope.ok());
         ASSERT_TRUE(gcd_is(*scope, Form::dispatch, 0, a, b, naive::gcd(a, b, p)));
       }
@@ -239,8 +246,8 @@ TYPED_TEST(GcdHalfTest, FitsTheArenaItDeclares) {
       for (const Shape& shape : shapes) {
         support::use_prime(p);
         const auto [a, b] = shape.make(rng, D);
-        if (std::max(a.size(), b.size()) > D + 1) continue;  // the shape overshot the workspace's degree
         SCOPED_TRACE(shape.what);
+        ASSERT_EQ(std::max(a.size(), b.size()), D + 1);
         const naive::Poly want = naive::gcd(a, b, p);
         for (uint32_t bs : {1u, 8u, kelbo::gcd_half_base}) {
           ASSERT_TRUE(gcd_is(*scope, Form::half, bs, a, b, want, false)) << "base " << bs;
