@@ -26,7 +26,7 @@ namespace kelbo {
 // poly_gcd takes the half-gcd when the larger degree is at least this, and
 // the half-gcd takes plain division steps below gcd_half_base (both measured
 // by bench/gcd_bench.cpp).
-inline constexpr uint32_t gcd_half_crossover = 48;
+inline constexpr uint32_t gcd_half_crossover = 40;
 inline constexpr uint32_t gcd_half_base = 128;
 
 // A divisor g of degree m >= 1 (trimmed, monic wherever the program builds

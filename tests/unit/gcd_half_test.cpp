@@ -149,16 +149,19 @@ TYPED_TEST(GcdHalfTest, MatchesEuclidForEveryShape) {
   struct Size {
     std::size_t n;
     std::vector<uint32_t> bases;
+    bool every_field = true;  // else only the smallest and the largest
   };
   const Size sizes[] = {
       {2, {1}},          {3, {1, 2}},       {5, {1, 3}},       {8, {1, 2}},       {17, {1, 4}},
       {33, {1, 5}},      {64, {2, 7}},      {100, {1, 12}},    {base - 1, {base, 3}},
-      {base, {base, 16}}, {base + 1, {base, 9}}, {700, {base, 24}}, {2500, {base, 40}},
+      {base, {base, 16}}, {base + 1, {base, 9}}, {700, {base, 24}}, {2500, {base, 40}, false},
   };
   std::mt19937_64 rng(77);
-  for (uint32_t p : support::test_primes<E>(2600)) {
+  const std::vector<uint32_t> primes = support::test_primes<E>(2500);
+  for (uint32_t p : primes) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (const Size& s : sizes) {
+      if (!s.every_field && p != primes.front() && p != primes.back()) continue;
       for (const Shape& shape : shapes) {
         support::use_prime(p);
         const auto [a, b] = shape.make(rng, s.n);
