@@ -29,8 +29,9 @@ namespace detail {
 // Quotients of degree below this are found from the tops by schoolbook steps
 // and multiply the divisor and matrix entries by the schoolbook product;
 // longer ones come through the reversed inverse and multiply by the engine's
-// product.
-inline constexpr uint32_t half_short_quotient = 32;
+// product. (Division steps of either kind timed about even near degree 64
+// to 96, for divisors of degree 100 and 1000.)
+inline constexpr uint32_t half_short_quotient = 64;
 
 // A polynomial on the arena: coefficients c[0 .. n), c[n - 1] != 0; zero has
 // n = 0. room: the words c has (what a view of part of another span may use).

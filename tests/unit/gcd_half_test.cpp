@@ -108,8 +108,8 @@ const Shape shapes[] = {
     {"quotients of degree 1 to 3 down to a gcd of degree n / 8", [](std::mt19937_64& r, std::size_t n) {
        return from_quotients(r, n, n / 8, 3);
      }},
-    {"quotients of degree 1 to 40 down to a gcd of degree 2", [](std::mt19937_64& r, std::size_t n) {
-       return from_quotients(r, n, 2, 40);
+    {"quotients of degree 1 to 100 down to a gcd of degree 2", [](std::mt19937_64& r, std::size_t n) {
+       return from_quotients(r, n, 2, 100);
      }},
 };
 
