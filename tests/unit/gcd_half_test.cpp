@@ -2,7 +2,7 @@
 // remainder sequence (coprime pairs, planted common factors of every size,
 // equal operands, a divisor of the other, all coefficients p - 1, unbalanced
 // degrees, quotients of chosen degrees), at degrees on both sides of the
-// elimination base and of poly_gcd's crossover, on both engines, with every
+// half-gcd's base and of poly_gcd's crossover, on both engines, with every
 // destination, the operands left as they were and the arena given back.
 #include <gtest/gtest.h>
 
