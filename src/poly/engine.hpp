@@ -24,6 +24,12 @@
 
 namespace kelbo {
 
+// poly_gcd takes the half-gcd when the larger degree is at least this, and
+// the half-gcd takes plain division steps below gcd_half_base (both measured
+// by bench/gcd_bench.cpp).
+inline constexpr uint32_t gcd_half_crossover = 40;
+inline constexpr uint32_t gcd_half_base = 128;
+
 // A divisor g of degree m >= 1 (trimmed, monic wherever the program builds
 // one), owned by the Modulus, with v, the inverse of its reversal as a power
 // series to precision q + 1, q = L - m, for dividends of degree up to L.
@@ -161,8 +167,15 @@ struct Engine {
   void poly_div_exact(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
   // dest := gcd(a, b), monic, except that gcd(0, b) = b and gcd(a, 0) = a for
   // a nonconstant a. a and b trimmed; dest may be a or b and needs
-  // max(deg a, deg b) + 1 slots.
+  // max(deg a, deg b) + 1 slots. By poly_gcd_euclid below degree
+  // gcd_half_crossover, by poly_gcd_half from it on.
   void poly_gcd(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+  // The same gcd by single elimination steps, O(n^2); room and aliasing as
+  // for poly_gcd.
+  void poly_gcd_euclid(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b);
+  // The same gcd by the half-gcd, O(M(n) log n), with plain division steps
+  // for the stretches of degree below base; room and aliasing as for poly_gcd.
+  void poly_gcd_half(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, uint32_t base);
 
   // result := base^e. deg(base) * e <= D; result needs that + 1 slots and may
   // be base.

@@ -9,6 +9,7 @@
 #include "poly/divide.hpp"
 #include "poly/engine.hpp"
 #include "poly/gcd.hpp"
+#include "poly/gcd_half.hpp"
 #include "poly/mul.hpp"
 #include "poly/power.hpp"
 
@@ -55,11 +56,12 @@ uint64_t Engine<Mul>::arena_need(uint32_t D) {
   const uint64_t build = span1 + newton;                                  // rev(g)
   const uint64_t div_exact = 2 * span1 + std::max(newton, quotient);      // rev(b), its inverse
   const uint64_t gcd = 2 * block1;                                        // the two remainders
+  const uint64_t gcd_half = detail::gcd_half_words(d) + product;
   const uint64_t pow = 2 * block1 + mul;                                  // running square, result
   const uint64_t powmod = 2 * block1 + mulmod;  // also x^e: one block and mulmod
   const uint64_t m = ceil_sqrt(D);
   const uint64_t compose = comp_arena_words(d, m) + mulmod;
-  return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, pow, powmod, compose});
+  return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, gcd_half, pow, powmod, compose});
 }
 
 template <class Mul>

@@ -1,13 +1,22 @@
-// The greatest common divisor by a plain remainder sequence.
+// The greatest common divisor: a plain remainder sequence below the
+// crossover degree, the half-gcd from it on.
 #pragma once
 #include <utility>
 
 #include "poly/engine.hpp"
+#include "poly/gcd_half.hpp"
 
 namespace kelbo {
 
 template <class Mul>
 void Engine<Mul>::poly_gcd(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
+  const uint32_t top = a->deg > b->deg ? a->deg : b->deg;
+  if (top < gcd_half_crossover) poly_gcd_euclid(dest, a, b);
+  else poly_gcd_half(dest, a, b, gcd_half_base);
+}
+
+template <class Mul>
+void Engine<Mul>::poly_gcd_euclid(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
   if (a->deg == 0) {
     if ((*a)[0] != 0) poly_set_constant(dest, 1);
     else poly_copy(dest, b);
