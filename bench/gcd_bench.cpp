@@ -15,7 +15,7 @@
 #include "field/field.hpp"
 #include "field/poly_block.hpp"
 #include "poly/engine.hpp"
-#include "poly/karatsuba_mul.hpp"
+#include "fft/karatsuba_mul.hpp"
 
 namespace {
 

@@ -80,6 +80,23 @@ inline uint32_t largest_fft_prime(uint32_t D) {
   return static_cast<uint32_t>(p);
 }
 
+// The largest prime p for which `primes` transform primes are exact for every
+// product whose shorter operand has `len` coefficients: (p - 1)^2 len below
+// the product of the first `primes` transform primes. The fields where one
+// more coefficient or one more unit of p takes one more prime.
+inline uint32_t transform_prime_limit(uint64_t len, int primes) {
+  const uint64_t q[3] = {943718401u, 918552577u, 880803841u};
+  unsigned __int128 bound = 1;
+  for (int i = 0; i < primes; ++i) bound *= q[i];
+  uint64_t p = 2;
+  for (uint64_t step = uint64_t{1} << 31; step; step >>= 1) {
+    const unsigned __int128 c = p + step;
+    if (c < (uint64_t{1} << 31) && (c - 1) * (c - 1) * len < bound) p += step;
+  }
+  while (!is_prime(p)) --p;
+  return static_cast<uint32_t>(p);
+}
+
 // The fields an engine is tested over for degrees up to D: GF(2), GF(3), a
 // mid-sized prime and the largest prime the engine accepts (2^31 - 1 for
 // Karatsuba; for the FFT engine 101 and the largest prime the transform takes).

@@ -116,8 +116,10 @@ template <class E>
 TYPED_TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
   using E = TypeParam;
   std::mt19937_64 rng(13);
-  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 150};
-  for (uint32_t p : support::test_primes<E>(150)) {
+  // Around the table crossover (64) and where the divisor's kept spectrum wraps
+  // its top coefficient (lengths 96, 128, 192, 256).
+  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257};
+  for (uint32_t p : support::test_primes<E>(257)) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t m : degrees) {
       SCOPED_TRACE("m = " + std::to_string(m));
