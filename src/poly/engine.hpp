@@ -105,6 +105,7 @@ struct Workspace {
 
 template <class Mul>
 struct Engine {
+  using Policy = Mul;
   Field field{};
   Kernels kernels = kernels_detect();
   Random rng{};

@@ -36,4 +36,12 @@ std::string run_commands_input(const uint8_t* data, std::size_t size);
 // independently. Empty when all is well.
 std::string run_parser_input(const uint8_t* data, std::size_t size);
 
+// Byte 0 picks the prime (bits 0-3), the "--fft" engine (bit 4), operands of
+// all coefficients p - 1 (bit 5), the portable kernels (bit 6) and the GF(2)
+// engine against the general one (bit 7); byte 1 the operation; bytes 2-5
+// two degrees below 2600; bytes 6-9 the seed of the operands. Runs one
+// operation by its fast form and checks it against the plain form and the
+// naive reference. Empty when all agree.
+std::string run_arith_input(const uint8_t* data, std::size_t size);
+
 }  // namespace fuzzref

@@ -43,5 +43,7 @@ TEST(FuzzReplay, CommandSeedsAgreeWithReference) { replay("corpus/commands", fuz
 TEST(FuzzReplay, CommandFindingsStayFixed) { replay("regressions/commands", fuzzref::run_commands_input, false); }
 TEST(FuzzReplay, ParserSeedsAgreeWithReference) { replay("corpus/parser", fuzzref::run_parser_input, true); }
 TEST(FuzzReplay, ParserFindingsStayFixed) { replay("regressions/parser", fuzzref::run_parser_input, false); }
+TEST(FuzzReplay, ArithmeticSeedsAgreeWithReference) { replay("corpus/arith", fuzzref::run_arith_input, true); }
+TEST(FuzzReplay, ArithmeticFindingsStayFixed) { replay("regressions/arith", fuzzref::run_arith_input, false); }
 
 }  // namespace
