@@ -10,6 +10,7 @@
 // fixed seed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -50,8 +51,9 @@ struct Setup {
   std::mt19937_64 rng;
   Polynomial f, a, b;
   std::optional<kelbo::Modulus> M;
-  Setup(uint32_t p, uint32_t D)
-      : ok(e.workspace_init(kelbo::field_make(p), D, {})),
+  // The workspace is set up for degree W (at least D).
+  Setup(uint32_t p, uint32_t D, uint32_t W = 0)
+      : ok(e.workspace_init(kelbo::field_make(p), std::max(D, W), {})),
         rng(1000 + D),
         f(random_poly(rng, D, p, true)),
         a(random_poly(rng, D - 1, p)),
@@ -140,6 +142,30 @@ void BM_FrobeniusStep(benchmark::State& state) {
   for (auto _ : state) s.e.frobenius_apply(dest.get(), s.a.get(), F, *s.M);
 }
 
+// The Modulus of f for dividends up to degree L = D + range(2): the reversed
+// inverse to L - D + 1 terms and the remainder set-up.
+template <class Mul>
+void BM_ModulusBuild(benchmark::State& state) {
+  const uint32_t L = degree(state) + static_cast<uint32_t>(state.range(2));
+  Setup<Mul> s(prime(state), degree(state), L);
+  if (!usable(state, s)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(s.e.modulus_build(s.f, L));
+}
+
+// dest := (a f) / f for a of degree range(2): an exact quotient of degree
+// range(2) by a divisor of degree D.
+template <class Mul>
+void BM_DivExact(benchmark::State& state) {
+  Setup<Mul> s(prime(state), degree(state), static_cast<uint32_t>(state.range(2)));
+  if (!usable(state, s)) return;
+  Polynomial q = random_poly(s.rng, static_cast<uint32_t>(state.range(2)), prime(state));
+  Polynomial f = random_poly(s.rng, degree(state), prime(state));
+  Polynomial qf = kelbo::poly_new(q->deg + f->deg);
+  s.e.poly_mul(qf.get(), q.get(), f.get());
+  Polynomial dest = kelbo::poly_new(q->deg);
+  for (auto _ : state) s.e.poly_div_exact(dest.get(), qf.get(), f.get());
+}
+
 // dest := gcd(a, b) of two random polynomials of degree D - 1.
 template <class Mul>
 void BM_Gcd(benchmark::State& state) {
@@ -175,6 +201,22 @@ BENCHMARK_TEMPLATE(BM_ComposeKept, KaratsubaMul)
 BENCHMARK_TEMPLATE(BM_FrobeniusStep, KaratsubaMul)
     ->Apply([](auto* b) { grid_methods(b, {0, 1}, 10000); })
     ->ArgNames({"deg", "p", "compose"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ModulusBuild, KaratsubaMul)
+    ->Apply([](auto* b) {
+      for (int64_t p : {3, 65521, 2147483647})
+        for (int64_t d : {4, 20, 100, 1000})
+          for (int64_t q : {8, 16, 32, 48, 64, 96, 128, 192, 256}) b->Args({d, p, q});
+    })
+    ->ArgNames({"deg", "p", "extra"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_DivExact, KaratsubaMul)
+    ->Apply([](auto* b) {
+      for (int64_t p : {3, 65521, 2147483647})
+        for (int64_t d : {4, 16, 24, 32, 48, 64, 100, 1000})
+          for (int64_t q : {4, 16, 24, 32, 48, 64, 100, 1000}) b->Args({d, p, q});
+    })
+    ->ArgNames({"deg", "p", "quot"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Gcd, KaratsubaMul)->Apply(grid)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include "field/poly_block.hpp"
 #include "poly/engine.hpp"
 #include "fft/karatsuba_mul.hpp"
+#include "poly/mul_karatsuba.hpp"
 
 namespace {
 
@@ -57,8 +58,8 @@ void BM_TransformMul(benchmark::State& state) {
                    " k=" + std::to_string(kelbo::transform_primes_for(s.set, D + 1)) + (avx2 ? " avx2" : " portable"));
 }
 
-// The same product by the engine's Karatsuba poly_mul, with its workspace set
-// up for degree D.
+// The same product by Karatsuba alone (the method the transform takes over
+// from), in the scratch of a workspace set up for degree D.
 void BM_KaratsubaMul(benchmark::State& state) {
   const auto D = static_cast<uint32_t>(state.range(0));
   const auto p = static_cast<uint32_t>(state.range(1));
@@ -76,7 +77,7 @@ void BM_KaratsubaMul(benchmark::State& state) {
   a[D] = b[D] = 1;
   a->deg = b->deg = D;
   for (auto _ : state) {
-    E.poly_mul(z.get(), a.get(), b.get());
+    kelbo::poly_mul_karatsuba(E.field, E.kernels, E.ws.arena, z->coeffs(), a->coeffs(), D + 1, b->coeffs(), D + 1);
     benchmark::DoNotOptimize(z[0]);
   }
 

@@ -4,6 +4,7 @@
 #include "poly/engine.hpp"
 #include "poly/mul.hpp"
 #include "poly/rem_table.hpp"
+#include "poly/series_divide.hpp"
 
 namespace kelbo {
 
@@ -11,11 +12,20 @@ namespace detail {
 
 // v := the inverse of r (m + 1 coefficients, r_0 != 0) as a power series to
 // precision q + 1, by Newton's iteration v = 2v - v^2 r, doubling the
-// precision C each round; only r_0 .. r_min(C, m) take part in a round. v has
-// room for q + 1 coefficients; returns v's length with its zero top left out.
+// precision C each round; only r_0 .. r_min(C, m) take part in a round. Short
+// inverses come from the plain recurrence instead (the same coefficients). v
+// has room for q + 1 coefficients; returns v's length with its zero top left
+// out.
 template <class Mul>
 uint32_t reversed_inverse(Engine<Mul>& E, uint32_t* v, const uint32_t* r, uint32_t m, uint32_t q) {
   const Field& F = E.field;
+  if (series_divide_work(uint64_t{q} + 1, uint64_t{m} + 1) <= series_inverse_max_work) {
+    const uint32_t one = 1;
+    series_divide(F, v, &one, 1, r, m + 1, q + 1);
+    uint32_t lv = q + 1;
+    while (lv > 1 && v[lv - 1] == 0) --lv;
+    return lv;
+  }
   ArenaMark mark(E.ws.arena);
   uint32_t* b = arena_take(E.ws.arena, 2 * q + 1);
   uint32_t* w = arena_take(E.ws.arena, q + m + 1);
@@ -166,6 +176,18 @@ void Engine<Mul>::poly_div_exact(PolyBlock* dest, const PolyBlock* a, const Poly
   const uint32_t k = n - m;
   uint32_t* r = arena_take(ws.arena, m + 1);
   for (uint32_t c = 0; c <= m; ++c) r[m - c] = (*b)[c];
+  if (series_divide_work(uint64_t{k} + 1, uint64_t{m} + 1) <= series_divide_max_work) {
+    // The reversed quotient is rev(a) / rev(b) to k + 1 terms.
+    uint32_t* ra = arena_take(ws.arena, k + 1);
+    uint32_t* rq = arena_take(ws.arena, k + 1);
+    for (uint32_t j = 0; j <= k; ++j) ra[j] = (*a)[n - j];
+    series_divide(field, rq, ra, k + 1, r, m + 1, k + 1);
+    KELBO_ROOM(dest, k + 1);
+    for (uint32_t i = 0; i <= k; ++i) (*dest)[i] = rq[k - i];
+    dest->deg = k;
+    poly_trim(dest);
+    return;
+  }
   uint32_t* v = arena_take(ws.arena, k + 1);
   const uint32_t lv = detail::reversed_inverse(*this, v, r, m, k);
   detail::quotient_by_inverse(*this, dest, a, m, v, lv);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "poly/series_divide.hpp"
 #include "support/engines.hpp"
 
 namespace {
@@ -39,15 +40,32 @@ naive::Poly truncated(naive::Poly a, std::size_t n) {
 // A divisor of degree m, monic or not.
 naive::Poly divisor(std::mt19937_64& rng, std::size_t m, bool monic) { return support::random_poly(rng, m, monic); }
 
+// The longest quotient (in coefficients) by a divisor of degree m that the
+// plain recurrence takes within `work`.
+std::size_t last_plain_length(std::size_t m, uint64_t work) {
+  std::size_t n = 1;
+  while (kelbo::series_divide_work(n + 1, m + 1) <= work) ++n;
+  return n;
+}
+
 TYPED_TEST(DivideTest, ReversedInverseToEveryPrecision) {
   using E = TypeParam;
   const std::size_t degrees[] = {1, 2, 3, 5, 12, 40, 100};
   const std::size_t precisions[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100, 257};
+  // Beside the grid: each side of the switch from the plain recurrence to
+  // Newton's iteration, for short, middling and long divisors.
+  std::vector<std::pair<std::size_t, std::size_t>> shapes;
+  for (std::size_t m : {3, 100, 1000}) {
+    const std::size_t q = last_plain_length(m, kelbo::series_inverse_max_work) - 1;
+    shapes.insert(shapes.end(), {{m, q}, {m, q + 1}});
+  }
+  for (std::size_t m : degrees)
+    for (std::size_t q : precisions) shapes.emplace_back(m, q);
   std::mt19937_64 rng(12);
-  for (uint32_t p : support::test_primes<E>(257)) {
+  for (uint32_t p : support::test_primes<E>(3000)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    for (std::size_t m : degrees) {
-      for (std::size_t q : precisions) {
+    for (auto [m, q] : shapes) {
+      {
         SCOPED_TRACE("m = " + std::to_string(m) + ", q = " + std::to_string(q));
         EngineScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
         ASSERT_TRUE(scope.ok());
@@ -257,11 +275,17 @@ TYPED_TEST(DivideTest, ProductModuloAModulus) {
 TYPED_TEST(DivideTest, ExactQuotients) {
   using E = TypeParam;
   std::mt19937_64 rng(17);
-  const std::pair<std::size_t, std::size_t> shapes[] = {{0, 0}, {0, 7}, {1, 0}, {1, 1}, {3, 9},  {12, 12},
-                                                        {13, 1}, {40, 60}, {97, 3}, {150, 150}, {299, 1}};
-  for (uint32_t p : support::test_primes<E>(300)) {
+  std::vector<std::pair<std::size_t, std::size_t>> shapes = {{0, 0},  {0, 7},  {1, 0},     {1, 1},   {3, 9},
+                                                             {12, 12}, {13, 1}, {40, 60}, {97, 3}, {150, 150},
+                                                             {299, 1}, {300, 300}};
+  // Each side of the switch from the plain recurrence to Newton's iteration.
+  for (std::size_t m : {60, 240}) {
+    const std::size_t k = last_plain_length(m, kelbo::series_divide_max_work) - 1;
+    shapes.insert(shapes.end(), {{m, k}, {m, k + 1}});
+  }
+  for (uint32_t p : support::test_primes<E>(1000)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 300);
+    EngineScope<E> scope(p, 1000);
     ASSERT_TRUE(scope.ok());
     for (auto [m, k] : shapes) {
       SCOPED_TRACE("deg b = " + std::to_string(m) + ", quotient degree " + std::to_string(k));
