@@ -43,5 +43,11 @@ TEST(FuzzReplay, CommandSeedsAgreeWithReference) { replay("corpus/commands", fuz
 TEST(FuzzReplay, CommandFindingsStayFixed) { replay("regressions/commands", fuzzref::run_commands_input, false); }
 TEST(FuzzReplay, ParserSeedsAgreeWithReference) { replay("corpus/parser", fuzzref::run_parser_input, true); }
 TEST(FuzzReplay, ParserFindingsStayFixed) { replay("regressions/parser", fuzzref::run_parser_input, false); }
+TEST(FuzzReplay, KnownFactorSeedsAgreeWithReference) {
+  replay("corpus/known_factors", fuzzref::run_known_factors_input, true);
+}
+TEST(FuzzReplay, KnownFactorFindingsStayFixed) {
+  replay("regressions/known_factors", fuzzref::run_known_factors_input, false);
+}
 
 }  // namespace
