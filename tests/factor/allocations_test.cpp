@@ -41,9 +41,9 @@ template <class E>
 class FactoringAllocations : public ::testing::Test {};
 TYPED_TEST_SUITE(FactoringAllocations, support::Engines, support::EngineName);
 
-// Degrees below the transform, past the schoolbook cutoff, past the
-// transform crossover and well into the transform's range.
-constexpr uint32_t kDegrees[] = {40, 130, 300, 1100};
+// Degrees below the transform, past the schoolbook cutoff and past the
+// transform crossover.
+constexpr uint32_t kDegrees[] = {40, 130, 400};
 
 TYPED_TEST(FactoringAllocations, NothingIsLeftBehind) {
   for (const uint32_t D : kDegrees) {

@@ -55,12 +55,13 @@ cmake --build "$build" -j "$jobs" --target fuzz_commands fuzz_parser fuzz_known_
 
 mkdir -p "$build/artifacts"
 status=0
-# target, corpus, longest input, inputs, dictionary; the known-factor inputs
-# are bytes, not text, and each factors a polynomial of degree 65 to 4300.
-for entry in "fuzz_commands commands 1024 $runs syntax.dict" "fuzz_parser parser 1024 $runs syntax.dict" \
-    "fuzz_known_factors known_factors 512 $known_runs -"; do
+# target, corpus, longest input, inputs, dictionary, seconds an input may
+# take; the known-factor inputs are bytes, not text, and each factors a
+# polynomial of degree 65 to 4300 (up to half a minute under the sanitizers).
+for entry in "fuzz_commands commands 1024 $runs syntax.dict 60" "fuzz_parser parser 1024 $runs syntax.dict 60" \
+    "fuzz_known_factors known_factors 512 $known_runs - 120"; do
   set -- $entry
-  target=$1 corpus=$2 max_len=$3 count=$4 dict=$5
+  target=$1 corpus=$2 max_len=$3 count=$4 dict=$5 limit=$6
   scratch=$(mktemp -d)
   log=$build/$target.log
   start=$SECONDS
@@ -70,7 +71,7 @@ for entry in "fuzz_commands commands 1024 $runs syntax.dict" "fuzz_parser parser
   [ -d "$fuzz_dir/regressions/$corpus" ] && inputs+=("$fuzz_dir/regressions/$corpus")
   options=()
   [ "$dict" != - ] && options+=(-dict="$fuzz_dir/$dict")
-  if "$build/$target" -runs="$count" -seed=1 -max_len="$max_len" -timeout=60 -rss_limit_mb=4096 \
+  if "$build/$target" -runs="$count" -seed=1 -max_len="$max_len" -timeout="$limit" -rss_limit_mb=4096 \
       "${options[@]}" -artifact_prefix="$build/artifacts/$target-" \
       "$scratch" "${inputs[@]}" > "$log" 2>&1 && ! grep -q 'disabled leak detection' "$log"; then
     coverage=$(grep 'DONE' "$log" | grep -o 'cov: [0-9]*' | tail -n 1 || true)

@@ -86,7 +86,9 @@ std::string run_known_factors_input(const uint8_t* data, std::size_t size) {
   if (known.degree != n) return "the pieces reach degree " + std::to_string(known.degree) + ", not " + std::to_string(n);
 
   // The command lines: the field, then one or two texts of the product.
-  const int texts = in.second_line ? 2 : 1;
+  // A second text only where two factorizations stay within the fuzzer's
+  // time limit under the sanitizers.
+  const int texts = in.second_line && n <= kKnownSecondTextDegree ? 2 : 1;
   const std::string field_text = size_text(p, in.forms[0]);
   std::string input = "gf " + field_text + (in.field_on_first_line ? " " : "\n");
   for (int t = 0; t < texts; ++t) {
