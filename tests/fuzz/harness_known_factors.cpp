@@ -38,6 +38,8 @@ struct KnownInput {
   std::vector<PieceSpec> specs;
 };
 
+// Multiplicities a piece can ask for: powers of 2 and 3 and sums of them reach
+// the square-free stage's p-th roots in the smallest fields.
 constexpr uint32_t kMultiplicityTable[16] = {1, 1, 1, 1, 1, 1, 2, 2, 3, 3, 4, 5, 8, 9, 16, 27};
 
 KnownInput read_input(const uint8_t* data, std::size_t size) {

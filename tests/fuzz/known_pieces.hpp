@@ -42,7 +42,7 @@ uint64_t fft_largest_prime(uint32_t D);
 struct PieceSpec {
   uint32_t degree = 1;
   uint32_t multiplicity = 1;
-  uint8_t variant = 0;  // how later copies are derived from the first
+  uint8_t variant = 0;  // later copies: bit 0 reversed, bit 1 found afresh (degree <= 12)
   uint8_t seed = 0;
 };
 
@@ -64,10 +64,11 @@ struct KnownFactorization {
 };
 
 // The pieces' degrees and multiplicities cycle through specs (fresh copies
-// in each round) until the degree reaches target, or one piece more would
-// pass it by more than a piece's degree; a first copy is a monic irreducible
-// found from its seed, a later copy the first under x -> u x + c, reversed
-// or not. Equal pieces are merged. specs must not be empty.
+// in each round) until the degree reaches target; a multiplicity that would
+// pass it by more than the piece's degree is lowered. A first copy is a monic
+// irreducible found from its seed, a later copy the first under x -> u x + c,
+// reversed or not (or found afresh, see PieceSpec). Equal pieces are merged.
+// specs must not be empty.
 KnownFactorization build_known(uint64_t p, uint64_t lead, const std::vector<PieceSpec>& specs, uint32_t target);
 
 // The degrees and multiplicities only, to pick a field that depends on the
