@@ -71,6 +71,8 @@ for entry in "fuzz_commands commands 1024 $runs syntax.dict 60" "fuzz_parser par
   [ -d "$fuzz_dir/regressions/$corpus" ] && inputs+=("$fuzz_dir/regressions/$corpus")
   options=()
   [ "$dict" != - ] && options+=(-dict="$fuzz_dir/$dict")
+  # Slow inputs never let libFuzzer lengthen its inputs step by step.
+  [ "$target" = fuzz_known_factors ] && options+=(-len_control=0)
   if "$build/$target" -runs="$count" -seed=1 -max_len="$max_len" -timeout="$limit" -rss_limit_mb=4096 \
       "${options[@]}" -artifact_prefix="$build/artifacts/$target-" \
       "$scratch" "${inputs[@]}" > "$log" 2>&1 && ! grep -q 'disabled leak detection' "$log"; then

@@ -12,7 +12,7 @@ namespace fuzzref {
 // input stays cheap to factor and to check.
 inline constexpr uint32_t kMaxFuzzDegree = 64;
 // Over GF(2) and GF(3) the parser harness may also take degree bounds from
-// here to kLargeDegreeFrom + 31, where products split by Karatsuba.
+// here to kLargeDegreeFrom + 31, past the schoolbook product's cutoff.
 inline constexpr uint32_t kLargeDegreeFrom = 96;
 
 // The fields an input can start in: small ones where factors are plentiful,
