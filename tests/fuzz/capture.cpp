@@ -1,8 +1,25 @@
 #include "capture.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace fuzzref {
+
+std::FILE* memory_file(const std::string& input) {
+  const int fd = memfd_create("fuzz-input", 0);
+  if (fd < 0) std::abort();
+  for (std::size_t done = 0; done < input.size();) {
+    const ssize_t n = write(fd, input.data() + done, input.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  lseek(fd, 0, SEEK_SET);
+  std::FILE* in = fdopen(fd, "r");
+  if (!in) std::abort();
+  return in;
+}
 
 StreamCapture::StreamCapture() : saved_out_(stdout), saved_err_(stderr) {
   std::fflush(stdout);

@@ -1,12 +1,17 @@
-// Catches what the program writes to standard output and standard error
-// while a harness runs it in-process, so the text can be compared and the
-// fuzzer's own console stays quiet. Sanitizer reports bypass the C streams
-// and still reach the terminal.
+// The program's streams while a harness runs it in-process: standard input
+// from memory, and what it writes to standard output and standard error
+// caught, so the text can be compared and the fuzzer's own console stays
+// quiet. Sanitizer reports bypass the C streams and still reach the terminal.
 #pragma once
 #include <cstdio>
 #include <string>
 
 namespace fuzzref {
+
+// The input loop reads the descriptor beneath its stream, so the input sits
+// in an in-memory file with a real descriptor, read from its start. The
+// caller closes it.
+std::FILE* memory_file(const std::string& input);
 
 class StreamCapture {
  public:

@@ -12,7 +12,7 @@ namespace fuzzref {
 // input stays cheap to factor and to check.
 inline constexpr uint32_t kMaxFuzzDegree = 64;
 // Over GF(2) and GF(3) the parser harness may also take degree bounds from
-// here to kLargeDegreeFrom + 31, where products split by Karatsuba.
+// here to kLargeDegreeFrom + 31, past the schoolbook product's cutoff.
 inline constexpr uint32_t kLargeDegreeFrom = 96;
 
 // The fields an input can start in: small ones where factors are plentiful,
@@ -43,5 +43,28 @@ std::string run_parser_input(const uint8_t* data, std::size_t size);
 // operation by its fast form and checks it against the plain form and the
 // naive reference. Empty when all agree.
 std::string run_arith_input(const uint8_t* data, std::size_t size);
+
+// The known-factor target's header length and smallest degree.
+inline constexpr std::size_t kKnownHeaderBytes = 6;
+inline constexpr uint32_t kMinKnownDegree = 65;
+// The largest degree written as a second text as well.
+inline constexpr uint32_t kKnownSecondTextDegree = 2048;
+
+// A product of known irreducible pieces of degree 1 to 32, of degree
+// kMinKnownDegree to about 4300, written as one or two long texts and run
+// through the program's input loop. Byte 0: the engine (bit 0), the verbosity
+// (bits 1-2; 3 means 2 with the portable product forms), the field class
+// (bits 3-5, see known_pieces.hpp), the "gf" command on the first text's line
+// (bit 6), a second text up to degree kKnownSecondTextDegree (bit 7). Byte 1
+// picks the prime in its class; bytes 2 and 3 the text forms of the two texts
+// (bits 0-5, see text_forms.hpp) and their coefficient padding (bits 6-7);
+// byte 4 the degree to reach, kMinKnownDegree + b^4 / 10^6; byte 5 the
+// leading coefficient (bits 0-3) and how far the first text's degree bound
+// passes the degree (bits 4-7, k^3). Then three bytes per piece: degree - 1
+// (bits 0-4) and how later copies vary (bits 5-7); the multiplicity (bits
+// 0-3, through a table) and seed bits (4-7); the seed. The pieces cycle until
+// the degree is reached. Empty when the program prints the known
+// factorization and the expected messages.
+std::string run_known_factors_input(const uint8_t* data, std::size_t size);
 
 }  // namespace fuzzref

@@ -96,7 +96,9 @@ std::string general_case(E& e, uint32_t p, uint32_t op, uint32_t da, uint32_t db
   const kelbo::Field& F = e.field;
   const Poly a = random_poly(rng, da, p, full), b = random_poly(rng, db, p, full);
   const Polynomial A = block_of(a), B = block_of(b);
-  Polynomial R = kelbo::poly_new(2 * (da + db) + 2);
+  // Room for every result below, the gcds of the products by c (degree < 40)
+  // included.
+  Polynomial R = kelbo::poly_new(2 * (da + db) + 80);
   switch (op) {
     case 0: {  // the product by the engine, and by Karatsuba and the transform directly
       e.poly_mul(R.get(), A.get(), B.get());
@@ -249,7 +251,9 @@ std::string run_arith_input(const uint8_t* data, std::size_t size) {
   const uint32_t da = in.number(2600), db = in.number(2600);
   std::mt19937_64 rng(static_cast<uint64_t>(in.number(0xFFFF)) << 16 | in.number(0xFFFF));
   if (packed) return gf2_case(op, da, db, rng);
-  const uint32_t D = 2 * std::max(da, db) + 2;
+  // The workspace covers operands of degree up to max(da, db) + 39 (the gcd
+  // case) and their products.
+  const uint32_t D = 2 * (std::max(da, db) + 40) + 2;
   if (fft) {
     kelbo::Engine<kelbo::PrimalFftMul> e;
     if (!e.workspace_init(kelbo::field_make(p), D, {})) return {};

@@ -1,8 +1,5 @@
 // The whole command interpreter, fed through the program's own input loop,
 // against the reference interpreter.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +13,7 @@
 #include "harness.hpp"
 #include "reference/factor_check.hpp"
 #include "reference_text.hpp"
+#include "text_lines.hpp"
 
 namespace fuzzref {
 namespace {
@@ -23,34 +21,6 @@ namespace {
 using factorcheck::check_factorization;
 using factorcheck::Factor;
 using factorcheck::read_result_line;
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) break;
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  lines.push_back(text.substr(start));  // the input loop hands this one over too
-  return lines;
-}
-
-// Every expected line must appear in actual, in order; other lines (stage
-// progress) may stand between them.
-bool lines_in_order(const std::string& expected, const std::string& actual) {
-  const std::vector<std::string> want = split_lines(expected);
-  const std::vector<std::string> have = split_lines(actual);
-  std::size_t j = 0;
-  for (const std::string& w : want) {
-    if (w.empty()) continue;
-    while (j < have.size() && have[j] != w) ++j;
-    if (j == have.size()) return false;
-    ++j;
-  }
-  return true;
-}
 
 // Walks standard output along the expected items.
 std::string check_output(const std::vector<Expected>& expected, const std::string& out) {
@@ -73,22 +43,6 @@ std::string check_output(const std::vector<Expected>& expected, const std::strin
   }
   if (pos != out.size()) return "unexpected output '" + out.substr(pos) + "'";
   return {};
-}
-
-// The input loop reads the descriptor beneath its stream, so the input sits
-// in an in-memory file with a real descriptor, read from its start.
-std::FILE* input_stream(const std::string& input) {
-  const int fd = memfd_create("fuzz-input", 0);
-  if (fd < 0) std::abort();
-  for (std::size_t done = 0; done < input.size();) {
-    const ssize_t n = write(fd, input.data() + done, input.size() - done);
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
-  lseek(fd, 0, SEEK_SET);
-  std::FILE* in = fdopen(fd, "r");
-  if (!in) std::abort();
-  return in;
 }
 
 }  // namespace
@@ -123,7 +77,7 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
   std::string out, err;
   {
     StreamCapture capture;
-    std::FILE* in = input_stream(input);
+    std::FILE* in = memory_file(input);
     kelbo::run_input_lines(session, fileno(in));
     std::fclose(in);
     capture.finish(out, err);

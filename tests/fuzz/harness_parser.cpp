@@ -87,9 +87,9 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
   const bool fft = data[0] & 16;
   const int verbosity = std::min((data[0] >> 5) & 3, 2);
   const bool scalar = data[0] & 128;
-  // Karatsuba splitting starts where the smaller operand passes the
-  // schoolbook cutoff, beyond the usual bound; only the smallest fields,
-  // where the naive check stays affordable, go there.
+  // Degree bounds past the schoolbook cutoff, where products of two long
+  // operands leave the schoolbook product; only the smallest fields go there
+  // (fuzz_known_factors covers larger degrees in every field).
   const uint32_t cap = (data[1] & 128) && p <= 3 ? kLargeDegreeFrom + (data[1] & 31)
                                                   : (data[1] & 127) % (kMaxFuzzDegree + 1);
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);

@@ -2,9 +2,10 @@
 """Writes the seed corpora of both fuzz targets into tests/fuzz/corpus/.
 
 Seeds are the documented example commands, one trigger for every message the
-command interpreter and the parser print, and the example cases of
-tests/cases whose degree bound fits the fuzzers' limit. Rerun after changing
-the lists; the files are committed.
+command interpreter and the parser print, the example cases of tests/cases
+whose degree bound fits the fuzzers' limit, and for the known-factor target
+one product per field class, engine and text form. Rerun after changing the
+lists; the files are committed.
 """
 import json
 import pathlib
@@ -146,6 +147,67 @@ PARSER = [
 ]
 
 
+# Known-factor header, byte 0: bit 0 "--fft", bits 1-2 verbosity (3: -vv with
+# the portable products), bits 3-5 field class, bit 6 "gf" on the first
+# text's line, bit 7 a second text. Then the prime pick, the two text forms,
+# the degree byte (65 + b^4 / 10^6), lead and bound byte; three bytes a piece.
+CLASSES = ["two", "three", "small", "mid", "near2p31", "widesum", "primecount", "fftedge"]
+ASCENDING, NEGATIVES, LONG, ZEROS, REPLACED, SPELLINGS = 1, 2, 4, 8, 16, 32
+
+
+def kflags(cls, fft=False, verbosity=0, scalar=False, same_line=False, second=False):
+    v = 3 if scalar else verbosity
+    return int(fft) | v << 1 | CLASSES.index(cls) << 3 | int(same_line) << 6 | int(second) << 7
+
+
+def degree_byte(target):
+    """The smallest degree byte that reaches at least target."""
+    return next(b for b in range(256) if 65 + b**4 // 10**6 >= target)
+
+
+def form(bits, pad=0):
+    return bits | pad << 6
+
+
+def piece(degree, mult_index=0, seed=0, variant=0):
+    return [degree - 1 | variant << 5, mult_index, seed]
+
+
+# (name, byte 0, pick, form 1, form 2, degree, lead and bound, pieces);
+# multiplicity indices: 0 -> 1, 6 -> 2, 8 -> 3, 10 -> 4, 12 -> 8, 13 -> 9,
+# 14 -> 16, 15 -> 27.
+KNOWN = [
+    ("gf2-powers-of-two", kflags("two"), 0, form(0), 0, 400, 0,
+     [piece(1, 14, 1), piece(3, 10, 2), piece(7, 12, 3), piece(13, 0, 4), piece(32, 6, 5)]),
+    ("gf2-degree-4000", kflags("two", verbosity=1), 0, form(ASCENDING), 0, 4000, 0,
+     [piece(32, 0, 1), piece(17, 0, 2, 2), piece(5, 6, 3), piece(1, 8, 4)]),
+    ("gf3-powers-of-three", kflags("three", verbosity=2), 0, form(NEGATIVES), 0, 700, 0x03,
+     [piece(1, 15, 1), piece(2, 13, 2), piece(5, 8, 3), piece(11, 0, 4), piece(29, 6, 5)]),
+    ("small-long-text", kflags("small", second=True), 1, form(LONG | NEGATIVES, 2), form(ZEROS | SPELLINGS), 600, 0x0F,
+     [piece(9, 0, 1), piece(23, 0, 2), piece(4, 6, 3, 1)]),
+    ("mid-replaced-terms", kflags("mid", same_line=True), 8, form(REPLACED | SPELLINGS | ASCENDING), 0, 450, 0x17,
+     [piece(31, 0, 1), piece(6, 0, 2), piece(1, 7, 3)]),
+    ("near2p31-past-read-block", kflags("near2p31"), 0, form(LONG | NEGATIVES | ZEROS, 3), 0, 120, 0x0F,
+     [piece(32, 0, 1), piece(12, 0, 2), piece(2, 6, 3)]),
+    ("near2p31-scalar", kflags("near2p31", scalar=True), 5, form(0), 0, 160, 0x05,
+     [piece(20, 0, 1), piece(1, 0, 2), piece(3, 8, 3)]),
+    ("widesum-below", kflags("widesum"), 10, form(SPELLINGS), 0, 200, 0,
+     [piece(16, 0, 1), piece(7, 0, 2), piece(1, 0, 3)]),
+    ("widesum-above", kflags("widesum", scalar=True), 11, form(0), 0, 200, 0,
+     [piece(16, 0, 1), piece(7, 0, 2), piece(1, 0, 3)]),
+    ("primecount-one-two", kflags("primecount"), 1 << 2 | 1, form(ASCENDING), 0, 300, 0,
+     [piece(25, 0, 1), piece(8, 6, 2)]),
+    ("fftedge-accepted", kflags("fftedge", fft=True, verbosity=2), 0, form(0), 0, 400, 0,
+     [piece(30, 0, 1), piece(4, 0, 2), piece(1, 10, 3)]),
+    ("fftedge-refused", kflags("fftedge", fft=True, second=True), 1, form(ZEROS), form(0), 300, 0x40,
+     [piece(10, 0, 1), piece(3, 6, 2)]),
+    ("fftedge-bound-passes", kflags("fftedge", fft=True, verbosity=1, second=True), 0, form(REPLACED), form(0), 250, 0x70,
+     [piece(12, 0, 1), piece(2, 0, 2)]),
+    ("small-verbose-two-texts", kflags("small", verbosity=1, second=True), 3, form(ASCENDING | NEGATIVES), form(LONG, 1),
+     500, 0x02, [piece(1, 0, 1), piece(2, 0, 2), piece(3, 0, 3), piece(8, 8, 4)]),
+]
+
+
 def name_of(case_id):
     return re.sub(r"[^A-Za-z0-9]+", "-", case_id).strip("-")
 
@@ -166,7 +228,8 @@ def write(folder, name, data):
 def main():
     commands = HERE / "corpus" / "commands"
     parser = HERE / "corpus" / "parser"
-    for folder in (commands, parser):
+    known = HERE / "corpus" / "known_factors"
+    for folder in (commands, parser, known):
         folder.mkdir(parents=True, exist_ok=True)
         for old in folder.iterdir():
             old.unlink()
@@ -174,6 +237,9 @@ def main():
         write(commands, name, bytes([f]) + text.encode())
     for name, f, cap, text in PARSER:
         write(parser, name, bytes([f, cap]) + text.encode())
+    for name, f, pick, form1, form2, degree, lead, pieces in KNOWN:
+        header = [f, pick, form1, form2, degree_byte(degree), lead]
+        write(known, name, bytes(header + sum(pieces, [])))
     modes = {"plain": (False, 0), "fft": (True, 0), "v": (False, 1), "vv": (False, 2)}
     for path in sorted(CASES.glob("factor-*.jsonl")):
         for line in path.read_text().splitlines():

@@ -45,5 +45,11 @@ TEST(FuzzReplay, ParserSeedsAgreeWithReference) { replay("corpus/parser", fuzzre
 TEST(FuzzReplay, ParserFindingsStayFixed) { replay("regressions/parser", fuzzref::run_parser_input, false); }
 TEST(FuzzReplay, ArithmeticSeedsAgreeWithReference) { replay("corpus/arith", fuzzref::run_arith_input, true); }
 TEST(FuzzReplay, ArithmeticFindingsStayFixed) { replay("regressions/arith", fuzzref::run_arith_input, false); }
+TEST(FuzzReplay, KnownFactorSeedsAgreeWithReference) {
+  replay("corpus/known_factors", fuzzref::run_known_factors_input, true);
+}
+TEST(FuzzReplay, KnownFactorFindingsStayFixed) {
+  replay("regressions/known_factors", fuzzref::run_known_factors_input, false);
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reference/factor_check.hpp"
 
+#include <algorithm>
 #include <set>
 
 namespace factorcheck {
@@ -7,29 +8,84 @@ namespace {
 
 using naive::Poly;
 
-// Row i holds x^(i p) mod f; g^p mod f = sum of g_i times row i.
-struct FrobeniusMatrix {
-  std::vector<Poly> rows;
-  uint64_t p;
-
-  FrobeniusMatrix(const Poly& f, uint64_t prime) : p(prime) {
-    const size_t n = f.size() - 1;
-    const Poly xp = naive::powmod(Poly{0, 1}, p, f, p);
-    rows.push_back(Poly{1});
-    for (size_t i = 1; i < n; ++i) rows.push_back(naive::mulmod(rows.back(), xp, f, p));
-    for (auto& r : rows) r.resize(n, 0);
+// Arithmetic modulo a monic f of degree n >= 2 over GF(p), p < 2^31, on
+// vectors of n reduced coefficients. Products of residues stay below 2^62, so
+// a sum of them is kept below 2^63 by taking off a multiple of p near 2^63
+// whenever it passes, and only each result coefficient is divided by p.
+class ModularArithmetic {
+ public:
+  ModularArithmetic(const Poly& f, uint64_t p) : p_(p), big_((uint64_t{1} << 63) / p * p), n_(f.size() - 1) {
+    for (size_t j = 0; j < n_; ++j) neg_f_.push_back((p - f[j]) % p);
+    sums_.resize(2 * n_ - 1);
   }
+  size_t n() const { return n_; }
 
-  Poly apply(const Poly& g) const {
-    Poly r(rows.size(), 0);
-    for (size_t i = 0; i < g.size(); ++i) {
-      if (g[i] == 0) continue;
-      for (size_t j = 0; j < r.size(); ++j) r[j] = (r[j] + g[i] * rows[i][j]) % p;
+  // r := a * b mod f; r may be a or b.
+  void mulmod(Poly& r, const Poly& a, const Poly& b) {
+    std::fill(sums_.begin(), sums_.end(), 0);
+    for (size_t i = 0; i < n_; ++i) {
+      if (a[i] == 0) continue;
+      for (size_t j = 0; j < n_; ++j) add(sums_[i + j], a[i] * b[j]);
     }
-    naive::trim(r);
-    return r;
+    reduce_to(r);
   }
+  // r := a * x mod f; r may be a.
+  void mul_x(Poly& r, const Poly& a) {
+    const uint64_t top = a[n_ - 1];
+    for (size_t j = n_ - 1; j > 0; --j) r[j] = (a[j - 1] + top * neg_f_[j]) % p_;
+    r[0] = top * neg_f_[0] % p_;
+  }
+  // r := sum of g_i rows[i], each row n coefficients.
+  void combine(Poly& r, const Poly& g, const std::vector<Poly>& rows) {
+    std::fill(sums_.begin(), sums_.begin() + n_, 0);
+    for (size_t i = 0; i < n_; ++i) {
+      if (g[i] == 0) continue;
+      const Poly& row = rows[i];
+      for (size_t j = 0; j < n_; ++j) add(sums_[j], g[i] * row[j]);
+    }
+    r.resize(n_);
+    for (size_t j = 0; j < n_; ++j) r[j] = sums_[j] % p_;
+  }
+
+ private:
+  void add(uint64_t& s, uint64_t v) const {
+    s += v;
+    if (s >> 63) s -= big_;
+  }
+  // Folds sums_[n .. 2n - 2] down with x^n = -(f_0 + ... + f_(n-1) x^(n-1)).
+  void reduce_to(Poly& r) {
+    for (size_t k = 2 * n_ - 1; k-- > n_;) {
+      const uint64_t c = sums_[k] % p_;
+      if (c == 0) continue;
+      for (size_t j = 0; j < n_; ++j) add(sums_[k - n_ + j], c * neg_f_[j]);
+    }
+    r.resize(n_);
+    for (size_t j = 0; j < n_; ++j) r[j] = sums_[j] % p_;
+  }
+
+  uint64_t p_, big_;
+  size_t n_;
+  Poly neg_f_;
+  std::vector<uint64_t> sums_;
 };
+
+// x^e mod f (e >= 1) by squarings from the top bit, n coefficients.
+Poly x_power(ModularArithmetic& A, uint64_t e) {
+  Poly r(A.n(), 0);
+  r[1] = 1;
+  int bit = 63;
+  while (!((e >> bit) & 1)) --bit;
+  for (--bit; bit >= 0; --bit) {
+    A.mulmod(r, r, r);
+    if ((e >> bit) & 1) A.mul_x(r, r);
+  }
+  return r;
+}
+
+Poly trimmed(Poly a) {
+  naive::trim(a);
+  return a;
+}
 
 std::vector<size_t> prime_divisors(size_t n) {
   std::vector<size_t> out;
@@ -77,14 +133,29 @@ bool is_irreducible(const Poly& f, uint64_t p) {
   if (f.size() < 2) return false;
   const size_t n = f.size() - 1;
   if (n == 1) return true;
-  const FrobeniusMatrix frob(f, p);
+  ModularArithmetic A(f, p);
   const Poly x = naive::rem(Poly{0, 1}, f, p);
+  const Poly xp = x_power(A, p);
+  // A root in GF(p) shows at once: most reducible polynomials have one.
+  if (naive::gcd(naive::sub(trimmed(xp), x, p), f, p).size() != 1) return false;
+  // Row i holds x^(i p) mod f, so g^p mod f is the sum of g_i times row i: the
+  // p-th power map is linear over GF(p).
+  std::vector<Poly> rows{Poly(n, 0), xp};
+  rows[0][0] = 1;
+  for (size_t i = 2; i < n; ++i) {
+    rows.emplace_back();
+    A.mulmod(rows[i], rows[i - 1], xp);
+  }
   // powers[k] = x^(p^k) mod f for k = 0 .. n.
-  std::vector<Poly> powers{x};
-  for (size_t k = 1; k <= n; ++k) powers.push_back(frob.apply(powers.back()));
-  if (!naive::sub(powers[n], x, p).empty()) return false;
+  std::vector<Poly> powers{Poly(n, 0), xp};
+  powers[0][1] = 1;
+  for (size_t k = 2; k <= n; ++k) {
+    powers.emplace_back();
+    A.combine(powers[k], powers[k - 1], rows);
+  }
+  if (trimmed(powers[n]) != x) return false;
   for (size_t q : prime_divisors(n))
-    if (naive::gcd(naive::sub(powers[n / q], x, p), f, p).size() != 1) return false;
+    if (naive::gcd(naive::sub(trimmed(powers[n / q]), x, p), f, p).size() != 1) return false;
   return true;
 }
 

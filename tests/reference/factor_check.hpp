@@ -27,8 +27,10 @@ std::string check_factorization(const naive::Poly& f, const std::vector<Factor>&
 
 // Rabin's test on a monic f, with the p-th power map applied as the matrix of
 // x^(i p) mod f (it is linear over GF(p)), so that n Frobenius steps cost n
-// matrix products instead of n modular powers. Same answers as
-// naive::is_irreducible, affordable at degree several hundred for any p.
+// matrix products instead of n modular powers; a root in GF(p) is looked for
+// first, which settles most reducible f. Sums of products are reduced lazily
+// (p < 2^31). Same answers as naive::is_irreducible, affordable at degree
+// several hundred for any p.
 bool is_irreducible(const naive::Poly& f, uint64_t p);
 
 // The result line of factors, newline included, written from the rules of

@@ -1,8 +1,8 @@
-// Counts live allocations of one watched byte size made through the global
-// operator new. The test binary that links live_blocks.cpp replaces the global
-// operator new and delete, so a test can see exactly when a block of a size
-// nothing else uses is freed; other allocations (the test framework's, the
-// room-check table's) do not disturb the count.
+// Counts live allocations made through the global operator new: all of them,
+// and those of one watched byte size. The test binary that links
+// live_blocks.cpp replaces the global operator new and delete (plain and
+// aligned), so a test can see exactly when a block of a size nothing else
+// uses is freed, and whether a piece of work gives back everything it took.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,5 +13,7 @@ namespace unit {
 void watch_allocations_of(std::size_t bytes);
 // Allocations of the watched size made since then and not yet freed.
 int64_t live_watched();
+// Allocations of any size made since the program started and not yet freed.
+int64_t live_allocations();
 
 }  // namespace unit
