@@ -81,10 +81,10 @@ bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, c
   if (B.spectrum.empty() || la > B.other_len) return false;
   const uint32_t k = B.primes;
   ArenaMark mark(arena);
-  uint32_t* spec = arena_take(arena, static_cast<std::size_t>(k * B.N));
-  transform_forward(T.set, k, B.N, spec, a, la);
-  transform_pointwise(T.set, k, B.N, spec, spec, B.spectrum.data());
-  transform_inverse(T.set, k, B.N, spec, z, 0, uint64_t{la} + B.b->deg);
+  uint32_t* points = arena_take(arena, static_cast<std::size_t>(k * B.N));
+  transform_forward(T.set, k, B.N, points, a, la);
+  transform_pointwise(T.set, k, B.N, points, points, B.spectrum.data());
+  transform_inverse(T.set, k, B.N, points, z, 0, uint64_t{la} + B.b->deg);
   return true;
 }
 

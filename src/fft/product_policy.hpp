@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fft/modulus_spectra.hpp"
+#include "fft/modulus_transforms.hpp"
 #include "fft/product.hpp"
 #include "field/field.hpp"
 #include "field/kernels.hpp"

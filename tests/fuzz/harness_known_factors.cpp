@@ -35,7 +35,7 @@ struct KnownInput {
   uint32_t target = 65;
   uint8_t lead = 0;
   uint32_t raise = 0;  // how far the first text's degree bound passes the degree
-  std::vector<PieceSpec> specs;
+  std::vector<PieceSpec> kinds;
 };
 
 // Multiplicities a piece can ask for: powers of 2 and 3 and sums of them reach
@@ -65,9 +65,9 @@ KnownInput read_input(const uint8_t* data, std::size_t size) {
     s.variant = data[i] >> 5;
     s.multiplicity = kMultiplicityTable[data[i + 1] & 15];
     s.seed = static_cast<uint8_t>(data[i + 2] ^ (data[i + 1] & 0xF0));
-    in.specs.push_back(s);
+    in.kinds.push_back(s);
   }
-  if (in.specs.empty()) in.specs = {{3, 1, 0, 0}, {1, 2, 0, 1}, {7, 1, 1, 2}};
+  if (in.kinds.empty()) in.kinds = {{3, 1, 0, 0}, {1, 2, 0, 1}, {7, 1, 1, 2}};
   return in;
 }
 
@@ -80,11 +80,11 @@ std::string size_text(uint64_t p, uint8_t form) {
 
 std::string run_known_factors_input(const uint8_t* data, std::size_t size) {
   const KnownInput in = read_input(data, size);
-  const uint32_t n = known_degree(in.specs, in.target);
+  const uint32_t n = known_degree(in.kinds, in.target);
   const uint32_t bounds[2] = {n + in.raise, n};
   const uint64_t p = field_prime(in.field, in.pick, bounds[0]);
   const uint64_t lead = in.lead == 0 ? 1 : in.lead == 15 ? p - 1 : 1 + (in.lead * 0x9E3779B1u + n) % (p - 1);
-  const KnownFactorization known = build_known(p, lead, in.specs, in.target);
+  const KnownFactorization known = build_known(p, lead, in.kinds, in.target);
   if (known.degree != n) return "the pieces reach degree " + std::to_string(known.degree) + ", not " + std::to_string(n);
 
   // The command lines: the field, then one or two texts of the product.

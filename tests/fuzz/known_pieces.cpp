@@ -103,18 +103,18 @@ Poly find_irreducible(uint64_t p, uint32_t d, Stream& s) {
   }
 }
 
-// Walks the cycle of build_known: calls take(spec index, round, multiplicity)
+// Walks the cycle of build_known: calls take(kind index, round, multiplicity)
 // for every copy; returns the degree reached.
 template <class Take>
-uint32_t walk(const std::vector<PieceSpec>& specs, uint32_t target, Take take) {
+uint32_t walk(const std::vector<PieceSpec>& kinds, uint32_t target, Take take) {
   uint32_t total = 0;
   for (size_t i = 0; total < target; ++i) {
-    const PieceSpec& s = specs[i % specs.size()];
+    const PieceSpec& s = kinds[i % kinds.size()];
     uint32_t m = s.multiplicity;
     // No piece passes the target by more than its own degree.
     if (total + uint64_t{s.degree} * m > uint64_t{target} + s.degree) m = (target + s.degree - total) / s.degree;
     if (m == 0) m = 1;
-    take(i % specs.size(), static_cast<uint32_t>(i / specs.size()), m);
+    take(i % kinds.size(), static_cast<uint32_t>(i / kinds.size()), m);
     total += s.degree * m;
   }
   return total;
@@ -201,18 +201,18 @@ uint64_t field_prime(FieldClass c, uint8_t pick, uint32_t D) {
   return 2;
 }
 
-uint32_t known_degree(const std::vector<PieceSpec>& specs, uint32_t target) {
-  return walk(specs, target, [](size_t, uint32_t, uint32_t) {});
+uint32_t known_degree(const std::vector<PieceSpec>& kinds, uint32_t target) {
+  return walk(kinds, target, [](size_t, uint32_t, uint32_t) {});
 }
 
-KnownFactorization build_known(uint64_t p, uint64_t lead, const std::vector<PieceSpec>& specs, uint32_t target) {
+KnownFactorization build_known(uint64_t p, uint64_t lead, const std::vector<PieceSpec>& kinds, uint32_t target) {
   KnownFactorization k;
   k.p = p;
   k.lead = lead % p;
-  std::vector<Poly> first(specs.size());
+  std::vector<Poly> first(kinds.size());
   std::map<Poly, uint32_t> counts;
-  k.degree = walk(specs, target, [&](size_t i, uint32_t round, uint32_t m) {
-    const PieceSpec& s = specs[i];
+  k.degree = walk(kinds, target, [&](size_t i, uint32_t round, uint32_t m) {
+    const PieceSpec& s = kinds[i];
     Stream stream{(p * 0x100000001B3u) ^ (uint64_t{s.seed} << 40) ^ (uint64_t{s.degree} << 32) ^ (uint64_t{round} << 8) ^ i};
     Poly piece;
     if (round == 0 || ((s.variant & 2) && s.degree <= 12)) {

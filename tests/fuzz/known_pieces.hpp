@@ -63,16 +63,16 @@ struct KnownFactorization {
   std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> group_sizes() const;
 };
 
-// The pieces' degrees and multiplicities cycle through specs (fresh copies
+// The pieces' degrees and multiplicities cycle through kinds (fresh copies
 // in each round) until the degree reaches target; a multiplicity that would
 // pass it by more than the piece's degree is lowered. A first copy is a monic
 // irreducible found from its seed, a later copy the first under x -> u x + c,
 // reversed or not (or found afresh, see PieceSpec). Equal pieces are merged.
-// specs must not be empty.
-KnownFactorization build_known(uint64_t p, uint64_t lead, const std::vector<PieceSpec>& specs, uint32_t target);
+// kinds must not be empty.
+KnownFactorization build_known(uint64_t p, uint64_t lead, const std::vector<PieceSpec>& kinds, uint32_t target);
 
 // The degrees and multiplicities only, to pick a field that depends on the
-// degree: what build_known reaches with the same specs and target.
-uint32_t known_degree(const std::vector<PieceSpec>& specs, uint32_t target);
+// degree: what build_known reaches with the same kinds and target.
+uint32_t known_degree(const std::vector<PieceSpec>& kinds, uint32_t target);
 
 }  // namespace fuzzref

@@ -1,4 +1,4 @@
-#include "fft/modulus_spectra.hpp"
+#include "fft/modulus_transforms.hpp"
 
 #include "fft/transform.hpp"
 
@@ -43,17 +43,17 @@ bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena,
   const uint32_t k = n - m, q = M.fast_q, primes = M.primes;
   const uint64_t n1 = M.n1, n2 = M.n2;
   ArenaMark mark(arena);
-  uint32_t* spec = arena_take(arena, static_cast<std::size_t>(primes * (n1 > n2 ? n1 : n2)));
+  uint32_t* points = arena_take(arena, static_cast<std::size_t>(primes * (n1 > n2 ? n1 : n2)));
   uint32_t* Q = arena_take(arena, k + 1);
   uint32_t* low = arena_take(arena, m);
   // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product.
-  transform_forward(T.set, primes, n1, spec, a + m, k + 1);
-  transform_pointwise(T.set, primes, n1, spec, spec, M.spectra.data());
-  transform_inverse(T.set, primes, n1, spec, Q, q, q + k + 1);
+  transform_forward(T.set, primes, n1, points, a + m, k + 1);
+  transform_pointwise(T.set, primes, n1, points, points, M.spectra.data());
+  transform_inverse(T.set, primes, n1, points, Q, q, q + k + 1);
   // Q g modulo x^n2 - 1, its low m coefficients.
-  transform_forward(T.set, primes, n2, spec, Q, k + 1);
-  transform_pointwise(T.set, primes, n2, spec, spec, M.spectra.data() + primes * n1);
-  transform_inverse(T.set, primes, n2, spec, low, 0, m);
+  transform_forward(T.set, primes, n2, points, Q, k + 1);
+  transform_pointwise(T.set, primes, n2, points, points, M.spectra.data() + primes * n1);
+  transform_inverse(T.set, primes, n2, points, low, 0, m);
   uint32_t* d = dest->coeffs();
   for (uint32_t j = 0; j < m; ++j) {
     // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2).
