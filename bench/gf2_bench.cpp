@@ -39,18 +39,6 @@ Words random_words(std::mt19937_64& rng, std::size_t bits) {
   return w;
 }
 
-const char* form_name(kelbo::Gf2Form f) {
-  switch (f) {
-    case kelbo::Gf2Form::portable:
-      return "portable";
-    case kelbo::Gf2Form::pclmul:
-      return "pclmul";
-    case kelbo::Gf2Form::vpclmul:
-      return "vpclmul";
-  }
-  return "?";
-}
-
 // Arg 1: the form (0 portable, 1 PCLMULQDQ, 2 VPCLMULQDQ) with its crossovers.
 bool pick(benchmark::State& state, Gf2Kernel& k) {
   const auto form = static_cast<kelbo::Gf2Form>(state.range(1));
@@ -59,7 +47,7 @@ bool pick(benchmark::State& state, Gf2Kernel& k) {
     return false;
   }
   k = kelbo::gf2_kernel_of(form);
-  state.SetLabel(form_name(form));
+  state.SetLabel(kelbo::gf2_form_name(form));
   return true;
 }
 

@@ -104,6 +104,18 @@ void gf2_operand_settle(Gf2Operand& x, std::size_t written) {
   x.deg = gf2_degree(x.w, x.len);
 }
 
+void gf2_euclid_pair_load(Gf2EuclidPair& p, uint64_t* words, std::size_t L, const uint64_t* a, std::size_t na,
+                          const uint64_t* b, std::size_t nb) {
+  Gf2Operand* ops[4] = {&p.A, &p.B, &p.T, &p.U};
+  for (int i = 0; i < 4; ++i) *ops[i] = Gf2Operand{words + i * L, L, L, 0};
+  gf2_copy(p.A.w, a, na);
+  gf2_operand_settle(p.A, na);
+  gf2_copy(p.B.w, b, nb);
+  gf2_operand_settle(p.B, nb);
+  gf2_operand_settle(p.T, 0);
+  gf2_operand_settle(p.U, 0);
+}
+
 void gf2_euclid_reduce(Gf2EuclidPair& p, int64_t stop, const Gf2Kernel& k) {
   const std::size_t lehmer = k.lehmer_words < 2 ? 2 : k.lehmer_words;
   while (true) {

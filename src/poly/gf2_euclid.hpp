@@ -31,6 +31,11 @@ struct Gf2EuclidPair {
   Gf2Operand M[2][2], MT[2][2];
 };
 
+// p.A := a (na words), p.B := b (nb words), T and U zero, each over L words
+// of storage from words (4 L words in all); L must exceed na and nb.
+void gf2_euclid_pair_load(Gf2EuclidPair& p, uint64_t* words, std::size_t L, const uint64_t* a, std::size_t na,
+                          const uint64_t* b, std::size_t nb);
+
 // Euclid's steps on p until B = 0 or, for stop >= 0, until deg B < stop <= deg A
 // (at the end of a division).
 void gf2_euclid_reduce(Gf2EuclidPair& p, int64_t stop, const Gf2Kernel& k);

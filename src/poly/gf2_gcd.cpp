@@ -21,14 +21,7 @@ std::size_t gf2_gcd(uint64_t* z, const uint64_t* a, std::size_t na, const uint64
   const std::size_t room = na > nb ? na : nb;
   const std::size_t L = room + 2;
   Gf2EuclidPair p;
-  Gf2Operand* ops[4] = {&p.A, &p.B, &p.T, &p.U};
-  for (int i = 0; i < 4; ++i) *ops[i] = Gf2Operand{scratch + i * L, L, L, 0};
-  gf2_copy(p.A.w, a, na);
-  gf2_operand_settle(p.A, na);
-  gf2_copy(p.B.w, b, nb);
-  gf2_operand_settle(p.B, nb);
-  gf2_operand_settle(p.T, 0);
-  gf2_operand_settle(p.U, 0);
+  gf2_euclid_pair_load(p, scratch, L, a, na, b, nb);
   while (p.B.deg >= 0 && k.half_gcd_words != SIZE_MAX) {
     if (p.A.deg < p.B.deg) std::swap(p.A, p.B);
     if (p.B.len < k.half_gcd_words) break;

@@ -103,14 +103,7 @@ void base_case(Mat& M, const uint64_t* a, std::size_t na, const uint64_t* b, std
   Arena ar{s};
   const std::size_t L = na + 2;
   Gf2EuclidPair p;
-  Gf2Operand* ops[4] = {&p.A, &p.B, &p.T, &p.U};
-  for (Gf2Operand* x : ops) *x = Gf2Operand{ar.take(L), L, L, 0};
-  gf2_copy(p.A.w, a, na);
-  gf2_operand_settle(p.A, na);
-  gf2_copy(p.B.w, b, nb);
-  gf2_operand_settle(p.B, nb);
-  gf2_operand_settle(p.T, 0);
-  gf2_operand_settle(p.U, 0);
+  gf2_euclid_pair_load(p, ar.take(4 * L), L, a, na, b, nb);
   p.track = true;
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 2; ++j) {

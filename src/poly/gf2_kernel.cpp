@@ -11,6 +11,18 @@
 
 namespace kelbo {
 
+const char* gf2_form_name(Gf2Form form) {
+  switch (form) {
+    case Gf2Form::portable:
+      return "portable";
+    case Gf2Form::pclmul:
+      return "pclmul";
+    case Gf2Form::vpclmul:
+      return "vpclmul";
+  }
+  return "?";
+}
+
 bool gf2_form_supported(Gf2Form form) {
 #if defined(__x86_64__)
   static const bool pclmul =

@@ -22,6 +22,9 @@ struct Gf2Kernel {
   std::size_t half_gcd_words = SIZE_MAX;  // gcds start by half-gcd steps while the divisor has this many words
 };
 
+// The form's name as benchmarks and test messages print it.
+const char* gf2_form_name(Gf2Form form);
+
 // True where the processor runs this form; asked once.
 bool gf2_form_supported(Gf2Form form);
 

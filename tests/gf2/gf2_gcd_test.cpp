@@ -108,8 +108,8 @@ TEST(Gf2Gcd, WordMatrixRowsAgainstNaive) {
         default:
           continue;
       }
-      EXPECT_EQ(unpacked(t), want_t) << gf2test::form_name(f) << " n " << n;
-      EXPECT_EQ(unpacked(u), want_u) << gf2test::form_name(f) << " n " << n;
+      EXPECT_EQ(unpacked(t), want_t) << kelbo::gf2_form_name(f) << " n " << n;
+      EXPECT_EQ(unpacked(u), want_u) << kelbo::gf2_form_name(f) << " n " << n;
     }
   }
 }

@@ -145,12 +145,12 @@ TEST(Gf2Mul, AllFormsGiveIdenticalWords) {
     kelbo::gf2_sqr(sq_po.data(), a.data(), n, po);
     for (kelbo::Gf2Form f : gf2test::forms()) {
       kelbo::Gf2Kernel k = kelbo::gf2_kernel_of(f);
-      EXPECT_EQ(product(a, b, k), want) << gf2test::form_name(f) << " " << n;
+      EXPECT_EQ(product(a, b, k), want) << kelbo::gf2_form_name(f) << " " << n;
       k.karatsuba_words = SIZE_MAX;
-      EXPECT_EQ(product(a, b, k), want) << gf2test::form_name(f) << " " << n << " schoolbook";
+      EXPECT_EQ(product(a, b, k), want) << kelbo::gf2_form_name(f) << " " << n << " schoolbook";
       Words sq(2 * n);
       kelbo::gf2_sqr(sq.data(), a.data(), n, k);
-      EXPECT_EQ(sq, sq_po) << gf2test::form_name(f) << " " << n;
+      EXPECT_EQ(sq, sq_po) << kelbo::gf2_form_name(f) << " " << n;
     }
   }
 }

@@ -42,18 +42,6 @@ struct NamedKernel {
   kelbo::Gf2Kernel k;
 };
 
-inline const char* form_name(kelbo::Gf2Form f) {
-  switch (f) {
-    case kelbo::Gf2Form::portable:
-      return "portable";
-    case kelbo::Gf2Form::pclmul:
-      return "pclmul";
-    case kelbo::Gf2Form::vpclmul:
-      return "vpclmul";
-  }
-  return "?";
-}
-
 // The forms this processor runs: portable always.
 inline std::vector<kelbo::Gf2Form> forms() {
   std::vector<kelbo::Gf2Form> out;
@@ -69,17 +57,17 @@ inline std::vector<NamedKernel> kernels() {
   std::vector<NamedKernel> out;
   for (kelbo::Gf2Form f : forms()) {
     kelbo::Gf2Kernel k = kelbo::gf2_kernel_of(f);
-    out.push_back({form_name(f), k});
+    out.push_back({kelbo::gf2_form_name(f), k});
     k.karatsuba_words = 2;
     k.shift_rem_bits = 65;  // shifts up to degree 64, the inverse above
     k.lehmer_words = 2;
     k.half_gcd_words = 16;
-    out.push_back({std::string(form_name(f)) + "-small-crossovers", k});
+    out.push_back({std::string(kelbo::gf2_form_name(f)) + "-small-crossovers", k});
     k.karatsuba_words = SIZE_MAX;
     k.shift_rem_bits = SIZE_MAX;
     k.lehmer_words = SIZE_MAX;
     k.half_gcd_words = SIZE_MAX;
-    out.push_back({std::string(form_name(f)) + "-no-crossovers", k});
+    out.push_back({std::string(kelbo::gf2_form_name(f)) + "-no-crossovers", k});
   }
   return out;
 }
