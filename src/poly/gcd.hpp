@@ -48,8 +48,9 @@ void Engine<Mul>::poly_gcd_euclid(PolyBlock* dest, const PolyBlock* a, const Pol
     const uint32_t* sc = S->coeffs();
     const uint32_t ds = S->deg;
     const uint32_t shift = R->deg - ds;
-    const uint32_t c = field_mul(F, rc[R->deg], inv_lead);
-    for (uint32_t i = ds + 1; i-- > 0;) rc[i + shift] = field_sub(F, rc[i + shift], field_mul(F, c, sc[i]));
+    // R -= c x^shift S as R + (p - c) x^shift S: one reduction a coefficient.
+    const uint64_t minus_c = F.p - field_mul(F, rc[R->deg], inv_lead);
+    for (uint32_t i = ds + 1; i-- > 0;) rc[i + shift] = field_reduce(F, rc[i + shift] + minus_c * sc[i]);
     poly_trim(R);
     if (R->deg < S->deg) {
       std::swap(R, S);
