@@ -171,10 +171,9 @@ void BM_Gf2MulmodShiftBits(benchmark::State& state) {
   }
 }
 
-void BM_Gf2GcdLehmerWords(benchmark::State& state) {
-  Gf2Kernel k;
-  if (!pick(state, k)) return;
-  k.lehmer_words = crossover(state);
+// The gcd of two random operands of range(0) bits, with one crossover of k
+// set from the benchmark's arguments.
+void run_gcd(benchmark::State& state, const Gf2Kernel& k) {
   std::mt19937_64 rng(7);
   const std::size_t bits = static_cast<std::size_t>(state.range(0));
   const Words a = random_words(rng, bits), b = random_words(rng, bits);
@@ -182,6 +181,20 @@ void BM_Gf2GcdLehmerWords(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(kelbo::gf2_gcd(z.data(), a.data(), a.size(), b.data(), b.size(), s.data(), k));
   }
+}
+
+void BM_Gf2GcdLehmerWords(benchmark::State& state) {
+  Gf2Kernel k;
+  if (!pick(state, k)) return;
+  k.lehmer_words = crossover(state);
+  run_gcd(state, k);
+}
+
+void BM_Gf2GcdHalfGcdWords(benchmark::State& state) {
+  Gf2Kernel k;
+  if (!pick(state, k)) return;
+  k.half_gcd_words = crossover(state);
+  run_gcd(state, k);
 }
 
 // The machine may be shared: repeat each case and report the fastest run
@@ -191,18 +204,6 @@ void repeated(benchmark::internal::Benchmark* b) {
   b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
-void BM_Gf2GcdHalfGcdWords(benchmark::State& state) {
-  Gf2Kernel k;
-  if (!pick(state, k)) return;
-  k.half_gcd_words = crossover(state);
-  std::mt19937_64 rng(7);
-  const std::size_t bits = static_cast<std::size_t>(state.range(0));
-  const Words a = random_words(rng, bits), b = random_words(rng, bits);
-  Words z(a.size()), s(kelbo::gf2_gcd_scratch_words(a.size(), b.size()));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(kelbo::gf2_gcd(z.data(), a.data(), a.size(), b.data(), b.size(), s.data(), k));
-  }
-}
 
 void sizes(benchmark::internal::Benchmark* b) {
   repeated(b);
