@@ -30,6 +30,10 @@ void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& 
   transform_forward(T.set, k, n2, M.spectra.data() + k * n1, g, n2 == m ? m : m + 1);
 }
 
+uint64_t modulus_spectra_words(uint32_t D) {
+  return transform_prime_count * (transform_length(2 * uint64_t{D} + 1) + transform_length(uint64_t{D} + 1));
+}
+
 uint64_t rem_by_spectra_words(uint32_t D) {
   const uint64_t n1 = transform_length(2 * uint64_t{D} + 1), n2 = transform_length(uint64_t{D} + 1);
   return arena_words(transform_prime_count * (n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1);

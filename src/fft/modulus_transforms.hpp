@@ -20,6 +20,9 @@ namespace kelbo {
 // (and the tables reach), using the arena for the transform of G.
 void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, Modulus& M);
 
+// The most words modulus_keep_spectra keeps for a divisor of degree at most D.
+uint64_t modulus_spectra_words(uint32_t D);
+
 // dest := a mod g, trimmed, for a of degree n (coefficients a[0 .. n]), m <= n
 // <= m + M.fast_q; false, with nothing done, when M keeps no spectra or a is
 // longer. dest needs m slots and may overlap a only where it is a itself.

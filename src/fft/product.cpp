@@ -76,6 +76,10 @@ void product_keep_factor(const ProductTables& T, KeptFactor& B) {
   transform_forward(T.set, k, N, B.spectrum.data(), B.b->coeffs(), lb);
 }
 
+uint64_t kept_factor_words(uint32_t other_len, uint32_t lb) {
+  return transform_prime_count * transform_length(uint64_t{other_len} + lb - 1);
+}
+
 bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,
                      const KeptFactor& B) {
   if (B.spectrum.empty() || la > B.other_len) return false;

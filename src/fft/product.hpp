@@ -47,6 +47,10 @@ void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchAr
 // B.other_len coefficients go through the transform.
 void product_keep_factor(const ProductTables& T, KeptFactor& B);
 
+// The most words product_keep_factor keeps for a factor of lb coefficients
+// and other operands of up to other_len.
+uint64_t kept_factor_words(uint32_t other_len, uint32_t lb);
+
 // z := a * B.b through B's kept spectrum (la <= B.other_len); false, with
 // nothing done, when B keeps none. z overlaps neither operand.
 bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,

@@ -32,6 +32,8 @@ struct ProductPolicy {
   static void note(uint32_t D, const Progress& sink) { Acceptance::note(D, sink); }
   static uint64_t product_words(uint32_t D) { return product_scratch_words(D); }
   static uint64_t rem_fast_words(uint32_t D) { return rem_by_spectra_words(D); }
+  static uint64_t modulus_kept_words(uint32_t D) { return modulus_spectra_words(D); }
+  static uint64_t factor_kept_words(uint32_t other_len, uint32_t lb) { return kept_factor_words(other_len, lb); }
 
   template <class E>
   static void product(E& e, uint32_t* z, const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {

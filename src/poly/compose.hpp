@@ -79,9 +79,6 @@ void comp_evaluate(Engine<Mul>& E, PolyBlock* result, const PolyBlock* g, const 
 
 }  // namespace detail
 
-// Words a table of m steps for deg f = n holds.
-inline uint64_t comp_table_words(uint64_t n, uint64_t m) { return m * n + n + 3 + 6 * n + 3; }
-
 template <class Mul>
 CompositionTable comp_table_build(Engine<Mul>& E, const Polynomial& h, const Modulus& M, uint32_t m) {
   CompositionTable T;

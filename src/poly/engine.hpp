@@ -125,8 +125,9 @@ struct Engine {
   // next one.
   void workspace_release();
   // Arena words that every operation on degree D fits in, and the bytes
-  // factoring a polynomial of degree D holds at its peak (workspace, tables
-  // and the stages' own polynomials), both in 64 bits for any 32-bit D.
+  // factoring a polynomial of degree D holds at its peak (workspace, tables,
+  // the stages' own polynomials, moduli and Frobenius tables), both in 64
+  // bits for any 32-bit D.
   static uint64_t arena_need(uint32_t D);
   static uint64_t factoring_bytes(const Field& F, uint32_t D);
 

@@ -8,6 +8,7 @@
 #include "poly/compose.hpp"
 #include "poly/divide.hpp"
 #include "poly/engine.hpp"
+#include "poly/frobenius.hpp"
 #include "poly/gcd.hpp"
 #include "poly/gcd_half.hpp"
 #include "poly/mul.hpp"
@@ -64,9 +65,20 @@ uint64_t Engine<Mul>::arena_need(uint32_t D) {
   return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, gcd_half, pow, powmod, compose});
 }
 
+// Words the stages hold outside the arena besides their polynomials: one
+// Modulus of degree at most D (its divisor, inverse, table of powers or kept
+// spectra) and at most two Frobenius tables at a time (the equal-degree
+// trace builds the next power's table while it still holds the last one).
+template <class Mul>
+uint64_t stage_held_words(uint32_t D) {
+  const uint64_t powers = uint64_t{rem_table_max_degree} * rem_table_max_degree;
+  const uint64_t modulus = 2 * block_words(uint64_t{D} + 1) + powers + Mul::modulus_kept_words(D);
+  return modulus + 2 * frobenius_table_words<Mul>(D);
+}
+
 template <class Mul>
 uint64_t Engine<Mul>::factoring_bytes(const Field& F, uint32_t D) {
-  return (arena_need(D) + Mul::table_words(F, D) + stage_words(D)) * sizeof(uint32_t);
+  return (arena_need(D) + Mul::table_words(F, D) + stage_words(D) + stage_held_words<Mul>(D)) * sizeof(uint32_t);
 }
 
 template <class Mul>

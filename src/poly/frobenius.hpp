@@ -2,6 +2,8 @@
 // f for h = x^(p^k) mod f. Either k successive p-th powers or a composition
 // through the table of h, whichever costs less for the sizes at hand.
 #pragma once
+#include <algorithm>
+
 #include "poly/compose.hpp"
 #include "poly/engine.hpp"
 #include "poly/power.hpp"
@@ -30,12 +32,22 @@ inline constexpr double comp_combine_per_product = 1.0 / 88, comp_combine_per_pr
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
 // more once and save Horner steps every time; the table stays within
-// comp_table_cap_words.
+// comp_table_cap_words, and past ceil_sqrt(n) steps within n.
 inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 21;
 inline uint32_t comp_steps_for(uint32_t n, uint32_t uses) {
   uint64_t m = ceil_sqrt(n);
-  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= comp_table_cap_words) ++m;
+  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= comp_table_cap_words && m + 1 <= n) ++m;
   return static_cast<uint32_t>(m);
+}
+
+// The most words a table from comp_steps_for holds at degree n, whatever its
+// uses: m n rows (m grows past ceil_sqrt(n) only while the rows stay within
+// the cap and m within n), h^m, and h^m kept for products with operands of n
+// coefficients.
+template <class Mul>
+uint64_t frobenius_table_words(uint32_t n) {
+  const uint64_t rows = std::max(uint64_t{ceil_sqrt(n)} * n, std::min(comp_table_cap_words, uint64_t{n} * n));
+  return rows + 2 * block_words(uint64_t{n} + 1) + Mul::factor_kept_words(n, n + 1);
 }
 
 template <class Mul>

@@ -1,7 +1,8 @@
 // Factoring gives back every allocation it makes: polynomials, scratch arena,
 // transform tables and kept spectra, across the product methods' crossovers
 // and with room checks on in Debug builds. An engine kept for many
-// polynomials holds no more after the second than after the first.
+// polynomials holds no more after the second than after the first, and no
+// more at its peak than the memory check estimates.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -59,6 +60,27 @@ TYPED_TEST(FactoringAllocations, NothingIsLeftBehind) {
         EXPECT_EQ(unit::live_allocations(), kept) << "the second polynomial added allocations, p=" << p << " D=" << D;
       }
       EXPECT_EQ(unit::live_allocations(), before) << "p=" << p << " D=" << D;
+    }
+  }
+}
+
+// The estimate the memory refusal compares with the machine's memory covers
+// everything factoring holds at its peak: arena, tables, the stages'
+// polynomials, moduli and Frobenius tables. Random dense polynomials take the
+// distinct-degree stage through all its intervals.
+TYPED_TEST(FactoringAllocations, TheMemoryEstimateCoversThePeak) {
+  for (const uint32_t D : {40u, 400u, 1500u}) {
+    for (const uint32_t p : support::test_primes<TypeParam>(D)) {
+      if (!support::engine_takes<TypeParam>(p, D)) continue;
+      std::mt19937_64 rng(D * 7 + p);
+      for (const naive::Poly& f : {naive::random_poly(rng, D, p, true), test_polynomial(p, D, D + p)}) {
+        TypeParam e;
+        unit::restart_peak();
+        const uint64_t before = unit::live_bytes_now();
+        factor_once(e, p, f);
+        const uint64_t peak = unit::peak_live_bytes() - before;
+        EXPECT_LE(peak, TypeParam::factoring_bytes(kelbo::field_make(p), D)) << "p=" << p << " D=" << D;
+      }
     }
   }
 }

@@ -11,12 +11,15 @@ constexpr std::size_t kHeader = 16;  // keeps the 16-byte alignment of operator 
 std::size_t watched = 0;
 int64_t live = 0;      // the tests are single-threaded
 int64_t live_all = 0;
+uint64_t live_bytes = 0, peak_bytes = 0;
 
 void* counted(unsigned char* raw, std::size_t header, std::size_t n) {
   if (!raw) throw std::bad_alloc();
   unsigned char* p = raw + header;
   *reinterpret_cast<std::size_t*>(p - kHeader) = n;
   ++live_all;
+  live_bytes += n;
+  if (live_bytes > peak_bytes) peak_bytes = live_bytes;
   if (watched && n == watched) ++live;
   return p;
 }
@@ -24,7 +27,9 @@ void* counted(unsigned char* raw, std::size_t header, std::size_t n) {
 unsigned char* uncounted(void* p) {
   auto* q = static_cast<unsigned char*>(p);
   --live_all;
-  if (watched && *reinterpret_cast<std::size_t*>(q - kHeader) == watched) --live;
+  const std::size_t n = *reinterpret_cast<std::size_t*>(q - kHeader);
+  live_bytes -= n;
+  if (watched && n == watched) --live;
   return q;
 }
 
@@ -41,6 +46,9 @@ void watch_allocations_of(std::size_t bytes) {
 }
 int64_t live_watched() { return live; }
 int64_t live_allocations() { return live_all; }
+void restart_peak() { peak_bytes = live_bytes; }
+uint64_t live_bytes_now() { return live_bytes; }
+uint64_t peak_live_bytes() { return peak_bytes; }
 }  // namespace unit
 
 void* operator new(std::size_t n) { return counted(static_cast<unsigned char*>(std::malloc(n + kHeader)), kHeader, n); }
