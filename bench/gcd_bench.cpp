@@ -2,27 +2,24 @@
 // always): the plain remainder sequence against the half-gcd, to set
 // gcd_half_crossover and gcd_half_base.
 //
-// Every case sets up the field and the engine's workspace for degree n, as
-// factoring a polynomial of that degree would, and draws its operands from a
-// fixed seed.
+// Every case builds the context and the engine for degree n, as factoring a
+// polynomial of that degree would, and draws its operands from a fixed seed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
 
-#include "fft/fft_mul.hpp"
-#include "field/field.hpp"
-#include "field/poly_block.hpp"
-#include "poly/engine.hpp"
-#include "fft/karatsuba_mul.hpp"
+#include "engine/context.hpp"
+#include "engine/engine.hpp"
+#include "engine/poly_block.hpp"
+#include "engine/workspace.hpp"
+#include "kernels/cpu.hpp"
 
 namespace {
 
 using kelbo::Engine;
-using kelbo::KaratsubaMul;
 using kelbo::Polynomial;
-using kelbo::PrimalFftMul;
 
 // A polynomial of degree d with coefficients drawn uniformly from [0, p) and a
 // nonzero leading coefficient.
@@ -39,16 +36,13 @@ Polynomial random_poly(std::mt19937_64& rng, uint32_t d, uint32_t p) {
 // The form a case times: range(2) = 0 for the plain remainder sequence,
 // otherwise the half-gcd with that elimination base; range(2) = -1 for
 // poly_gcd as it dispatches.
-template <class Mul>
 void BM_Gcd(benchmark::State& state) {
   const auto n = static_cast<uint32_t>(state.range(0));
   const auto p = static_cast<uint32_t>(state.range(1));
   const int64_t form = state.range(2);
-  Engine<Mul> e;
-  if (!e.workspace_init(kelbo::field_make(p), n, {})) {
-    state.SkipWithError("the engine refused this field and degree");
-    return;
-  }
+  const auto ctx = kelbo::context_build(p, n, kelbo::cpu_probe());
+  kelbo::Workspace ws;
+  Engine e(*ctx, ws, n);
   std::mt19937_64 rng(4000 + n);
   Polynomial a = random_poly(rng, n, p);
   Polynomial b = random_poly(rng, n - 1, p);
@@ -89,43 +83,8 @@ void base_args(benchmark::internal::Benchmark* b) {
   }
 }
 
-// The transform engine takes only small fields at these degrees.
-void fft_args(benchmark::internal::Benchmark* b) {
-  for (int64_t n : {10, 20, 30, 40, 50, 64, 100, 200, 300, 1000, 3000, 10000, 30000, 100000}) {
-    b->Args({n, 3, 0});
-    b->Args({n, 3, kelbo::gcd_half_base});
-    b->Args({n, 3, -1});
-  }
-}
-
-// The base for the transform engine.
-void fft_base_args(benchmark::internal::Benchmark* b) {
-  for (int64_t n : base_degrees) {
-    b->Args({n, 3, 0});
-    for (int64_t base : bases) b->Args({n, 3, base});
-  }
-}
-
-BENCHMARK_TEMPLATE(BM_Gcd, KaratsubaMul)
-    ->Name("BM_Gcd<KaratsubaMul>")
-    ->Apply(table_args)
-    ->ArgNames({"deg", "p", "form"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Gcd, KaratsubaMul)
-    ->Name("BM_GcdBase<KaratsubaMul>")
-    ->Apply(base_args)
-    ->ArgNames({"deg", "p", "base"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Gcd, PrimalFftMul)
-    ->Name("BM_Gcd<PrimalFftMul>")
-    ->Apply(fft_args)
-    ->ArgNames({"deg", "p", "form"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Gcd, PrimalFftMul)
-    ->Name("BM_GcdBase<PrimalFftMul>")
-    ->Apply(fft_base_args)
-    ->ArgNames({"deg", "p", "base"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Gcd)->Name("BM_Gcd")->Apply(table_args)->ArgNames({"deg", "p", "form"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Gcd)->Name("BM_GcdBase")->Apply(base_args)->ArgNames({"deg", "p", "base"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

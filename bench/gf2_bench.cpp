@@ -1,7 +1,7 @@
 // Timings of packed GF(2)[x] arithmetic: products, squares, products and
 // squares modulo f, modulus set-up and gcds at 10^3, 10^4 and 10^5 bits in
 // every form this processor runs (label: vpclmul, pclmul, portable), and the
-// sweeps behind the crossovers in src/poly/gf2_kernel.cpp:
+// sweeps behind the crossovers in src/gf2/gf2_kernel.cpp:
 //
 //   BM_Gf2MulKaratsubaWords/words/form/cut   products of two `words`-word operands, Karatsuba
 //                                             from `cut` words (0: schoolbook only)
@@ -20,11 +20,12 @@
 #include <random>
 #include <vector>
 
-#include "poly/gf2_gcd.hpp"
-#include "poly/gf2_kernel.hpp"
-#include "poly/gf2_modulus.hpp"
-#include "poly/gf2_mul.hpp"
-#include "poly/gf2_poly.hpp"
+#include "gf2/gf2_gcd.hpp"
+#include "gf2/gf2_kernel.hpp"
+#include "gf2/gf2_modulus.hpp"
+#include "gf2/gf2_mul.hpp"
+#include "gf2/gf2_poly.hpp"
+#include "kernels/cpu.hpp"
 
 namespace {
 
@@ -42,7 +43,7 @@ Words random_words(std::mt19937_64& rng, std::size_t bits) {
 // Arg 1: the form (0 portable, 1 PCLMULQDQ, 2 VPCLMULQDQ) with its crossovers.
 bool pick(benchmark::State& state, Gf2Kernel& k) {
   const auto form = static_cast<kelbo::Gf2Form>(state.range(1));
-  if (!kelbo::gf2_form_supported(form)) {
+  if (!kelbo::gf2_form_runs(kelbo::cpu_probe(), form)) {
     state.SkipWithError("this processor does not run that form");
     return false;
   }

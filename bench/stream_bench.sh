@@ -5,8 +5,8 @@
 #
 #   - kelbo < lines               the whole program: reading, commands, parsing,
 #                                 factoring, printing;
-#   - library loop                the same field selections, workspace set-ups,
-#                                 parses and factorizations in a loop over
+#   - library loop                the same field contexts, engines, parses and
+#                                 factorizations in a loop over
 #                                 lines held in memory, printing nothing
 #                                 (kelbo_bench_stream_work);
 #   - kelbo < field lines only    the same lines cut to "gf P": reading and

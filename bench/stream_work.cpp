@@ -1,7 +1,8 @@
 // The factoring work of a command stream without the program's front end:
-// reads lines "gf P POLYNOMIAL" from a file into memory, then, timed, sets the
-// field, sets up the default engine's workspace, parses and factors each
-// polynomial, and prints nothing but the totals:
+// reads lines "gf P POLYNOMIAL" from a file into memory, then, timed, takes
+// the field's context (kept while it serves, as a session keeps it), makes
+// the engine for the degree, parses and factors each polynomial, and prints
+// nothing but the totals:
 // "LINES SECONDS LINES_PER_SECOND".
 //
 //   kelbo_bench_stream_work FILE
@@ -16,10 +17,10 @@
 
 #include "app/numbers.hpp"
 #include "app/polynomial_text.hpp"
+#include "app/session.hpp"
+#include "engine/engine.hpp"
 #include "factor/factor_polynomial.hpp"
-#include "field/field.hpp"
-#include "poly/engine.hpp"
-#include "fft/karatsuba_mul.hpp"
+#include "gf2/gf2_engine.hpp"
 
 namespace {
 
@@ -44,8 +45,8 @@ bool read_commands(const char* path, std::vector<Command>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kelbo::Engine<kelbo::KaratsubaMul> E;
-  E.rng.state = 1;
+  kelbo::Session s;
+  s.ws.rng.state = 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
     return 2;
@@ -61,17 +62,18 @@ int main(int argc, char** argv) {
   for (const Command& c : commands) {
     text = c.text;  // the parser cuts its text in place
     const uint32_t D = kelbo::estimate_max_degree(text.data());
-    if (!E.workspace_init(kelbo::field_make(c.prime), D, {})) continue;
-    {
-      kelbo::Polynomial poly = kelbo::poly_new(D);
-      std::fill(poly->coeffs(), poly->coeffs() + std::size_t{D} + 1, 0u);
-      if (kelbo::parse_polynomial(text.data(), D, c.prime, poly.get())) {
-        kelbo::FactorList list;
-        kelbo::factor_polynomial(E, poly, list, {});
-        factors += list.size();
-      }
+    kelbo::Polynomial poly = kelbo::poly_new(D);
+    std::fill(poly->coeffs(), poly->coeffs() + std::size_t{D} + 1, 0u);
+    if (!kelbo::parse_polynomial(text.data(), D, c.prime, poly.get())) continue;
+    kelbo::FactorList list;
+    if (c.prime == 2) {
+      kelbo::Gf2Engine E(kelbo::session_gf2_context(s), s.ws, D);
+      kelbo::factor_polynomial(E, poly.get(), list, {});
+    } else {
+      kelbo::Engine E(kelbo::session_context(s, c.prime, D), s.ws, D);
+      kelbo::factor_polynomial(E, poly.get(), list, {});
     }
-    E.workspace_release();
+    factors += list.size();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%zu %.6f %.0f\n", commands.size(), seconds, static_cast<double>(commands.size()) / seconds);

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "fft/transform.hpp"
-#include "field/field.hpp"
-#include "field/poly_block.hpp"
-#include "poly/engine.hpp"
-#include "fft/karatsuba_mul.hpp"
-#include "poly/mul_karatsuba.hpp"
+#include "engine/context.hpp"
+#include "engine/engine.hpp"
+#include "engine/poly_block.hpp"
+#include "engine/workspace.hpp"
+#include "kernels/cpu.hpp"
+#include "kernels/field.hpp"
+#include "kernels/mul_karatsuba.hpp"
+#include "kernels/transform.hpp"
 
 namespace {
 
@@ -43,7 +45,7 @@ void label(benchmark::State& state, const std::string& s) { state.SetLabel(s); }
 void BM_TransformMul(benchmark::State& state) {
   const auto D = static_cast<uint64_t>(state.range(0));
   const auto p = static_cast<uint32_t>(state.range(1));
-  const bool avx2 = state.range(2) != 0 && kelbo::transform_avx2_supported();
+  const bool avx2 = state.range(2) != 0 && kelbo::cpu_probe().avx2;
   const uint64_t len = 2 * D + 1;
   OwnedSet s(p, kelbo::transform_length(len));
   s.set.use_avx2 = avx2;
@@ -59,15 +61,13 @@ void BM_TransformMul(benchmark::State& state) {
 }
 
 // The same product by Karatsuba alone (the method the transform takes over
-// from), in the scratch of a workspace set up for degree D.
+// from), in the scratch of an engine made for degree D.
 void BM_KaratsubaMul(benchmark::State& state) {
   const auto D = static_cast<uint32_t>(state.range(0));
   const auto p = static_cast<uint32_t>(state.range(1));
-  kelbo::Engine<kelbo::KaratsubaMul> E;
-  if (!E.workspace_init(kelbo::field_make(p), D, {})) {
-    state.SkipWithError("workspace refused");
-    return;
-  }
+  const auto ctx = kelbo::context_build(p, D, kelbo::cpu_probe());
+  kelbo::Workspace ws;
+  kelbo::Engine E(*ctx, ws, D);
   std::mt19937_64 rng(1000 + D);
   kelbo::Polynomial a = kelbo::poly_new(D), b = kelbo::poly_new(D), z = kelbo::poly_new(2 * D + 1);
   for (uint32_t i = 0; i <= D; ++i) {
@@ -77,7 +77,7 @@ void BM_KaratsubaMul(benchmark::State& state) {
   a[D] = b[D] = 1;
   a->deg = b->deg = D;
   for (auto _ : state) {
-    kelbo::poly_mul_karatsuba(E.field, E.kernels, E.ws.arena, z->coeffs(), a->coeffs(), D + 1, b->coeffs(), D + 1);
+    kelbo::poly_mul_karatsuba(E.field, E.cpu, E.ws.arena, z->coeffs(), a->coeffs(), D + 1, b->coeffs(), D + 1);
     benchmark::DoNotOptimize(z[0]);
   }
 
@@ -89,7 +89,7 @@ void BM_KaratsubaMul(benchmark::State& state) {
 void BM_Transform(benchmark::State& state) {
   const auto N = static_cast<uint64_t>(state.range(0));
   const bool inverse = state.range(1) != 0;
-  const bool avx2 = state.range(2) != 0 && kelbo::transform_avx2_supported();
+  const bool avx2 = state.range(2) != 0 && kelbo::cpu_probe().avx2;
   const uint32_t p = 2147483647u;
   OwnedSet s(p, N);
   s.set.use_avx2 = avx2;

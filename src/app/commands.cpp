@@ -28,22 +28,16 @@ bool is_prime_by_trial(uint32_t n) {
   return true;
 }
 
-// Streams of commands reselect the same few fields over and over; the last
-// few answers are kept so a large prime is not divided through for each line.
-// The answers are facts about numbers, the same for every session.
-bool is_prime(uint32_t n) {
-  struct Answer {
-    uint32_t n;
-    bool prime;
-  };
-  thread_local Answer recent[8] = {};  // n = 0 is not prime, so the empty slots hold true answers
-  thread_local unsigned next = 0;
-  for (const Answer& a : recent) {
+// Streams of commands reselect the same few fields over and over; the
+// session keeps the last few answers so a large prime is not divided through
+// for each line.
+bool is_prime(PrimeAnswers& recent, uint32_t n) {
+  for (const PrimeAnswers::Answer& a : recent.answers) {
     if (a.n == n) return a.prime;
   }
   const bool prime = is_prime_by_trial(n);
-  recent[next] = {n, prime};
-  next = (next + 1) % 8;
+  recent.answers[recent.next] = {n, prime};
+  recent.next = (recent.next + 1) % PrimeAnswers::kept;
   return prime;
 }
 
@@ -67,7 +61,7 @@ bool select_field(Session& s, const char* size_text) {
     std::fprintf(stderr, "Finite field with %u elements is too large!\n", n);
     return false;
   }
-  if (!is_prime(n)) {
+  if (!is_prime(s.recent_primes, n)) {
     std::fprintf(stderr, "Unsupported nonprimal finite field size %u!\n", n);
     return false;
   }
@@ -102,11 +96,7 @@ void run_command(Session& session, char* text) {
   while (is_blank(*s)) ++s;
   if (!*s) return;
   const uint32_t max_degree = estimate_max_degree(s);
-  if (session.use_fft) {
-    factor_and_print(session, session.fft, s, max_degree);
-  } else {
-    factor_and_print(session, session.karatsuba, s, max_degree);
-  }
+  factor_and_print(session, s, max_degree);
 }
 
 }  // namespace kelbo

@@ -15,7 +15,7 @@ void apply_option(Session& s, const char* arg);
 // line too. fd is read directly, not through a stdio stream.
 void run_input_lines(Session& s, int fd);
 
-// Seeds both engines' generators (once, before the first command).
+// Seeds the workspace's generator (once, before the first command).
 void seed_engines(Session& s, uint64_t seed);
 
 // The whole program: options, seeding, argument commands, standard input.

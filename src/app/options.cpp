@@ -42,11 +42,7 @@ void apply_option(Session& s, const char* arg) {
   }
 }
 
-void seed_engines(Session& s, uint64_t seed) {
-  s.karatsuba.rng.state = seed;
-  s.fft.rng.state = seed ^ 0x5DEECE66Du;
-  s.gf2.rng.state = seed ^ 0x2545F4914F6CDD1Du;
-}
+void seed_engines(Session& s, uint64_t seed) { s.ws.rng.state = seed; }
 
 int run_program(int argc, char** argv) {
   Session s;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "app/session.hpp"
+#include "engine/poly_block.hpp"
 #include "factor/factor_list.hpp"
-#include "field/poly_block.hpp"
 
 namespace kelbo {
 
@@ -18,9 +18,8 @@ bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* po
 // Writes the factor list as one result line on standard output.
 void print_factors(const FactorList& factors);
 
-// Factors text over the session's field with engine E and prints its result
-// line, or the reason it is refused on standard error.
-template <class Mul>
-void factor_and_print(Session& s, Engine<Mul>& E, char* text, uint32_t max_degree);
+// Factors text over the session's field in the session's mode and prints its
+// result line, or the reason it is refused on standard error.
+void factor_and_print(Session& s, char* text, uint32_t max_degree);
 
 }  // namespace kelbo

@@ -5,15 +5,17 @@
 #include <vector>
 
 #include "factor/factor_list.hpp"
-#include "field/progress.hpp"
+#include "factor/domain.hpp"
+#include "factor/progress.hpp"
+#include "kernels/field.hpp"
 
 namespace kelbo {
 
 // Appends (d, product of the irreducible factors of degree d) to out for every
 // degree d of f's factors, ascending. f is monic and square-free; it is divided
 // in place and ends as the leftover cofactor (or 1), which is appended last.
-template <class E>
-void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progress& sink) {
+template <FactorDomain E>
+void distinct_degree_factor(E& eng, typename E::Poly& f, FactorListOf<typename E::Poly>& out, const Progress& sink) {
   const uint32_t n = f->deg;
   progress_note(sink, "DD(%d) entering.\n", static_cast<int>(n));
   if (n <= 1) {
@@ -24,18 +26,20 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   // catches has degree above n/2, so there is at most one, the leftover.
   const uint32_t t = ceil_sqrt(n >> 1);
   const int ti = static_cast<int>(t);
-  Polynomial P = eng.poly_new(n), Q = eng.poly_new(n);
+  typename E::Poly P = eng.poly_new(n), Q = eng.poly_new(n);
   const auto Mf = eng.modulus_build(f, 2 * n);
 
   progress_note(sink, "DD [1/5] computing h...\n");
-  std::vector<Polynomial> h;
+  std::vector<typename E::Poly> h;
   h.reserve(t > 2 ? t : 2);
-  h.push_back(eng.poly_clone(eng.x));
-  eng.poly_powmod(P.get(), eng.x.get(), eng.field.p, Mf);
+  h.push_back(eng.poly_new(1));
+  eng.poly_copy(h[0].get(), eng.x());
+  eng.poly_powmod(P.get(), eng.x(), eng.prime(), Mf);
   h.push_back(eng.poly_clone(P));
   progress_detail(sink, "[1/%d] [2/%d] ", ti, ti);
-  std::vector<Polynomial> H{eng.zero};
+  std::vector<typename E::Poly> H;
   H.reserve(t + 1);
+  H.push_back(eng.poly_constant(0));
   {
     // h_i = h_(i-1)^p and H_1 = h_(t-1)^p: one step of the Frobenius map each.
     const auto step = eng.frobenius_prepare(h[1], 1, Mf, t - 1);
@@ -57,11 +61,13 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
   // divided out of f. Once what is left of f is shorter than two factors of
   // the next interval's degrees, it is 1 or a single irreducible factor, and
   // no further interval needs computing.
-  std::vector<Polynomial> F(t + 1, eng.one);
+  std::vector<typename E::Poly> F;
+  F.reserve(t + 1);
+  for (uint32_t j = 0; j <= t; ++j) F.push_back(eng.poly_constant(1));
   bool settled = false;
   {
     // H_j = H_(j-1)^(p^t), made when first needed.
-    std::optional<decltype(eng.frobenius_prepare(H[1], t, Mf, 1))> giant;
+    std::optional<typename E::Frobenius> giant;
     for (uint32_t j = 1; j <= t; ++j) {
       if (!settled) {
         if (j >= 2) {
@@ -69,7 +75,7 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
           eng.frobenius_apply(P.get(), H[j - 1].get(), *giant, Mf);
           H.push_back(eng.poly_clone(P));
         }
-        eng.poly_copy(P.get(), eng.one.get());
+        eng.poly_copy(P.get(), eng.one());
         for (uint32_t k = 0; k < t; ++k) {
           eng.poly_sub(Q.get(), H[j].get(), h[k].get());
           eng.poly_mulmod(P.get(), P.get(), Q.get(), Mf);
@@ -93,7 +99,7 @@ void distinct_degree_factor(E& eng, Polynomial& f, FactorList& out, const Progre
 
   progress_note(sink, "DD [5/5] computing results...\n");
   for (uint32_t j = 1; j <= t; ++j) {
-    Polynomial& Fj = F[j];
+    typename E::Poly& Fj = F[j];
     if (Fj->deg == 0) continue;
     // The factors of F_j have degrees in t (j - 1) + 1 .. t j; fewer than
     // twice the lowest make a single one.

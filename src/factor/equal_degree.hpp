@@ -1,19 +1,19 @@
 // Equal-degree factorization: random splitting through the trace map.
 #pragma once
 #include "factor/factor_list.hpp"
-#include "field/progress.hpp"
-#include "field/random.hpp"
+#include "factor/domain.hpp"
+#include "factor/progress.hpp"
 
 namespace kelbo {
 
 // result := R + R^p + ... + R^(p^(k-1)) mod f, f = M.g, by doubling through
 // powers of the Frobenius map. deg R < deg f, X1 = x^p mod f, k >= 1; result
 // needs deg f + 1 slots.
-template <class E, class Modulus>
-void frobenius_trace(E& eng, const Polynomial& R, const Polynomial& X1, const Modulus& M, uint32_t k,
-                     Polynomial& result) {
+template <FactorDomain E>
+void frobenius_trace(E& eng, const typename E::Poly& R, const typename E::Poly& X1, const typename E::Modulus& M, uint32_t k,
+                     typename E::Poly& result) {
   const uint32_t n = M.g->deg;
-  Polynomial X = eng.poly_new(n), Y = eng.poly_new(n), S = eng.poly_new(n), T = eng.poly_new(n);
+  typename E::Poly X = eng.poly_new(n), Y = eng.poly_new(n), S = eng.poly_new(n), T = eng.poly_new(n);
   eng.poly_copy(Y.get(), X1.get());
   eng.poly_copy(S.get(), R.get());
   uint32_t c = k & 1;
@@ -21,8 +21,8 @@ void frobenius_trace(E& eng, const Polynomial& R, const Polynomial& X1, const Mo
     eng.poly_copy(result.get(), R.get());
     eng.poly_copy(X.get(), X1.get());
   } else {
-    eng.poly_copy(result.get(), eng.zero.get());
-    eng.poly_copy(X.get(), eng.x.get());
+    eng.poly_copy(result.get(), eng.zero());
+    eng.poly_copy(X.get(), eng.x());
   }
   // S = R + ... + R^(p^(s - 1)) and Y = x^(p^s) for s = 2^j, and step raises to
   // the power p^s; result sums the first c terms and X = x^(p^c), c the bits
@@ -47,8 +47,8 @@ void frobenius_trace(E& eng, const Polynomial& R, const Polynomial& X1, const Mo
 
 // Appends the irreducible factors of g (monic, a product of distinct
 // irreducibles of degree d) to out, dividing g in place as it splits.
-template <class E>
-void equal_degree_split(E& eng, Polynomial& g, FactorList& out, uint32_t d, const Progress& sink) {
+template <FactorDomain E>
+void equal_degree_split(E& eng, typename E::Poly& g, FactorListOf<typename E::Poly>& out, uint32_t d, const Progress& sink) {
   const uint32_t n = g->deg;
   if (n == d) {
     out.push_back({1, g});
@@ -56,31 +56,31 @@ void equal_degree_split(E& eng, Polynomial& g, FactorList& out, uint32_t d, cons
     if (c % 500 == 0) progress_detail(sink, "[%d/%d] ", static_cast<int>(c), static_cast<int>(out.capacity()));
     return;
   }
-  const uint32_t p = eng.field.p;
-  Polynomial R = eng.poly_new(n), G = eng.poly_new(n), D = eng.poly_new(n);
+  const uint32_t p = eng.prime();
+  typename E::Poly R = eng.poly_new(n), G = eng.poly_new(n), D = eng.poly_new(n);
   const uint32_t e = (p - 1) / 2;
-  Polynomial X1 = eng.poly_new(n);
+  typename E::Poly X1 = eng.poly_new(n);
   {
     const auto M = eng.modulus_build(g, 2 * n);
     // The trace of degree 1 is R itself; only longer traces need x^p.
-    if (d > 1) eng.poly_powmod(X1.get(), eng.x.get(), p, M);
+    if (d > 1) eng.poly_powmod(X1.get(), eng.x(), p, M);
     for (;;) {
       if (d == 1) {
         // Roots: the trace of x + c is itself, and (x + c)^e costs squarings
         // only, its multiplications being shifts.
-        eng.poly_linear(R.get(), random_below(eng.rng, p));
+        eng.poly_linear(R.get(), eng.random_below(p));
       } else {
         eng.poly_random(R.get(), n);
       }
       frobenius_trace(eng, R, X1, M, d, G);
       if (p & 1) {
         eng.poly_powmod(G.get(), G.get(), e, M);
-        eng.poly_sub(G.get(), G.get(), eng.one.get());
+        eng.poly_sub(G.get(), G.get(), eng.one());
       }
       eng.poly_gcd(D.get(), G.get(), g.get());
       if ((p & 1) && (D->deg == 0 || D->deg == n)) {
-        eng.poly_add(G.get(), G.get(), eng.one.get());
-        eng.poly_add(G.get(), G.get(), eng.one.get());
+        eng.poly_add(G.get(), G.get(), eng.one());
+        eng.poly_add(G.get(), G.get(), eng.one());
         eng.poly_gcd(D.get(), G.get(), g.get());
       }
       if (D->deg > 0 && D->deg < n) break;
@@ -92,8 +92,8 @@ void equal_degree_split(E& eng, Polynomial& g, FactorList& out, uint32_t d, cons
 }
 
 // Splits g into its deg g / d irreducible factors of degree d, appended to out.
-template <class E>
-void equal_degree_factor(E& eng, Polynomial& g, FactorList& out, uint32_t d, const Progress& sink) {
+template <FactorDomain E>
+void equal_degree_factor(E& eng, typename E::Poly& g, FactorListOf<typename E::Poly>& out, uint32_t d, const Progress& sink) {
   const uint32_t r = g->deg / d;
   progress_note(sink, "ED(%d of deg %d) entering.\n", static_cast<int>(r), static_cast<int>(d));
   if (r > 1) out.reserve(r);

@@ -1,13 +1,16 @@
-// The factoring library's entry: the driver over either engine. Its stages are
-// templates over the engine, instantiated once for each in the library.
+// The factoring library's entry: the driver over either engine. The stages
+// are templates over the engine's domain, instantiated once for each
+// engine in the library.
 #pragma once
+#include "engine/poly_block.hpp"
+#include "factor/domain.hpp"
 #include "factor/factor_list.hpp"
-#include "field/progress.hpp"
+#include "factor/progress.hpp"
 
 namespace kelbo {
 
 // Fills out (empty on entry) with the factorization of input; see driver.hpp.
-template <class E>
-void factor_polynomial(E& eng, const Polynomial& input, FactorList& out, const Progress& sink);
+template <FactorDomain E>
+void factor_polynomial(E& eng, const PolyBlock* input, FactorList& out, const Progress& sink);
 
 }  // namespace kelbo

@@ -2,23 +2,24 @@
 // divide, a recursive p-th root for the rest, and a merge of both results.
 #pragma once
 #include "factor/factor_list.hpp"
-#include "field/progress.hpp"
+#include "factor/domain.hpp"
+#include "factor/progress.hpp"
 
 namespace kelbo {
 
 // Fills map (empty on entry) with multiplicity -> product of the irreducible
 // factors of f of that multiplicity. f monic of degree n >= 0, only read. E is
 // an engine; its workspace covers degree n.
-template <class E>
-void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const Progress& sink) {
+template <FactorDomain E>
+void square_free_factor(E& eng, const typename E::Poly& f, SquareFreeMapOf<typename E::Poly>& map, const Progress& sink) {
   const uint32_t n = f->deg;
-  const uint32_t p = eng.field.p;
+  const uint32_t p = eng.prime();
   progress_note(sink, "SF(%d) entering.\n", static_cast<int>(n));
   if (n == 0) {
     map.emplace(1u, f);
     return;
   }
-  Polynomial E1 = eng.poly_new(n), A0 = eng.poly_new(n), B = eng.poly_new(n), C = eng.poly_new(n), A = eng.poly_new(n),
+  typename E::Poly E1 = eng.poly_new(n), A0 = eng.poly_new(n), B = eng.poly_new(n), C = eng.poly_new(n), A = eng.poly_new(n),
              T = eng.poly_new(n);
 
   eng.poly_derivative(E1.get(), f.get());
@@ -37,7 +38,7 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
   }
 
   // What the found factors do not explain is a p-th power.
-  eng.poly_copy(A.get(), eng.one.get());
+  eng.poly_copy(A.get(), eng.one());
   for (const auto& [k, a_k] : map) {
     eng.poly_pow(T.get(), a_k.get(), k);
     eng.poly_mul(A.get(), A.get(), T.get());
@@ -49,9 +50,9 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
   // Every coefficient of GF(p) is its own p-th root.
   eng.poly_pth_root(A0.get(), A0.get());
 
-  SquareFreeMap P;
+  SquareFreeMapOf<typename E::Poly> P;
   P.swap(map);
-  SquareFreeMap S;
+  SquareFreeMapOf<typename E::Poly> S;
   square_free_factor(eng, A0, S, sink);
   progress_note(sink, "SF(%d) combining results.\n", static_cast<int>(n));
 
@@ -67,7 +68,7 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
   // entries are read.
   uint32_t K_max = 0;
   for (auto& [K, s_K] : S) {
-    eng.poly_copy(A.get(), eng.one.get());
+    eng.poly_copy(A.get(), eng.one());
     const uint64_t lo = uint64_t{p} * K + 1, hi = uint64_t{p} * K + p - 1;
     for (auto it = map.lower_bound(static_cast<uint32_t>(lo)); it != map.end() && it->first <= hi; ++it)
       eng.poly_mul(A.get(), A.get(), it->second.get());
@@ -77,7 +78,7 @@ void square_free_factor(E& eng, const Polynomial& f, SquareFreeMap& map, const P
   }
   // Factors seen only by Yun's loop: multiplicity exactly L.
   for (auto& [L, a_L] : P) {
-    eng.poly_copy(A.get(), eng.one.get());
+    eng.poly_copy(A.get(), eng.one());
     for (uint32_t j = 1; j <= K_max; ++j) {
       auto it = map.find(p * j + L);
       if (it != map.end()) eng.poly_mul(A.get(), A.get(), it->second.get());

@@ -1,13 +1,16 @@
 // Factoring gives back every allocation it makes: polynomials, scratch arena,
-// transform tables and kept spectra, across the product methods' crossovers
-// and with room checks on in Debug builds. An engine kept for many
-// polynomials holds no more after the second than after the first, and no
-// more at its peak than the memory check estimates.
+// pool, transform tables and kept spectra, across the product methods'
+// crossovers and with room checks on in Debug builds. A context and a
+// workspace kept for many polynomials hold no more after the second than
+// after the first, and factoring holds no more at its peak than the memory
+// check estimates.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "factor/factor_polynomial.hpp"
+#include "factor/memory_need.hpp"
+#include "gf2/gf2_engine.hpp"
 #include "support/engines.hpp"
 #include "unit/live_blocks.hpp"
 
@@ -24,43 +27,58 @@ naive::Poly test_polynomial(uint64_t p, uint32_t degree, uint64_t seed) {
   return naive::mul(f, naive::random_poly(rng, dc, p), p);
 }
 
-template <class E>
-void factor_once(E& e, uint32_t p, const naive::Poly& f) {
+// Factors f over GF(p) with the engine E over the context and workspace
+// given, as the front end does for one line. The generator starts from the
+// same state every time, so a second call replays the first exactly: the
+// workspace's pool and arena then have every block and word it needs.
+template <class E, class Context>
+void factor_once(const Context& ctx, kelbo::Workspace& ws, uint32_t p, const naive::Poly& f) {
   const uint32_t D = static_cast<uint32_t>(f.size() - 1);
-  ASSERT_TRUE(e.workspace_init(kelbo::field_make(p), D, kelbo::Progress{0}));
-  {
-    support::use_prime(p);
-    const kelbo::Polynomial poly = block_of(f);
-    kelbo::FactorList out;
-    kelbo::factor_polynomial(e, poly, out, kelbo::Progress{0});
-    EXPECT_FALSE(out.empty());
-  }
-  e.workspace_release();
+  support::use_prime(p);
+  ws.rng.state = 12345;
+  E e(ctx, ws, D);
+  const kelbo::Polynomial poly = block_of(f);
+  kelbo::FactorList out;
+  kelbo::factor_polynomial(e, poly.get(), out, kelbo::Progress{0});
+  EXPECT_FALSE(out.empty());
 }
 
-template <class E>
-class FactoringAllocations : public ::testing::Test {};
-TYPED_TEST_SUITE(FactoringAllocations, support::Engines, support::EngineName);
+void factor_once(const kelbo::Context& ctx, kelbo::Workspace& ws, uint32_t p, const naive::Poly& f) {
+  factor_once<kelbo::Engine>(ctx, ws, p, f);
+}
+
 
 // Degrees below the transform, past the schoolbook cutoff and past the
 // transform crossover.
 constexpr uint32_t kDegrees[] = {40, 130, 400};
 
-TYPED_TEST(FactoringAllocations, NothingIsLeftBehind) {
+TEST(FactoringAllocations, NothingIsLeftBehind) {
   for (const uint32_t D : kDegrees) {
-    for (const uint32_t p : support::test_primes<TypeParam>(D)) {
-      if (!support::engine_takes<TypeParam>(p, D)) continue;
+    for (const uint32_t p : support::test_primes()) {
       const naive::Poly f = test_polynomial(p, D, D * 31 + p);
       const int64_t before = unit::live_allocations();
       {
-        TypeParam e;
-        factor_once(e, p, f);
+        const auto ctx = kelbo::context_build(p, D, kelbo::cpu_probe());
+        kelbo::Workspace ws;
+        factor_once(*ctx, ws, p, f);
         const int64_t kept = unit::live_allocations();
-        factor_once(e, p, f);
+        factor_once(*ctx, ws, p, f);
         EXPECT_EQ(unit::live_allocations(), kept) << "the second polynomial added allocations, p=" << p << " D=" << D;
       }
       EXPECT_EQ(unit::live_allocations(), before) << "p=" << p << " D=" << D;
     }
+    // The packed GF(2) engine, with its own context.
+    const naive::Poly f = test_polynomial(2, D, D * 31 + 2);
+    const int64_t before = unit::live_allocations();
+    {
+      const auto ctx = kelbo::gf2_context_build(kelbo::cpu_probe());
+      kelbo::Workspace ws;
+      factor_once<kelbo::Gf2Engine>(*ctx, ws, 2, f);
+      const int64_t kept = unit::live_allocations();
+      factor_once<kelbo::Gf2Engine>(*ctx, ws, 2, f);
+      EXPECT_EQ(unit::live_allocations(), kept) << "the second polynomial added allocations, GF(2) D=" << D;
+    }
+    EXPECT_EQ(unit::live_allocations(), before) << "GF(2) D=" << D;
   }
 }
 
@@ -68,18 +86,20 @@ TYPED_TEST(FactoringAllocations, NothingIsLeftBehind) {
 // everything factoring holds at its peak: arena, tables, the stages'
 // polynomials, moduli and Frobenius tables. Random dense polynomials take the
 // distinct-degree stage through all its intervals.
-TYPED_TEST(FactoringAllocations, TheMemoryEstimateCoversThePeak) {
+TEST(FactoringAllocations, TheMemoryEstimateCoversThePeak) {
   for (const uint32_t D : {40u, 400u, 1500u}) {
-    for (const uint32_t p : support::test_primes<TypeParam>(D)) {
-      if (!support::engine_takes<TypeParam>(p, D)) continue;
+    for (const uint32_t p : support::test_primes()) {
       std::mt19937_64 rng(D * 7 + p);
       for (const naive::Poly& f : {naive::random_poly(rng, D, p, true), test_polynomial(p, D, D + p)}) {
-        TypeParam e;
         unit::restart_peak();
         const uint64_t before = unit::live_bytes_now();
-        factor_once(e, p, f);
+        {
+          const auto ctx = kelbo::context_build(p, D, kelbo::cpu_probe());
+          kelbo::Workspace ws;
+          factor_once(*ctx, ws, p, f);
+        }
         const uint64_t peak = unit::peak_live_bytes() - before;
-        EXPECT_LE(peak, TypeParam::factoring_bytes(kelbo::field_make(p), D)) << "p=" << p << " D=" << D;
+        EXPECT_LE(peak, kelbo::factoring_bytes(p, D)) << "p=" << p << " D=" << D;
       }
     }
   }

@@ -19,9 +19,6 @@ namespace {
 using naive::Poly;
 using Groups = std::vector<std::pair<uint32_t, Poly>>;
 
-template <class E>
-class DistinctDegree : public ::testing::Test {};
-TYPED_TEST_SUITE(DistinctDegree, support::Engines);
 
 // The smallest t >= 1 with t^2 >= floor(n / 2).
 uint32_t intervals_for(uint32_t n) {
@@ -51,8 +48,7 @@ Groups distinct_degree_of(uint32_t p, const std::vector<Poly>& factors, int verb
                           std::string* err = nullptr) {
   const Poly input = known::product(factors, p);
   const uint32_t n = static_cast<uint32_t>(input.size() - 1);
-  support::EngineScope<E> scope(p, n);
-  EXPECT_TRUE(scope.ok());
+  support::EngineScope scope(p, n);
   kelbo::Polynomial f = support::block_of(input);
   kelbo::FactorList out;
   if (err) testing::internal::CaptureStderr();
@@ -80,7 +76,7 @@ Poly x_to_the_p_minus_x(uint64_t p) {
   return f;
 }
 
-TYPED_TEST(DistinctDegree, HandDerivedGroups) {
+TEST(DistinctDegree, HandDerivedGroups) {
   const Poly x{0, 1}, x1{1, 1};
   const Poly gf2_quadratic{1, 1, 1}, gf2_cubic{1, 1, 0, 1}, gf2_quartic{1, 1, 0, 0, 1},
       gf2_quintic{1, 0, 1, 0, 0, 1};
@@ -106,17 +102,16 @@ TYPED_TEST(DistinctDegree, HandDerivedGroups) {
   };
   for (const auto& r : rows) {
     for (const Poly& f : r.factors) ASSERT_TRUE(factorcheck::is_irreducible(f, r.p)) << r.what;
-    EXPECT_EQ(distinct_degree_of<TypeParam>(r.p, r.factors), r.expected) << r.what;
+    EXPECT_EQ(distinct_degree_of<kelbo::Engine>(r.p, r.factors), r.expected) << r.what;
   }
 }
 
 // x^p - x is the product of all linear factors; x^p mod f = x makes every
 // difference H_j - h_k zero, and the gcd with zero keeps the whole f.
-TYPED_TEST(DistinctDegree, XToThePMinusXIsOneLinearGroup) {
+TEST(DistinctDegree, XToThePMinusXIsOneLinearGroup) {
   for (uint32_t p : {2u, 3u, 5u, 7u, 101u}) {
     const Poly f = x_to_the_p_minus_x(p);
-    support::EngineScope<TypeParam> scope(p, p);
-    ASSERT_TRUE(scope.ok());
+    support::EngineScope scope(p, p);
     kelbo::Polynomial block = support::block_of(f);
     kelbo::FactorList out;
     kelbo::distinct_degree_factor(*scope, block, out, kelbo::Progress{});
@@ -128,7 +123,7 @@ TYPED_TEST(DistinctDegree, XToThePMinusXIsOneLinearGroup) {
 
 // Degrees n on both sides of every change of t = ceil_sqrt(n / 2), with
 // factors of degree exactly t^2 (last interval) and t^2 + 1 (leftover).
-TYPED_TEST(DistinctDegree, IntervalBoundaries) {
+TEST(DistinctDegree, IntervalBoundaries) {
   const struct {
     uint32_t p;
     std::vector<size_t> degrees;
@@ -158,16 +153,14 @@ TYPED_TEST(DistinctDegree, IntervalBoundaries) {
     for (size_t d : r.degrees) known::fresh_irreducible(rng, r.p, d, taken);
     const Poly input = known::product(taken, r.p);
     const uint32_t n = static_cast<uint32_t>(input.size() - 1);
-    if (!support::engine_takes<TypeParam>(r.p, n)) continue;
-    EXPECT_EQ(distinct_degree_of<TypeParam>(r.p, taken), grouped(taken, r.p)) << "p=" << r.p << " n=" << n;
+    EXPECT_EQ(distinct_degree_of<kelbo::Engine>(r.p, taken), grouped(taken, r.p)) << "p=" << r.p << " n=" << n;
 
     // The whole pipeline on the same input, made non-monic.
-    support::EngineScope<TypeParam> scope(r.p, n);
-    ASSERT_TRUE(scope.ok());
+    support::EngineScope scope(r.p, n);
     const Poly scaled = naive::mul(input, Poly{r.p - 1}, r.p);
     kelbo::FactorList out;
-    scope->rng.state = 5;
-    kelbo::factor_polynomial(*scope, support::block_of(scaled), out, kelbo::Progress{});
+    scope.ws.rng.state = 5;
+    kelbo::factor_polynomial(*scope, support::block_of(scaled).get(), out, kelbo::Progress{});
     EXPECT_TRUE(support::is_factorization(scaled, out, r.p)) << "n=" << n;
   }
 }
@@ -202,7 +195,7 @@ uint64_t irreducible_count(uint64_t p, size_t d) {
 // degree), a single one (taken whole), the largest one last within the
 // intervals or above them, and intervals after the last factor that need no
 // computing.
-TYPED_TEST(DistinctDegree, RandomDegreePatterns) {
+TEST(DistinctDegree, RandomDegreePatterns) {
   std::mt19937_64 rng(123);
   for (uint32_t p : {2u, 3u, 101u, 65521u}) {
     for (int trial = 0; trial < 12; ++trial) {
@@ -220,13 +213,12 @@ TYPED_TEST(DistinctDegree, RandomDegreePatterns) {
       std::vector<Poly> taken;
       for (size_t d : degrees) known::fresh_irreducible(rng, p, d, taken);
       const Poly input = known::product(taken, p);
-      if (!support::engine_takes<TypeParam>(p, static_cast<uint32_t>(input.size() - 1))) continue;
-      EXPECT_EQ(distinct_degree_of<TypeParam>(p, taken), grouped(taken, p)) << "p=" << p << " trial " << trial;
+      EXPECT_EQ(distinct_degree_of<kelbo::Engine>(p, taken), grouped(taken, p)) << "p=" << p << " trial " << trial;
     }
   }
 }
 
-TYPED_TEST(DistinctDegree, ProgressMessages) {
+TEST(DistinctDegree, ProgressMessages) {
   const Poly gf2_quartic{1, 1, 0, 0, 1}, gf2_quintic{1, 0, 1, 0, 0, 1};
   const struct {
     int verbosity;
@@ -256,7 +248,7 @@ TYPED_TEST(DistinctDegree, ProgressMessages) {
   };
   for (const auto& r : rows) {
     std::string err;
-    distinct_degree_of<TypeParam>(2, r.factors, r.verbosity, &err);
+    distinct_degree_of<kelbo::Engine>(2, r.factors, r.verbosity, &err);
     EXPECT_EQ(err, r.expected);
   }
 }

@@ -42,13 +42,10 @@ TEST(FactorLess, DegreeFirstThenCoefficientsFromTheTop) {
   }
 }
 
-template <class E>
-class Driver : public ::testing::Test {};
-TYPED_TEST_SUITE(Driver, support::Engines);
 
 // slots are stored as given: the recorded degree is slots.size() - 1 even when
 // the top slots are zero.
-TYPED_TEST(Driver, HandDerivedLists) {
+TEST(Driver, HandDerivedLists) {
   const struct {
     uint32_t p;
     Poly slots;
@@ -70,12 +67,11 @@ TYPED_TEST(Driver, HandDerivedLists) {
   for (const auto& r : rows) {
     support::use_prime(r.p);
     const uint32_t D = static_cast<uint32_t>(r.slots.size() - 1);
-    support::EngineScope<TypeParam> scope(r.p, D);
-    ASSERT_TRUE(scope.ok());
+    support::EngineScope scope(r.p, D);
     const kelbo::Polynomial input = support::block_of(r.slots);
     kelbo::FactorList out;
-    scope->rng.state = 1;
-    kelbo::factor_polynomial(*scope, input, out, kelbo::Progress{});
+    scope.ws.rng.state = 1;
+    kelbo::factor_polynomial(*scope, input.get(), out, kelbo::Progress{});
     Entries got;
     for (const auto& e : out) got.emplace_back(e.count, support::to_naive(e.poly));
     EXPECT_EQ(got, r.expected) << r.what;

@@ -16,19 +16,15 @@ namespace {
 
 using naive::Poly;
 
-template <class E>
-class EqualDegree : public ::testing::Test {};
-TYPED_TEST_SUITE(EqualDegree, support::Engines);
 
 // The split of the product of factors, sorted, after checking every count is 1.
 template <class E>
 std::vector<Poly> split(uint32_t p, const std::vector<Poly>& factors, uint32_t d, unsigned seed) {
   const Poly g = known::product(factors, p);
-  support::EngineScope<E> scope(p, static_cast<uint32_t>(g.size() - 1));
-  EXPECT_TRUE(scope.ok());
+  support::EngineScope scope(p, static_cast<uint32_t>(g.size() - 1));
   kelbo::Polynomial block = support::block_of(g);
   kelbo::FactorList out;
-  scope->rng.state = seed;
+  scope.ws.rng.state = seed;
   kelbo::equal_degree_factor(*scope, block, out, d, kelbo::Progress{});
   std::vector<Poly> r;
   for (const auto& e : out) {
@@ -39,20 +35,19 @@ std::vector<Poly> split(uint32_t p, const std::vector<Poly>& factors, uint32_t d
   return r;
 }
 
-TYPED_TEST(EqualDegree, IrreducibleInputIsSharedAndDrawsNothing) {
+TEST(EqualDegree, IrreducibleInputIsSharedAndDrawsNothing) {
   const struct {
     uint32_t p;
     Poly g;
     uint32_t d;
   } rows[] = {{5, {3, 1}, 1}, {5, {2, 0, 1}, 2}, {2, {1, 0, 1, 0, 0, 1}, 5}};
   for (const auto& r : rows) {
-    support::EngineScope<TypeParam> scope(r.p, r.d);
-    ASSERT_TRUE(scope.ok());
+    support::EngineScope scope(r.p, r.d);
     kelbo::Polynomial g = support::block_of(r.g);
     kelbo::FactorList out;
-    scope->rng.state = 77;
+    scope.ws.rng.state = 77;
     kelbo::equal_degree_factor(*scope, g, out, r.d, kelbo::Progress{});
-    EXPECT_EQ(scope->rng.state, 77u) << "a value was drawn from the generator";
+    EXPECT_EQ(scope.ws.rng.state, 77u) << "a value was drawn from the generator";
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].count, 1u);
     EXPECT_EQ(out[0].poly.get(), g.get());
@@ -60,14 +55,14 @@ TYPED_TEST(EqualDegree, IrreducibleInputIsSharedAndDrawsNothing) {
 }
 
 // Over GF(2) with d = 1 the trace is R itself; only R = x or x + 1 splits.
-TYPED_TEST(EqualDegree, XSquaredPlusXOverGF2) {
+TEST(EqualDegree, XSquaredPlusXOverGF2) {
   for (unsigned seed = 1; seed <= 5; ++seed)
-    EXPECT_EQ(split<TypeParam>(2, {{0, 1}, {1, 1}}, 1, seed), (std::vector<Poly>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(split<kelbo::Engine>(2, {{0, 1}, {1, 1}}, 1, seed), (std::vector<Poly>{{0, 1}, {1, 1}}));
 }
 
 // Random distinct factors of one degree: d from 1 to 7 takes the trace through
 // odd and even k, GF(2) its own branch, GF(3) the exponent e = 1.
-TYPED_TEST(EqualDegree, SplitsIntoTheChosenFactors) {
+TEST(EqualDegree, SplitsIntoTheChosenFactors) {
   const struct {
     uint32_t p;
     uint32_t d;
@@ -82,16 +77,15 @@ TYPED_TEST(EqualDegree, SplitsIntoTheChosenFactors) {
   };
   std::mt19937_64 rng(31);
   for (const auto& row : rows) {
-    if (!support::engine_takes<TypeParam>(row.p, row.d * static_cast<uint32_t>(row.r))) continue;
     std::vector<Poly> chosen;
     for (size_t i = 0; i < row.r; ++i) known::fresh_irreducible(rng, row.p, row.d, chosen);
     std::sort(chosen.begin(), chosen.end());
-    EXPECT_EQ(split<TypeParam>(row.p, chosen, row.d, 1000 + row.p), chosen)
+    EXPECT_EQ(split<kelbo::Engine>(row.p, chosen, row.d, 1000 + row.p), chosen)
         << "p=" << row.p << " d=" << row.d << " r=" << row.r;
   }
 }
 
-TYPED_TEST(EqualDegree, EveryMonicIrreducibleOfADegree) {
+TEST(EqualDegree, EveryMonicIrreducibleOfADegree) {
   const struct {
     uint32_t p;
     uint32_t d;
@@ -99,20 +93,18 @@ TYPED_TEST(EqualDegree, EveryMonicIrreducibleOfADegree) {
   for (const auto& r : rows) {
     std::vector<Poly> all = known::all_irreducibles(r.p, r.d);
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(split<TypeParam>(r.p, all, r.d, 3), all) << "p=" << r.p << " d=" << r.d;
+    EXPECT_EQ(split<kelbo::Engine>(r.p, all, r.d, 3), all) << "p=" << r.p << " d=" << r.d;
   }
 }
 
 // R + R^p + ... + R^(p^(k-1)) mod f, each conjugate by repeated naive p-th
 // powers, against the doubling scheme for k from 1 to 7 (odd and even, one
 // to three bits).
-TYPED_TEST(EqualDegree, FrobeniusTraceIsTheSumOfConjugates) {
+TEST(EqualDegree, FrobeniusTraceIsTheSumOfConjugates) {
   std::mt19937_64 rng(13);
   for (uint32_t p : {2u, 3u, 101u, 2147483647u}) {
     for (uint32_t n : {1u, 6u, 17u}) {
-      if (!support::engine_takes<TypeParam>(p, n)) continue;
-      support::EngineScope<TypeParam> scope(p, n);
-      ASSERT_TRUE(scope.ok());
+      support::EngineScope scope(p, n);
       const Poly f = naive::random_poly(rng, n, p, true);
       const Poly R = naive::rem(naive::random_poly(rng, n, p), f, p);
       const kelbo::Polynomial fb = support::block_of(f);
@@ -134,7 +126,6 @@ TYPED_TEST(EqualDegree, FrobeniusTraceIsTheSumOfConjugates) {
 // Progress items come every 500 factors, and the line is closed only when
 // there were any.
 TEST(EqualDegreeProgress, ItemsEveryFiveHundredFactors) {
-  using E = support::KEngine;
   const uint32_t p = 65521;
   for (const auto& [r, expected] :
        std::vector<std::pair<uint32_t, std::string>>{
@@ -142,11 +133,10 @@ TEST(EqualDegreeProgress, ItemsEveryFiveHundredFactors) {
            {1200, "ED(1200 of deg 1) entering.\n[500/1200] [1000/1200] \n"}}) {
     Poly g{1};
     for (uint32_t a = 1; a <= r; ++a) g = naive::mul(g, Poly{a, 1}, p);
-    support::EngineScope<E> scope(p, r);
-    ASSERT_TRUE(scope.ok());
+    support::EngineScope scope(p, r);
     kelbo::Polynomial block = support::block_of(g);
     kelbo::FactorList out;
-    scope->rng.state = 11;
+    scope.ws.rng.state = 11;
     testing::internal::CaptureStderr();
     kelbo::equal_degree_factor(*scope, block, out, 1, kelbo::Progress{2});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);

@@ -1,6 +1,5 @@
-// The whole pipeline on seeded random input for both engines, every result
-// judged by the independent checker. The FFT engine runs only where it takes
-// the field at that degree.
+// The whole pipeline on seeded random input, every result judged by the
+// independent checker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +17,6 @@ namespace {
 
 using naive::Poly;
 
-template <class E>
-class FactorRandom : public ::testing::Test {};
-TYPED_TEST_SUITE(FactorRandom, support::Engines);
 
 // Factors input over GF(p) and judges the list. false when the engine does not
 // take the field at this degree (nothing was run).
@@ -28,25 +24,23 @@ TYPED_TEST_SUITE(FactorRandom, support::Engines);
 template <class E>
 bool factor_and_judge(uint32_t p, const Poly& input, unsigned seed, uint32_t D = 0) {
   if (D == 0) D = static_cast<uint32_t>(input.size() - 1);
-  if (!support::engine_takes<E>(p, D)) return false;
-  support::EngineScope<E> scope(p, D);
-  EXPECT_TRUE(scope.ok());
+  support::EngineScope scope(p, D);
   kelbo::FactorList out;
-  scope->rng.state = seed;
-  kelbo::factor_polynomial(*scope, support::block_of(input), out, kelbo::Progress{});
+  scope.ws.rng.state = seed;
+  kelbo::factor_polynomial(*scope, support::block_of(input).get(), out, kelbo::Progress{});
   EXPECT_TRUE(support::is_factorization(input, out, p)) << "p=" << p << " degree " << D;
   return true;
 }
 
 const uint32_t kPrimes[] = {2, 3, 5, 101, 65521, 2147483647};
 
-TYPED_TEST(FactorRandom, DenseInputs) {
+TEST(FactorRandom, DenseInputs) {
   std::mt19937_64 rng(1);
   for (uint32_t p : kPrimes) {
     for (size_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 21, 33, 40, 64, 77, 150, 220, 300}) {
       for (int k = 0; k < (n <= 40 ? 3 : 1); ++k) {
         const bool monic = k == 1;  // the others get a leading coefficient to split off
-        factor_and_judge<TypeParam>(p, naive::random_poly(rng, n, p, monic), static_cast<unsigned>(n + k));
+        factor_and_judge<kelbo::Engine>(p, naive::random_poly(rng, n, p, monic), static_cast<unsigned>(n + k));
       }
     }
   }
@@ -54,20 +48,20 @@ TYPED_TEST(FactorRandom, DenseInputs) {
 
 // The workspace is set up from an estimate of the degree that may be far
 // above the true one; tables and transforms are then larger than needed.
-TYPED_TEST(FactorRandom, WorkspaceLargerThanTheDegree) {
+TEST(FactorRandom, WorkspaceLargerThanTheDegree) {
   std::mt19937_64 rng(44);
   for (uint32_t p : {2u, 3u, 101u, 2147483647u}) {
     for (size_t n : {1, 4, 11, 40, 120}) {
       const Poly input = naive::random_poly(rng, n, p);
       for (uint32_t D : {static_cast<uint32_t>(n + 1), static_cast<uint32_t>(4 * n + 9)})
-        factor_and_judge<TypeParam>(p, input, 2, D);
+        factor_and_judge<kelbo::Engine>(p, input, 2, D);
     }
   }
 }
 
 // Products of powers of random (mostly reducible) polynomials: shared factors
 // between the bases merge their multiplicities.
-TYPED_TEST(FactorRandom, ProductsOfRandomPowers) {
+TEST(FactorRandom, ProductsOfRandomPowers) {
   std::mt19937_64 rng(8);
   for (uint32_t p : kPrimes) {
     const uint32_t top = p <= 5 ? p * p + 1 : 7;
@@ -78,13 +72,13 @@ TYPED_TEST(FactorRandom, ProductsOfRandomPowers) {
         const uint32_t e = 1 + static_cast<uint32_t>(rng() % top);
         input = naive::mul(input, naive::pow(base, e, p), p);
       }
-      factor_and_judge<TypeParam>(p, input, static_cast<unsigned>(k));
+      factor_and_judge<kelbo::Engine>(p, input, static_cast<unsigned>(k));
     }
   }
 }
 
 // Random factors with multiplicities up to p^2 + 1 and a leading coefficient.
-TYPED_TEST(FactorRandom, RepeatedFactors) {
+TEST(FactorRandom, RepeatedFactors) {
   const struct {
     uint32_t p;
     uint64_t lead;
@@ -103,12 +97,12 @@ TYPED_TEST(FactorRandom, RepeatedFactors) {
   std::mt19937_64 rng(77);
   for (const auto& c : cases) {
     const Poly input = known::assemble(rng, c.p, c.rows, c.lead).expand(c.p);
-    ASSERT_TRUE(factor_and_judge<TypeParam>(c.p, input, 3)) << "p=" << c.p;
+    ASSERT_TRUE(factor_and_judge<kelbo::Engine>(c.p, input, 3)) << "p=" << c.p;
   }
 }
 
 // Many factors that distinct-degree factorization leaves in one group.
-TYPED_TEST(FactorRandom, ManyFactorsOfOneDegree) {
+TEST(FactorRandom, ManyFactorsOfOneDegree) {
   std::mt19937_64 rng(5);
   auto distinct = [&](uint32_t p, size_t d, size_t count) {
     std::vector<Poly> taken;
@@ -126,13 +120,13 @@ TYPED_TEST(FactorRandom, ManyFactorsOfOneDegree) {
       {2, known::product(known::all_irreducibles(2, 5), 2)},
       {3, naive::mul({2}, known::product(known::all_irreducibles(3, 3), 3), 3)},
   };
-  for (const auto& [p, input] : inputs) factor_and_judge<TypeParam>(p, input, 17);
+  for (const auto& [p, input] : inputs) factor_and_judge<kelbo::Engine>(p, input, 17);
 }
 
 // Degree 1000 from known factors of small degree, so that the judge stays
 // cheap while the transform and Karatsuba paths take the large products;
-// GF(991) is the largest field the FFT engine takes at this degree.
-TYPED_TEST(FactorRandom, DegreeOneThousandFromKnownFactors) {
+// GF(991) is the largest field "--fft" takes at this degree.
+TEST(FactorRandom, DegreeOneThousandFromKnownFactors) {
   for (uint32_t p : {991u, 2147483647u}) {
     std::mt19937_64 rng(p);
     std::vector<std::pair<size_t, uint32_t>> rows;
@@ -145,12 +139,12 @@ TYPED_TEST(FactorRandom, DegreeOneThousandFromKnownFactors) {
     }
     const Poly input = known::assemble(rng, p, rows, 1 + rng() % (p - 1)).expand(p);
     ASSERT_EQ(input.size(), 1001u);
-    factor_and_judge<TypeParam>(p, input, 29);
+    factor_and_judge<kelbo::Engine>(p, input, 29);
   }
 }
 
 // x^(p^k) - x is the product of every monic irreducible of degree dividing k.
-TYPED_TEST(FactorRandom, XToThePToTheKMinusX) {
+TEST(FactorRandom, XToThePToTheKMinusX) {
   const struct {
     uint32_t p;
     uint64_t q;  // p^k
@@ -159,7 +153,7 @@ TYPED_TEST(FactorRandom, XToThePToTheKMinusX) {
     Poly f(r.q + 1, 0);
     f[r.q] = 1;
     f[1] = r.p - 1;
-    ASSERT_TRUE(factor_and_judge<TypeParam>(r.p, f, 23)) << "p=" << r.p << " q=" << r.q;
+    ASSERT_TRUE(factor_and_judge<kelbo::Engine>(r.p, f, 23)) << "p=" << r.p << " q=" << r.q;
   }
 }
 

@@ -16,9 +16,6 @@ namespace {
 using naive::Poly;
 using Map = std::map<uint32_t, Poly>;
 
-template <class E>
-class SquareFree : public ::testing::Test {};
-TYPED_TEST_SUITE(SquareFree, support::Engines);
 
 Map to_naive_map(const kelbo::SquareFreeMap& m) {
   Map r;
@@ -29,8 +26,7 @@ Map to_naive_map(const kelbo::SquareFreeMap& m) {
 // Runs the stage on a monic f over GF(p); checks that f is only read.
 template <class E>
 Map square_free_of(uint32_t p, const Poly& f, int verbosity = 0) {
-  support::EngineScope<E> scope(p, static_cast<uint32_t>(f.size() - 1));
-  EXPECT_TRUE(scope.ok());
+  support::EngineScope scope(p, static_cast<uint32_t>(f.size() - 1));
   const kelbo::Polynomial in = support::block_of(f);
   kelbo::SquareFreeMap map;
   kelbo::square_free_factor(*scope, in, map, kelbo::Progress{verbosity});
@@ -38,7 +34,7 @@ Map square_free_of(uint32_t p, const Poly& f, int verbosity = 0) {
   return to_naive_map(map);
 }
 
-TYPED_TEST(SquareFree, HandDerivedMaps) {
+TEST(SquareFree, HandDerivedMaps) {
   const struct {
     uint32_t p;
     Poly f;
@@ -56,11 +52,11 @@ TYPED_TEST(SquareFree, HandDerivedMaps) {
       {3, {0, 0, 0, 1, 1}, {{1, {1, 1}}, {3, {0, 1}}}, "x^3 (x+1): multiplicity exactly p"},
       {3, {0, 0, 0, 0, 1, 1}, {{1, {1, 1}}, {4, {0, 1}}}, "x^4 (x+1): multiplicity p+1"},
   };
-  for (const auto& r : rows) EXPECT_EQ(square_free_of<TypeParam>(r.p, r.f), r.expected) << r.what;
+  for (const auto& r : rows) EXPECT_EQ(square_free_of<kelbo::Engine>(r.p, r.f), r.expected) << r.what;
 }
 
-TYPED_TEST(SquareFree, ConstantIsSharedUnderOne) {
-  support::EngineScope<TypeParam> scope(5, 0);
+TEST(SquareFree, ConstantIsSharedUnderOne) {
+  support::EngineScope scope(5, 0);
   const kelbo::Polynomial one = support::block_of({1});
   kelbo::SquareFreeMap map;
   kelbo::square_free_factor(*scope, one, map, kelbo::Progress{});
@@ -71,7 +67,7 @@ TYPED_TEST(SquareFree, ConstantIsSharedUnderOne) {
 
 // Random factors with multiplicities around 1, p, p^2 and p^2 + 1, where Yun's
 // loop, the p-th root and the merge all have work to do.
-TYPED_TEST(SquareFree, KnownFactorsWithMultiplicitiesUpToPSquaredPlusOne) {
+TEST(SquareFree, KnownFactorsWithMultiplicitiesUpToPSquaredPlusOne) {
   const struct {
     uint32_t p;
     std::vector<std::pair<size_t, uint32_t>> rows;  // (degree, multiplicity) of each factor
@@ -86,13 +82,13 @@ TYPED_TEST(SquareFree, KnownFactorsWithMultiplicitiesUpToPSquaredPlusOne) {
   std::mt19937_64 rng(2024);
   for (const auto& c : cases) {
     const known::Factored k = known::assemble(rng, c.p, c.rows);
-    EXPECT_EQ(square_free_of<TypeParam>(c.p, k.expand(c.p)), k.by_multiplicity(c.p)) << "p=" << c.p;
+    EXPECT_EQ(square_free_of<kelbo::Engine>(c.p, k.expand(c.p)), k.by_multiplicity(c.p)) << "p=" << c.p;
   }
 }
 
-TYPED_TEST(SquareFree, VerboseRecursionOfXToTheFourOverGF2) {
+TEST(SquareFree, VerboseRecursionOfXToTheFourOverGF2) {
   testing::internal::CaptureStderr();
-  const Map m = square_free_of<TypeParam>(2, {0, 0, 0, 0, 1}, 1);
+  const Map m = square_free_of<kelbo::Engine>(2, {0, 0, 0, 0, 1}, 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(m, (Map{{4, {0, 1}}}));
   EXPECT_EQ(err,

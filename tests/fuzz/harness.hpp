@@ -16,29 +16,30 @@ inline constexpr uint32_t kMaxFuzzDegree = 64;
 inline constexpr uint32_t kLargeDegreeFrom = 96;
 
 // The fields an input can start in: small ones where factors are plentiful,
-// the largest the FFT engine takes for degree 64 (2801), and large ones.
+// the largest "--fft" takes for degree 64 (2801), and large ones.
 inline constexpr uint32_t kFuzzPrimes[16] = {2,  3,  5,  7,   11,  13,   17,    19,
                                              23, 31, 97, 101, 257, 2801, 65521, 2147483647};
 
-// Byte 0 picks the engine (bit 0), the verbosity (bits 1-2; 3 means 2 with
-// the scalar forms of the products instead of their AVX2 forms), whether to
+// Byte 0 picks the mode ("--fft", bit 0), the verbosity (bits 1-2; 3 means 2
+// with the portable kernels instead of the vector ones), whether to
 // start without a field (bit 3) and the starting prime (bits 4-7); the rest is the
 // standard input of the program. Runs it through the program's input loop
 // and the reference interpreter. Empty when they agree and every result line
 // is a correct factorization; otherwise a description of the finding.
 std::string run_commands_input(const uint8_t* data, std::size_t size);
 
-// Byte 0 picks the prime (bits 0-3), the FFT engine (bit 4), the verbosity
-// (bits 5-6) and the scalar forms of the products (bit 7); byte 1 caps the
+// Byte 0 picks the prime (bits 0-3), the "--fft" limits (bit 4), the
+// verbosity (bits 5-6) and the portable kernels (bit 7); byte 1 caps the
 // degree bound (bits 0-6 mod 65, or with bit 7 over GF(2) and GF(3)
 // kLargeDegreeFrom + bits 0-4); the rest, up to a NUL, is one polynomial text. Compares the program's parser with the
 // reference reading, then factors an accepted text and checks the factors
 // independently. Empty when all is well.
 std::string run_parser_input(const uint8_t* data, std::size_t size);
 
-// Byte 0 picks the prime (bits 0-3), the "--fft" engine (bit 4), operands of
-// all coefficients p - 1 (bit 5), the portable kernels (bit 6) and the GF(2)
-// engine against the general one (bit 7); byte 1 the operation; bytes 2-5
+// Byte 0 picks the prime (bits 0-3), a context built for a larger degree than
+// the operands need (bit 4), operands of all coefficients p - 1 (bit 5), the
+// portable kernels (bit 6) and the GF(2) engine against the general one
+// (bit 7); byte 1 the operation; bytes 2-5
 // two degrees below 2600; bytes 6-9 the seed of the operands. Runs one
 // operation by its fast form and checks it against the plain form and the
 // naive reference. Empty when all agree.
@@ -52,8 +53,8 @@ inline constexpr uint32_t kKnownSecondTextDegree = 2048;
 
 // A product of known irreducible pieces of degree 1 to 32, of degree
 // kMinKnownDegree to about 4300, written as one or two long texts and run
-// through the program's input loop. Byte 0: the engine (bit 0), the verbosity
-// (bits 1-2; 3 means 2 with the portable product forms), the field class
+// through the program's input loop. Byte 0: the mode ("--fft", bit 0), the
+// verbosity (bits 1-2; 3 means 2 with the portable kernels), the field class
 // (bits 3-5, see known_pieces.hpp), the "gf" command on the first text's line
 // (bit 6), a second text up to degree kKnownSecondTextDegree (bit 7). Byte 1
 // picks the prime in its class; bytes 2 and 3 the text forms of the two texts

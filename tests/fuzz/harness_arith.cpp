@@ -1,4 +1,4 @@
-// The engines' arithmetic, every fast form against its plain form and the
+// The engine's arithmetic, every fast form against its plain form and the
 // naive reference: products by each method, remainders by each method,
 // products modulo f, exact quotients, the half-gcd against Euclid, kept
 // compositions against the prescribed one, Frobenius powers by either way,
@@ -9,19 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "fft/fft_mul.hpp"
-#include "fft/karatsuba_mul.hpp"
-#include "fft/product.hpp"
-#include "fft/transform.hpp"
-#include "field/field.hpp"
+#include "engine/context.hpp"
+#include "engine/engine.hpp"
+#include "engine/modulus_transforms.hpp"
+#include "engine/product.hpp"
+#include "engine/workspace.hpp"
+#include "gf2/gf2_engine.hpp"
 #include "harness.hpp"
-#include "poly/compose.hpp"
-#include "poly/engine.hpp"
-#include "poly/frobenius.hpp"
-#include "poly/gf2_engine.hpp"
-#include "poly/mul_karatsuba.hpp"
-#include "poly/mul_schoolbook.hpp"
-#include "poly/rem_table.hpp"
+#include "kernels/cpu.hpp"
+#include "kernels/field.hpp"
+#include "kernels/mul_karatsuba.hpp"
+#include "kernels/rem_table.hpp"
+#include "kernels/transform.hpp"
 #include "reference/naive.hpp"
 #include "reference/prescribed_compose.hpp"
 
@@ -90,9 +89,9 @@ std::string differ(const char* what, const Poly& got, const Poly& want) {
   return std::string(what) + ": got " + show(got) + ", want " + show(want);
 }
 
-// One operation on the general engine E (workspace made for degree D).
-template <class E>
-std::string general_case(E& e, uint32_t p, uint32_t op, uint32_t da, uint32_t db, bool full, std::mt19937_64& rng) {
+// One operation on the general engine (made for degree D).
+std::string general_case(kelbo::Engine& e, uint32_t p, uint32_t op, uint32_t da, uint32_t db, bool full,
+                         std::mt19937_64& rng) {
   const kelbo::Field& F = e.field;
   const Poly a = random_poly(rng, da, p, full), b = random_poly(rng, db, p, full);
   const Polynomial A = block_of(a), B = block_of(b);
@@ -105,14 +104,14 @@ std::string general_case(E& e, uint32_t p, uint32_t op, uint32_t da, uint32_t db
       const Poly want = naive::mul(a, b, p);
       if (auto w = differ("product", naive_of(R.get()), want); !w.empty()) return w;
       std::vector<uint32_t> z(da + db + 1);
-      kelbo::poly_mul_karatsuba(F, e.kernels, e.ws.arena, z.data(), A->coeffs(), da + 1, B->coeffs(), db + 1);
+      kelbo::poly_mul_karatsuba(F, e.cpu, e.ws.arena, z.data(), A->coeffs(), da + 1, B->coeffs(), db + 1);
       Poly k(z.begin(), z.end());
       naive::trim(k);
       if (auto w = differ("Karatsuba product", k, want); !w.empty()) return w;
-      if (kelbo::product_by_transform(e.ws.tables, da + 1, db + 1)) {
+      if (kelbo::product_by_transform(e.ctx.tables, da + 1, db + 1)) {
         kelbo::ArenaMark mark(e.ws.arena);
         uint32_t* scratch = kelbo::arena_take(e.ws.arena, kelbo::mul_transform_scratch_words(da + 1, db + 1));
-        kelbo::mul_transform(z.data(), A->coeffs(), da + 1, B->coeffs(), db + 1, e.ws.tables.set, scratch);
+        kelbo::mul_transform(z.data(), A->coeffs(), da + 1, B->coeffs(), db + 1, e.ctx.tables.set, scratch);
         Poly t(z.begin(), z.end());
         naive::trim(t);
         if (auto w = differ("transform product", t, want); !w.empty()) return w;
@@ -132,10 +131,11 @@ std::string general_case(E& e, uint32_t p, uint32_t op, uint32_t da, uint32_t db
       const Polynomial XY = block_of(xy.empty() ? Poly{0} : xy);
       for (int method = 0; method < 3; ++method) {
         kelbo::Modulus N = e.modulus_build(Fp, 2 * n);
-        if (method == 1 && N.powers.empty() && n >= 2) kelbo::rem_table_build(F, N.powers, N.g.get());
+        if (method == 1 && N.powers.empty() && n >= 2) kelbo::rem_table_build(F, N.powers, N.g->coeffs(), n);
         if (method != 1) N.powers.clear();
-        if (method == 2 && N.spectra.empty()) E::Policy::keep_spectra(e, N);
-        if (method != 2) N.spectra.clear();
+        if (method == 2 && N.spectra.words.empty())
+          kelbo::modulus_keep_spectra(F, e.ctx.tables, e.ws.arena, N.spectra, N.g.get(), N.v.get(), N.L);
+        if (method != 2) N.spectra = {};
         e.poly_rem_pre(R.get(), XY.get(), N);
         if (auto w = differ("remainder", naive_of(R.get()), want); !w.empty()) return w + " by method " + std::to_string(method);
       }
@@ -158,7 +158,7 @@ std::string general_case(E& e, uint32_t p, uint32_t op, uint32_t da, uint32_t db
       }
       return {};
     }
-    default: {  // compositions: kept tables of several sizes, the one-off form, the prescribed form
+    default: {  // compositions: tables of ceil_sqrt(n) and of other steps against the prescribed form
       const uint32_t n = std::max<uint32_t>(std::min<uint32_t>(db, 300), 1);
       const Poly f = random_poly(rng, n, p, full, true);
       const Polynomial Fp = block_of(f);
@@ -167,39 +167,43 @@ std::string general_case(E& e, uint32_t p, uint32_t op, uint32_t da, uint32_t db
       const Polynomial H = block_of(naive::rem(b, f, p).empty() ? Poly{0} : naive::rem(b, f, p));
       Polynomial want = kelbo::poly_new(n);
       reference::prescribed_compose(e, want.get(), G.get(), H.get(), M);
-      e.poly_compose_mod(R.get(), G.get(), H.get(), M);
-      if (auto w = differ("one-off composition", naive_of(R.get()), naive_of(want.get())); !w.empty()) return w;
+      const kelbo::CompositionTable S = e.comp_table_build(H, M, kelbo::ceil_sqrt(n));
+      e.poly_compose_table(R.get(), G.get(), S, M);
+      if (auto w = differ("composition", naive_of(R.get()), naive_of(want.get())); !w.empty()) return w;
       const uint32_t m = 1 + static_cast<uint32_t>(rng() % (n + 2));
-      const kelbo::CompositionTable T = kelbo::comp_table_build(e, H, M, m);
-      kelbo::poly_compose_table(e, R.get(), G.get(), T, M);
+      const kelbo::CompositionTable T = e.comp_table_build(H, M, m);
+      e.poly_compose_table(R.get(), G.get(), T, M);
       if (auto w = differ("kept composition", naive_of(R.get()), naive_of(want.get())); !w.empty())
         return w + " with " + std::to_string(m) + " steps";
       // One Frobenius step both ways.
       Polynomial xp = kelbo::poly_new(n);
-      e.poly_powmod(xp.get(), e.x.get(), p, M);
+      e.poly_powmod(xp.get(), e.x(), p, M);
       kelbo::FrobeniusPower by_power, by_table;
       by_power.k = by_table.k = 1;
       by_power.by_powering = true;
-      by_table.table = kelbo::comp_table_build(e, xp, M, kelbo::ceil_sqrt(n));
-      Polynomial S = kelbo::poly_new(n);
+      by_table.table = e.comp_table_build(xp, M, kelbo::ceil_sqrt(n));
+      Polynomial Q = kelbo::poly_new(n);
       e.frobenius_apply(R.get(), G.get(), by_power, M);
-      e.frobenius_apply(S.get(), G.get(), by_table, M);
-      return differ("Frobenius step by powering and by composition", naive_of(R.get()), naive_of(S.get()));
+      e.frobenius_apply(Q.get(), G.get(), by_table, M);
+      return differ("Frobenius step by powering and by composition", naive_of(R.get()), naive_of(Q.get()));
     }
   }
 }
 
 // The GF(2) engine against the general engine over GF(2), on the same
-// operands.
-std::string gf2_case(uint32_t op, uint32_t da, uint32_t db, std::mt19937_64& rng) {
-  kelbo::Gf2Engine g;
-  kelbo::Engine<kelbo::KaratsubaMul> e;
+// operands, both with the kernels cpu allows.
+std::string gf2_case(const kelbo::CpuFeatures& cpu, uint32_t op, uint32_t da, uint32_t db, std::mt19937_64& rng) {
   const uint32_t D = 2 * (da + db) + 2;
-  if (!g.workspace_init(D, 0) || !e.workspace_init(kelbo::field_make(2), D, {})) return {};
+  const auto gctx = kelbo::gf2_context_build(cpu);
+  const auto ctx = kelbo::context_build(2, D, cpu);
+  kelbo::Workspace ws;
+  kelbo::Gf2Engine g(*gctx, ws, D);
+  kelbo::Engine e(*ctx, ws, D);
   const Poly a = random_poly(rng, da, 2, false), b = random_poly(rng, db, 2, false);
   const Polynomial A = block_of(a), B = block_of(b);
-  const Polynomial PA = g.poly_import(A), PB = g.poly_import(B);
-  Polynomial R = kelbo::poly_new(D), PR = g.poly_new(D);
+  const kelbo::Gf2Poly PA = g.poly_import(A.get()), PB = g.poly_import(B.get());
+  Polynomial R = kelbo::poly_new(D);
+  kelbo::Gf2Poly PR = g.poly_new(D);
   auto same = [&](const char* what) { return differ(what, naive_of(g.poly_export(PR).get()), naive_of(R.get())); };
   switch (op % 3) {
     case 0:
@@ -212,11 +216,12 @@ std::string gf2_case(uint32_t op, uint32_t da, uint32_t db, std::mt19937_64& rng
     case 1: {
       const uint32_t n = std::max<uint32_t>(db, 1);
       const Poly f = random_poly(rng, n, 2, false, true);
-      const Polynomial Fp = block_of(f), PF = g.poly_import(Fp);
+      const Polynomial Fp = block_of(f);
+      const kelbo::Gf2Poly PF = g.poly_import(Fp.get());
       const auto M = e.modulus_build(Fp, 2 * n);
       const auto PM = g.modulus_build(PF, 2 * n);
       const Polynomial X = block_of(naive::rem(a, f, 2).empty() ? Poly{0} : naive::rem(a, f, 2));
-      const Polynomial PX = g.poly_import(X);
+      const kelbo::Gf2Poly PX = g.poly_import(X.get());
       e.poly_mulmod(R.get(), X.get(), X.get(), M);
       g.poly_mulmod(PR.get(), PX.get(), PX.get(), PM);
       if (auto w = same("GF(2) square modulo f"); !w.empty()) return w;
@@ -226,7 +231,8 @@ std::string gf2_case(uint32_t op, uint32_t da, uint32_t db, std::mt19937_64& rng
       return same("GF(2) power modulo f");
     }
     default: {
-      const Polynomial AB = block_of(naive::mul(a, b, 2)), PAB = g.poly_import(AB);
+      const Polynomial AB = block_of(naive::mul(a, b, 2));
+      const kelbo::Gf2Poly PAB = g.poly_import(AB.get());
       e.poly_div_exact(R.get(), AB.get(), B.get());
       g.poly_div_exact(PR.get(), PAB.get(), PB.get());
       if (auto w = same("GF(2) exact quotient"); !w.empty()) return w;
@@ -244,27 +250,21 @@ std::string run_arith_input(const uint8_t* data, std::size_t size) {
   Input in{data, size};
   const uint8_t choice = in.byte();
   const uint32_t p = kPrimes[choice & 15];
-  const bool fft = choice & 16, full = choice & 32, portable = choice & 64, packed = choice & 128;
+  const bool larger = choice & 16, full = choice & 32, portable = choice & 64, packed = choice & 128;
   const uint32_t op = in.byte() % 4;
   // Degrees up to a few thousand: past every product, remainder and gcd
   // crossover, with the naive checks still affordable.
   const uint32_t da = in.number(2600), db = in.number(2600);
   std::mt19937_64 rng(static_cast<uint64_t>(in.number(0xFFFF)) << 16 | in.number(0xFFFF));
-  if (packed) return gf2_case(op, da, db, rng);
-  // The workspace covers operands of degree up to max(da, db) + 39 (the gcd
-  // case) and their products.
+  const kelbo::CpuFeatures cpu = portable ? kelbo::cpu_portable() : kelbo::cpu_probe();
+  if (packed) return gf2_case(cpu, op, da, db, rng);
+  // The engine covers operands of degree up to max(da, db) + 39 (the gcd
+  // case) and their products; its context, as a session keeps one from a
+  // longer polynomial, may cover a larger degree.
   const uint32_t D = 2 * (std::max(da, db) + 40) + 2;
-  if (fft) {
-    kelbo::Engine<kelbo::PrimalFftMul> e;
-    if (!e.workspace_init(kelbo::field_make(p), D, {})) return {};
-    e.kernels.avx2 = e.kernels.avx2 && !portable;
-    e.ws.tables.set.use_avx2 = e.ws.tables.set.use_avx2 && !portable;
-    return general_case(e, p, op, da, db, full, rng);
-  }
-  kelbo::Engine<kelbo::KaratsubaMul> e;
-  if (!e.workspace_init(kelbo::field_make(p), D, {})) return {};
-  e.kernels.avx2 = e.kernels.avx2 && !portable;
-  e.ws.tables.set.use_avx2 = e.ws.tables.set.use_avx2 && !portable;
+  const auto ctx = kelbo::context_build(p, larger ? 3 * D : D, cpu);
+  kelbo::Workspace ws;
+  kelbo::Engine e(*ctx, ws, D);
   return general_case(e, p, op, da, db, full, rng);
 }
 

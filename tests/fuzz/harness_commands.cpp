@@ -9,7 +9,7 @@
 #include "app/entry.hpp"
 #include "app/session.hpp"
 #include "capture.hpp"
-#include "field/kernels.hpp"
+#include "kernels/cpu.hpp"
 #include "harness.hpp"
 #include "reference/factor_check.hpp"
 #include "reference_text.hpp"
@@ -72,7 +72,7 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
   kelbo::Session session;  // each input starts its own session
   session.use_fft = ref.use_fft;
   session.verbosity = ref.verbosity;
-  session.karatsuba.kernels.avx2 = session.fft.kernels.avx2 = !scalar && kelbo::cpu_has_avx2();
+  if (scalar) session.cpu = kelbo::cpu_portable();
   kelbo::seed_engines(session, 1);
   std::string out, err;
   {

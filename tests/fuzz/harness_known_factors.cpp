@@ -9,7 +9,7 @@
 #include "app/entry.hpp"
 #include "app/session.hpp"
 #include "capture.hpp"
-#include "field/kernels.hpp"
+#include "kernels/cpu.hpp"
 #include "harness.hpp"
 #include "known_pieces.hpp"
 #include "reference_text.hpp"
@@ -124,7 +124,7 @@ std::string run_known_factors_input(const uint8_t* data, std::size_t size) {
   kelbo::Session session;
   session.use_fft = in.fft;
   session.verbosity = in.verbosity;
-  session.karatsuba.kernels.avx2 = session.fft.kernels.avx2 = !in.scalar && kelbo::cpu_has_avx2();
+  if (in.scalar) session.cpu = kelbo::cpu_portable();
   kelbo::seed_engines(session, n);
   std::string out, err;
   {

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "app/modes.hpp"
 #include "app/numbers.hpp"
 #include "app/polynomial_text.hpp"
 #include "capture.hpp"
+#include "engine/context.hpp"
+#include "engine/engine.hpp"
+#include "engine/workspace.hpp"
 #include "factor/factor_polynomial.hpp"
-#include "fft/fft_mul.hpp"
-#include "field/field.hpp"
-#include "field/kernels.hpp"
+#include "gf2/gf2_engine.hpp"
 #include "harness.hpp"
-#include "poly/engine.hpp"
-#include "fft/karatsuba_mul.hpp"
+#include "kernels/cpu.hpp"
 #include "reference/factor_check.hpp"
 #include "reference_text.hpp"
 
@@ -28,14 +29,10 @@ using factorcheck::Factor;
 struct Setting {
   uint32_t p;
   int verbosity;
-  bool scalar;  // the portable product forms instead of the AVX2 ones
+  bool scalar;  // the portable kernels instead of the vector ones
 };
 
-template <class Mul>
-void configure(kelbo::Engine<Mul>& e, const Setting& s) {
-  e.kernels.avx2 = !s.scalar && kelbo::cpu_has_avx2();
-  e.rng.state = 1;
-}
+kelbo::CpuFeatures cpu_of(const Setting& s) { return s.scalar ? kelbo::cpu_portable() : kelbo::cpu_probe(); }
 
 naive::Poly slots_of(const kelbo::PolyBlock* b, uint32_t count) {
   return naive::Poly(b->coeffs(), b->coeffs() + count);
@@ -48,35 +45,47 @@ naive::Poly entry_poly(const kelbo::PolyBlock* b) {
   return slots_of(b, b->deg + 1);
 }
 
-template <class Mul>
-std::string factor_and_check(const Setting& s, const kelbo::Polynomial& poly, uint32_t max_degree,
+// Factors poly with the engine e and checks the result against f.
+template <class E>
+std::string factor_and_check(E& e, const Setting& s, const kelbo::Polynomial& poly, uint32_t max_degree,
                              const naive::Poly& f) {
-  const uint32_t p = s.p;
-  kelbo::Engine<Mul> e;
-  configure(e, s);
   const kelbo::Progress sink{s.verbosity};
   std::string wrong;
   std::string out, err;
   StreamCapture capture;
-  if (!e.workspace_init(kelbo::field_make(p), max_degree, sink)) {
-    capture.finish(out, err);
-    return "the engine refused degree " + std::to_string(max_degree) + ": " + err;
-  }
   const naive::Poly before = slots_of(poly.get(), max_degree + 1);
   const uint32_t deg_before = poly->deg;
   {
     kelbo::FactorList list;
-    kelbo::factor_polynomial(e, poly, list, sink);
+    kelbo::factor_polynomial(e, poly.get(), list, sink);
     std::vector<Factor> factors;
     for (const kelbo::FactorEntry& entry : list) factors.push_back({entry.count, entry_poly(entry.poly.get())});
-    wrong = check_factorization(f, factors, p);
+    wrong = check_factorization(f, factors, s.p);
   }
   if (wrong.empty() && (slots_of(poly.get(), max_degree + 1) != before || poly->deg != deg_before))
     wrong = "factoring changed the caller's polynomial";
-  e.workspace_release();
   capture.finish(out, err);
   if (!out.empty() && wrong.empty()) wrong = "factoring wrote to standard output: " + out;
   return wrong;
+}
+
+// The general engine, and over GF(2) the packed one as well (the one the
+// program takes there).
+std::string factor_and_check(const Setting& s, const kelbo::Polynomial& poly, uint32_t max_degree,
+                             const naive::Poly& f) {
+  const kelbo::CpuFeatures cpu = cpu_of(s);
+  {
+    const auto ctx = kelbo::context_build(s.p, max_degree, cpu);
+    kelbo::Workspace ws(1);
+    kelbo::Engine e(*ctx, ws, max_degree);
+    if (std::string wrong = factor_and_check(e, s, poly, max_degree, f); !wrong.empty()) return wrong;
+  }
+  if (s.p != 2) return {};
+  const auto ctx = kelbo::gf2_context_build(cpu);
+  kelbo::Workspace ws(1);
+  kelbo::Gf2Engine e(*ctx, ws, max_degree);
+  if (std::string wrong = factor_and_check(e, s, poly, max_degree, f); !wrong.empty()) return "GF(2) engine: " + wrong;
+  return {};
 }
 
 }  // namespace
@@ -124,21 +133,21 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
 
   const naive::Poly f = trimmed(ref.slots);
   if (fft) {
+    // "--fft" takes the degree, or refuses it with its message and nothing
+    // more; either way the engine then factors the text.
     const std::string refusal = fft_refusal(max_degree, p);
-    if (refusal.empty()) return factor_and_check<kelbo::PrimalFftMul>(setting, poly, max_degree, f);
-    // The engine must refuse with its message and leave nothing behind; the
-    // default engine then factors the text.
     bool took;
     {
       StreamCapture capture;
-      kelbo::Engine<kelbo::PrimalFftMul> e;
-      took = e.workspace_init(kelbo::field_make(p), max_degree, kelbo::Progress{verbosity});
+      took = kelbo::PrimalFftMul::accepts(p, max_degree);
       capture.finish(out, err);
     }
-    if (took) return "the FFT engine took degree " + std::to_string(max_degree) + " over GF(" + std::to_string(p) + ")";
+    if (took != refusal.empty())
+      return std::string("\"--fft\" ") + (took ? "took" : "refused") + " degree " + std::to_string(max_degree) +
+             " over GF(" + std::to_string(p) + ")";
     if (err != refusal) return "FFT refusal '" + err + "', expected '" + refusal + "'";
   }
-  return factor_and_check<kelbo::KaratsubaMul>(setting, poly, max_degree, f);
+  return factor_and_check(setting, poly, max_degree, f);
 }
 
 }  // namespace fuzzref

@@ -4,7 +4,7 @@
 Seeds are the documented example commands, one trigger for every message the
 command interpreter and the parser print, the example cases of tests/cases
 whose degree bound fits the fuzzers' limit, and for the known-factor target
-one product per field class, engine and text form. Rerun after changing the
+one product per field class, mode and text form. Rerun after changing the
 lists; the files are committed.
 """
 import json
@@ -66,7 +66,7 @@ COMMANDS = [
 ]
 
 # Parser flags byte: bits 0-3 prime index, bit 4 FFT, bits 5-6 verbosity,
-# bit 7 scalar products; then the degree cap byte (bit 7: 96 + bits 0-4 over
+# bit 7 portable kernels; then the degree cap byte (bit 7: 96 + bits 0-4 over
 # GF(2) and GF(3)).
 def pflags(prime=5, fft=False, verbosity=0, scalar=False):
     return PRIMES.index(prime) | int(fft) << 4 | verbosity << 5 | int(scalar) << 7
@@ -148,7 +148,7 @@ PARSER = [
 
 
 # Known-factor header, byte 0: bit 0 "--fft", bits 1-2 verbosity (3: -vv with
-# the portable products), bits 3-5 field class, bit 6 "gf" on the first
+# the portable kernels), bits 3-5 field class, bit 6 "gf" on the first
 # text's line, bit 7 a second text. Then the prime pick, the two text forms,
 # the degree byte (65 + b^4 / 10^6), lead and bound byte; three bytes a piece.
 CLASSES = ["two", "three", "small", "mid", "near2p31", "widesum", "primecount", "fftedge"]

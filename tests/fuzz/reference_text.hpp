@@ -27,7 +27,7 @@ Number read_number(const std::string& text, std::size_t pos, std::size_t limit);
 // number (within 32 bits) that follows a '^'.
 uint32_t degree_estimate(const std::string& text);
 
-// Why the FFT engine refuses degree bound D over GF(p) (transform size N =
+// Why "--fft" refuses degree bound D over GF(p) (transform size N =
 // the smallest power of two above 2D, exact only while p^2 N stays within the
 // transform prime); empty when it takes it.
 std::string fft_refusal(uint32_t D, uint64_t p);

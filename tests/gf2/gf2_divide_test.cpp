@@ -5,8 +5,8 @@
 #include <random>
 
 #include "gf2_support.hpp"
-#include "poly/gf2_divide.hpp"
-#include "poly/gf2_poly.hpp"
+#include "gf2/gf2_divide.hpp"
+#include "gf2/gf2_poly.hpp"
 
 namespace {
 

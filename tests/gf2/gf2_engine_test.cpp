@@ -2,8 +2,8 @@
 // engine over GF(2): every operation the stages use, in every kernel form
 // (also with small crossovers, so short operands take every path), at degrees
 // around the word boundaries and the product crossovers; and whole
-// factorizations by both engines, which must give the same entries and the
-// same "-vv" progress text.
+// factorizations by the packed engine and by the general engine over GF(2),
+// which must give the same entries and the same "-vv" progress text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,30 +12,33 @@
 #include <utility>
 #include <vector>
 
+#include "engine/workspace.hpp"
 #include "factor/factor_polynomial.hpp"
 #include "gf2_support.hpp"
-#include "poly/gf2_engine.hpp"
+#include "gf2/gf2_engine.hpp"
+#include "kernels/cpu.hpp"
 #include "support/engines.hpp"
 #include "support/factor_assert.hpp"
 
 namespace {
 
 using kelbo::Gf2Engine;
+using kelbo::Gf2Poly;
 using kelbo::Polynomial;
 using naive::Poly;
 
 constexpr uint32_t kTop = 2400;
 const std::size_t kDegrees[] = {0, 1, 2, 62, 63, 64, 65, 127, 128, 129, 191, 192, 193, 1000, 1792, 2305};
 
-Polynomial packed(Gf2Engine& e, const Poly& a) {
+Gf2Poly packed(Gf2Engine& e, const Poly& a) {
   support::use_prime(2);
-  return e.poly_import(support::block_of(a));
+  return e.poly_import(support::block_of(a).get());
 }
-Poly unpacked(Gf2Engine& e, const Polynomial& a) { return support::to_naive(e.poly_export(a)); }
+Poly unpacked(Gf2Engine& e, const Gf2Poly& a) { return support::to_naive(e.poly_export(a)); }
 
 // The packed block holds want, trimmed: its degree is want's and the bits
 // above it are zero.
-::testing::AssertionResult holds(Gf2Engine& e, const Polynomial& a, Poly want) {
+::testing::AssertionResult holds(Gf2Engine& e, const Gf2Poly& a, Poly want) {
   naive::trim(want);
   const Poly got = unpacked(e, a);
   const std::size_t deg = want.empty() ? 0 : want.size() - 1;
@@ -111,20 +114,20 @@ TEST(Gf2Engine, ArithmeticAgainstTheReferenceInEveryKernel) {
   const std::vector<Case> all = cases();
   for (const gf2test::NamedKernel& kernel : gf2test::kernels()) {
     SCOPED_TRACE(kernel.name);
-    Gf2Engine e;
-    e.kernel = kernel.k;
-    ASSERT_TRUE(e.workspace_init(kTop, 0));
+    const auto ctx = kelbo::gf2_context_build(kernel.k);
+    kelbo::Workspace ws;
+    Gf2Engine e(*ctx, ws, kTop);
     for (const Case& c : all) {
       SCOPED_TRACE("degrees " + std::to_string(c.a.size() - 1) + ", " + std::to_string(c.b.size() - 1));
-      const Polynomial A = packed(e, c.a), B = packed(e, c.b);
-      Polynomial R = e.poly_new(static_cast<uint32_t>(2 * (c.a.size() + c.b.size())));
+      const Gf2Poly A = packed(e, c.a), B = packed(e, c.b);
+      Gf2Poly R = e.poly_new(static_cast<uint32_t>(2 * (c.a.size() + c.b.size())));
       e.poly_mul(R.get(), A.get(), B.get());
       ASSERT_TRUE(holds(e, R, c.product)) << "product";
       e.poly_add(R.get(), A.get(), B.get());
       ASSERT_TRUE(holds(e, R, c.sum)) << "sum";
       e.poly_gcd(R.get(), A.get(), B.get());
       ASSERT_TRUE(holds(e, R, c.gcd)) << "gcd";
-      const Polynomial AB = packed(e, c.product);
+      const Gf2Poly AB = packed(e, c.product);
       e.poly_div_exact(R.get(), AB.get(), B.get());
       ASSERT_TRUE(holds(e, R, c.a)) << "exact quotient";
       e.poly_div_exact(R.get(), AB.get(), AB.get());
@@ -143,20 +146,20 @@ TEST(Gf2Engine, ArithmeticModuloAgainstTheReferenceInEveryKernel) {
   const std::vector<ModuloCase> all = modulo_cases();
   for (const gf2test::NamedKernel& kernel : gf2test::kernels()) {
     SCOPED_TRACE(kernel.name);
-    Gf2Engine e;
-    e.kernel = kernel.k;
-    ASSERT_TRUE(e.workspace_init(kTop, 0));
+    const auto ctx = kelbo::gf2_context_build(kernel.k);
+    kelbo::Workspace ws;
+    Gf2Engine e(*ctx, ws, kTop);
     for (const ModuloCase& c : all) {
       const uint32_t n = static_cast<uint32_t>(c.f.size() - 1);
       SCOPED_TRACE("deg f = " + std::to_string(n));
-      const Polynomial f = packed(e, c.f), A = packed(e, c.a), B = packed(e, c.b);
+      const Gf2Poly f = packed(e, c.f), A = packed(e, c.a), B = packed(e, c.b), X = packed(e, {0, 1});
       const auto M = e.modulus_build(f, 2 * n);
-      Polynomial R = e.poly_new(2 * n);
+      Gf2Poly R = e.poly_new(2 * n);
       e.poly_mulmod(R.get(), A.get(), B.get(), M);
       ASSERT_TRUE(holds(e, R, c.product)) << "product modulo f";
       e.poly_mulmod(R.get(), A.get(), A.get(), M);
       ASSERT_TRUE(holds(e, R, c.square)) << "square modulo f";
-      const Polynomial AB = packed(e, naive::mul(c.a, c.b, 2));
+      const Gf2Poly AB = packed(e, naive::mul(c.a, c.b, 2));
       e.poly_rem_pre(R.get(), AB.get(), M);
       ASSERT_TRUE(holds(e, R, c.remainder)) << "remainder";
       for (const auto& [k, want] : c.powers) {
@@ -164,11 +167,11 @@ TEST(Gf2Engine, ArithmeticModuloAgainstTheReferenceInEveryKernel) {
         ASSERT_TRUE(holds(e, R, want)) << "power " << k;
       }
       for (const auto& [k, want] : c.powers_of_x) {
-        e.poly_powmod(R.get(), e.x.get(), k, M);
+        e.poly_powmod(R.get(), e.x(), k, M);
         ASSERT_TRUE(holds(e, R, want)) << "x to the power " << k;
       }
       for (const auto& [k, want] : c.frobenius) {
-        const auto F = e.frobenius_prepare(e.x, k, M, 1);
+        const auto F = e.frobenius_prepare(X, k, M, 1);
         e.poly_copy(R.get(), A.get());
         e.frobenius_apply(R.get(), R.get(), F, M);
         ASSERT_TRUE(holds(e, R, want)) << "Frobenius power " << k;
@@ -185,14 +188,15 @@ std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const
   const Polynomial poly = support::block_of(input);
   kelbo::FactorList out;
   testing::internal::CaptureStderr();
-  kelbo::factor_polynomial(e, poly, out, kelbo::Progress{2});
+  kelbo::factor_polynomial(e, poly.get(), out, kelbo::Progress{2});
   const std::string err = testing::internal::GetCapturedStderr();
   return {support::factors_of(out), err};
 }
 
-// Both engines on the same inputs: random ones of degrees around the word
-// boundaries and crossovers, powers (the square-free recursion) and products
-// of many small factors (the equal-degree splitting).
+// Both engines on the same inputs, their generators seeded apart: random ones
+// of degrees around the word boundaries and crossovers, powers (the
+// square-free recursion) and products of many small factors (the
+// equal-degree splitting).
 TEST(Gf2Factoring, SameEntriesAndProgressAsTheGeneralEngine) {
   std::mt19937_64 rng(63);
   std::vector<Poly> inputs;
@@ -204,13 +208,13 @@ TEST(Gf2Factoring, SameEntriesAndProgressAsTheGeneralEngine) {
                         Poly{1, 0, 0, 1, 1}, Poly{1, 1, 1, 1, 1}})
     many = naive::mul(many, f, 2);
   inputs.push_back(naive::mul(many, naive::pow(many, 3, 2), 2));
+  const auto packed_ctx = kelbo::gf2_context_build(kelbo::cpu_probe());
   for (const Poly& input : inputs) {
     SCOPED_TRACE("degree " + std::to_string(input.size() - 1));
-    Gf2Engine packed;
-    packed.rng.state = 5;
-    ASSERT_TRUE(packed.workspace_init(static_cast<uint32_t>(input.size() - 1), 0));
-    support::EngineScope<support::KEngine> general(2, static_cast<uint32_t>(input.size() - 1));
-    ASSERT_TRUE(general.ok());
+    const uint32_t D = static_cast<uint32_t>(input.size() - 1);
+    kelbo::Workspace packed_ws(5);
+    Gf2Engine packed(*packed_ctx, packed_ws, D);
+    support::EngineScope general(2, D);
     const auto [got, got_err] = factor_with(packed, input);
     const auto [want, want_err] = factor_with(*general, input);
     EXPECT_EQ(factorcheck::format_result_line(got), factorcheck::format_result_line(want));

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "gf2_support.hpp"
-#include "poly/gf2_basecase.hpp"
-#include "poly/gf2_gcd.hpp"
-#include "poly/gf2_poly.hpp"
+#include "gf2/gf2_basecase.hpp"
+#include "gf2/gf2_gcd.hpp"
+#include "gf2/gf2_poly.hpp"
 
 namespace {
 

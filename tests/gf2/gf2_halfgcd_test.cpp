@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gf2_support.hpp"
-#include "poly/gf2_halfgcd.hpp"
-#include "poly/gf2_poly.hpp"
+#include "gf2/gf2_halfgcd.hpp"
+#include "gf2/gf2_poly.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "gf2_support.hpp"
-#include "poly/gf2_modulus.hpp"
-#include "poly/gf2_newton.hpp"
-#include "poly/gf2_poly.hpp"
+#include "gf2/gf2_modulus.hpp"
+#include "gf2/gf2_newton.hpp"
+#include "gf2/gf2_poly.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "gf2_support.hpp"
-#include "poly/gf2_basecase.hpp"
-#include "poly/gf2_mul.hpp"
-#include "poly/gf2_poly.hpp"
+#include "gf2/gf2_basecase.hpp"
+#include "gf2/gf2_mul.hpp"
+#include "gf2/gf2_poly.hpp"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST(Gf2Mul, WordProductsAgainstNaive) {
       const Words got{lo, hi};
       EXPECT_EQ(unpacked(got), want) << std::hex << a << " * " << b;
 #if defined(__x86_64__)
-      if (kelbo::gf2_form_supported(kelbo::Gf2Form::pclmul)) {
+      if (gf2test::runs(kelbo::Gf2Form::pclmul)) {
         uint64_t hi2;
         EXPECT_EQ(kelbo::gf2_clmul_word_pclmul(a, b, &hi2), lo);
         EXPECT_EQ(hi2, hi);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "poly/gf2_kernel.hpp"
+#include "gf2/gf2_kernel.hpp"
+#include "kernels/cpu.hpp"
 #include "reference/naive.hpp"
 
 namespace gf2test {
@@ -42,11 +43,14 @@ struct NamedKernel {
   kelbo::Gf2Kernel k;
 };
 
+// True where this processor runs the form.
+inline bool runs(kelbo::Gf2Form f) { return kelbo::gf2_form_runs(kelbo::cpu_probe(), f); }
+
 // The forms this processor runs: portable always.
 inline std::vector<kelbo::Gf2Form> forms() {
   std::vector<kelbo::Gf2Form> out;
   for (kelbo::Gf2Form f : {kelbo::Gf2Form::portable, kelbo::Gf2Form::pclmul, kelbo::Gf2Form::vpclmul})
-    if (kelbo::gf2_form_supported(f)) out.push_back(f);
+    if (runs(f)) out.push_back(f);
   return out;
 }
 

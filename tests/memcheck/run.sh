@@ -13,7 +13,7 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${KELBO_MEMCHECK_BUILD:-$root/build-valgrind}
+build=$(realpath -m "${KELBO_MEMCHECK_BUILD:-$root/build-valgrind}")
 jobs=${KELBO_MEMCHECK_JOBS:-6}
 only=${KELBO_MEMCHECK_TESTS:-.}
 filter=${KELBO_MEMCHECK_FILTER:-*}
@@ -51,7 +51,8 @@ memcheck=(valgrind --tool=memcheck --leak-check=full --error-exitcode=1 --track-
 
 passed=0
 failed=$build_failed
-# Every test binary that ctest knows, each run once with all its tests.
+# Every test binary of the build that ctest knows, each run once with all its
+# tests.
 mapfile -t binaries < <(cd "$build" && ctest --show-only=json-v1 2> /dev/null |
   python3 -c 'import json, sys
 seen = []
@@ -62,6 +63,9 @@ for t in json.load(sys.stdin).get("tests", []):
 print("\n".join(seen))')
 for binary in "${binaries[@]}"; do
   [ -n "$binary" ] || continue
+  # Only the test binaries of the build; tests that run a tool (the layering
+  # probes run cmake) have nothing to check here.
+  [[ $binary == "$build"/* ]] || continue
   name=$(basename "$binary")
   [[ $name =~ $only ]] || continue
   if [ ! -x "$binary" ]; then

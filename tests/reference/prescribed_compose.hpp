@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "field/field.hpp"
-#include "field/poly_block.hpp"
-#include "poly/add_sub.hpp"
+#include "kernels/field.hpp"
+#include "engine/poly_block.hpp"
+#include "engine/add_sub.hpp"
 
 namespace reference {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fft/ntt_limits.hpp"
+#include "app/fft_limits.hpp"
 
 namespace reference {
 
@@ -24,7 +24,8 @@ struct NttTables {
 // b^e mod ntt_prime by right-to-left square and multiply.
 uint32_t ntt_pow(uint32_t b, uint32_t e);
 
-// kelbo::ntt_check, then root := a primitive N-th root of unity.
+// kelbo::ntt_check with its message, then root := a primitive N-th root of
+// unity.
 bool ntt_setup(uint32_t N, uint32_t p, uint32_t& root);
 
 // Fills the tables for degree D over GF(p) (storage already allocated);

@@ -1,47 +1,32 @@
-// What every engine test needs: the two engine instances as a type list, a
-// scope that owns an engine with its workspace made for one field and degree,
-// an independent statement of when the FFT engine takes a field, and
-// conversions between the engine's blocks and the naive reference's
-// coefficient vectors.
+// What every engine test needs: a scope that owns a context and a workspace
+// for one field and degree with the engine view over them, the fields to test
+// over, and conversions between the engine's blocks and the naive
+// reference's coefficient vectors.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "fft/fft_mul.hpp"
-#include "field/field.hpp"
-#include "field/poly_block.hpp"
-#include "poly/engine.hpp"
-#include "fft/karatsuba_mul.hpp"
+#include "engine/context.hpp"
+#include "engine/engine.hpp"
+#include "engine/poly_block.hpp"
+#include "engine/workspace.hpp"
+#include "kernels/cpu.hpp"
+#include "kernels/field.hpp"
 #include "reference/naive.hpp"
 
 namespace support {
 
 using kelbo::Engine;
-using kelbo::KaratsubaMul;
 using kelbo::PolyBlock;
 using kelbo::Polynomial;
-using kelbo::PrimalFftMul;
-
-using KEngine = Engine<KaratsubaMul>;
-using FEngine = Engine<PrimalFftMul>;
-using Engines = ::testing::Types<KEngine, FEngine>;
-
-template <class E>
-inline constexpr bool is_karatsuba = std::is_same_v<E, KEngine>;
-
-struct EngineName {
-  template <class E>
-  static std::string GetName(int) {
-    return is_karatsuba<E> ? "Karatsuba" : "Fft";
-  }
-};
 
 inline constexpr uint32_t kMaxPrime = 2147483647u;  // 2^31 - 1
 inline constexpr uint32_t kMidPrime = 65521u;       // the largest prime below 2^16
@@ -51,33 +36,6 @@ inline bool is_prime(uint64_t n) {
   for (uint64_t d = 2; d * d <= n; ++d)
     if (n % d == 0) return false;
   return true;
-}
-
-// The transform size the FFT engine plans for degree D: the smallest power of
-// two above 2D.
-inline uint64_t fft_size(uint32_t D) {
-  uint64_t n = 1;
-  while (n <= 2 * uint64_t{D}) n <<= 1;
-  return n;
-}
-
-// The FFT engine multiplies exactly only while p^2 N_max stays below the
-// transform prime; a constant (D = 0) needs no transform at all.
-inline bool fft_accepts(uint64_t p, uint32_t D) { return D == 0 || p * p * fft_size(D) <= 2013265921u; }
-
-template <class E>
-inline bool engine_takes(uint64_t p, uint32_t D) {
-  return is_karatsuba<E> || fft_accepts(p, D);
-}
-
-// The largest prime p with p^2 * N <= 2013265921, N the transform size of D:
-// the largest field the FFT engine takes for degree D.
-inline uint32_t largest_fft_prime(uint32_t D) {
-  const uint64_t bound = 2013265921u / fft_size(D);
-  uint64_t p = 1;
-  while ((p + 1) * (p + 1) <= bound) ++p;
-  while (!is_prime(p)) --p;
-  return static_cast<uint32_t>(p);
 }
 
 // The largest prime p for which `primes` transform primes are exact for every
@@ -97,46 +55,32 @@ inline uint32_t transform_prime_limit(uint64_t len, int primes) {
   return static_cast<uint32_t>(p);
 }
 
-// The fields an engine is tested over for degrees up to D: GF(2), GF(3), a
-// mid-sized prime and the largest prime the engine accepts (2^31 - 1 for
-// Karatsuba; for the FFT engine 101 and the largest prime the transform takes).
-template <class E>
-std::vector<uint32_t> test_primes(uint32_t D) {
-  if constexpr (is_karatsuba<E>) {
-    return {2, 3, kMidPrime, kMaxPrime};
-  } else {
-    std::vector<uint32_t> ps{2, 3};
-    const uint32_t top = D == 0 ? 44867 : largest_fft_prime(D);
-    if (top > 101) ps.push_back(101);
-    if (top > 3) ps.push_back(top);
-    return ps;
-  }
-}
+// The fields the engine is tested over: GF(2), GF(3), a mid-sized prime and
+// the largest prime there is.
+inline std::vector<uint32_t> test_primes() { return {2, 3, kMidPrime, kMaxPrime}; }
 
 // The prime the block helpers below fill stale slots from. Set by
 // EngineScope and by tests that use no engine.
 inline uint32_t current_prime = 2;
 inline void use_prime(uint32_t p) { current_prime = p; }
 
-// An engine of type E with its workspace made for GF(p) and degree D for the
-// scope's lifetime. ok() is false when the engine refused (it has printed why).
-template <class E>
+// A context and a workspace for GF(p) and degree D, with the engine view over
+// them, for the scope's lifetime. The kernels are the processor's unless a
+// test asks for others.
 class EngineScope {
  public:
-  EngineScope(uint32_t p, uint32_t D, int verbosity = 0) {
+  EngineScope(uint32_t p, uint32_t D, const kelbo::CpuFeatures& cpu = kelbo::cpu_probe())
+      : ctx(kelbo::context_build(p, D, cpu)), engine(*ctx, ws, D) {
     use_prime(p);
-    ok_ = engine.workspace_init(kelbo::field_make(p), D, kelbo::Progress{verbosity});
   }
   EngineScope(const EngineScope&) = delete;
   EngineScope& operator=(const EngineScope&) = delete;
-  bool ok() const { return ok_; }
-  E* operator->() { return &engine; }
-  E& operator*() { return engine; }
+  Engine* operator->() { return &engine; }
+  Engine& operator*() { return engine; }
 
-  E engine;
-
- private:
-  bool ok_ = false;
+  std::unique_ptr<const kelbo::Context> ctx;
+  kelbo::Workspace ws;
+  Engine engine;
 };
 
 // A block with `capacity` slots (at least one more than the degree of c)

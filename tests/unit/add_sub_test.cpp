@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "poly/add_sub.hpp"
+#include "engine/add_sub.hpp"
 #include "support/engines.hpp"
 
 namespace {

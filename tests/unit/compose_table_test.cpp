@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "poly/comp_combine.hpp"
-#include "poly/compose.hpp"
-#include "poly/frobenius.hpp"
+#include "kernels/comp_combine.hpp"
+#include "engine/frobenius.hpp"
 #include "reference/prescribed_compose.hpp"
 #include "support/engines.hpp"
 
@@ -42,7 +41,8 @@ class CombineTest : public ::testing::TestWithParam<bool> {};
 // Rows 1 to 4, column counts around the strips of 4, 8 and 64, narrow and
 // wide sums (2^31 - 1 with 5 or more steps), all entries p - 1.
 TEST_P(CombineTest, MatchesPlainSums) {
-  const kelbo::Kernels K{GetParam() && kelbo::cpu_has_avx2()};
+  kelbo::CpuFeatures K;
+  K.avx2 = GetParam() && kelbo::cpu_probe().avx2;
   std::mt19937_64 rng(40);
   for (uint32_t p : {2u, 3u, 65521u, 1000003u, 2147483647u}) {
     const kelbo::Field F = kelbo::field_make(p);
@@ -67,21 +67,16 @@ TEST_P(CombineTest, MatchesPlainSums) {
 INSTANTIATE_TEST_SUITE_P(Forms, CombineTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Avx2WhereAvailable" : "Portable"; });
 
-template <class E>
-class ComposeTableTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ComposeTableTest, support::Engines, support::EngineName);
 
 // Tables of every size from 1 step to more steps than deg f, for deg f around
 // squares, against the prescribed composition and naive Horner; the result
 // may be g's block.
-TYPED_TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
-  using E = TypeParam;
+TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
   std::mt19937_64 rng(41);
-  for (uint32_t p : support::test_primes<E>(101)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 15u, 16u, 17u, 63u, 64u, 65u, 101u}) {
-      EngineScope<E> scope(p, n);
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, n);
       const naive::Poly fc = support::random_poly(rng, n, n % 3 != 0);
       Polynomial f = block_of(fc);
       const Modulus M = scope->modulus_build(f, 2 * n);
@@ -91,15 +86,13 @@ TYPED_TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
       reference::prescribed_compose(*scope, prescribed.get(), G.get(), H.get(), M);
       ASSERT_TRUE(holds(prescribed, naive::compose_mod(g, h, fc, p))) << "the prescribed form, n=" << n;
       for (uint32_t m : {1u, 2u, kelbo::ceil_sqrt(n), kelbo::ceil_sqrt(n) + 1, n, n + 3}) {
-        const kelbo::CompositionTable T = kelbo::comp_table_build(*scope, H, M, m);
+        const kelbo::CompositionTable T = scope->comp_table_build(H, M, m);
         Polynomial R = block_of({}, n);
-        kelbo::poly_compose_table(*scope, R.get(), G.get(), T, M);
+        scope->poly_compose_table(R.get(), G.get(), T, M);
         ASSERT_TRUE(holds(R, support::to_naive(prescribed))) << "n=" << n << " m=" << m;
         Polynomial in_place = block_of(g, n);
-        kelbo::poly_compose_table(*scope, in_place.get(), in_place.get(), T, M);
+        scope->poly_compose_table(in_place.get(), in_place.get(), T, M);
         ASSERT_TRUE(holds(in_place, support::to_naive(prescribed))) << "into g's block, n=" << n << " m=" << m;
-        scope->assign_composition(R, {G, H, M, &T});
-        ASSERT_TRUE(holds(R, support::to_naive(prescribed))) << "through a request, n=" << n << " m=" << m;
       }
       EXPECT_EQ(scope->ws.arena.top, 0u);
     }
@@ -108,14 +101,12 @@ TYPED_TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
 
 // g^(p^k) mod f by whichever way frobenius_prepare picks, and by each way
 // forced, against k naive p-th powers.
-TYPED_TEST(ComposeTableTest, FrobeniusPowersByEitherWay) {
-  using E = TypeParam;
+TEST(ComposeTableTest, FrobeniusPowersByEitherWay) {
   std::mt19937_64 rng(42);
-  for (uint32_t p : support::test_primes<E>(80)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (uint32_t n : {1u, 2u, 9u, 80u}) {
-      EngineScope<E> scope(p, n);
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, n);
       const naive::Poly fc = support::random_poly(rng, n, true);
       Polynomial f = block_of(fc);
       const Modulus M = scope->modulus_build(f, 2 * n);
@@ -130,7 +121,7 @@ TYPED_TEST(ComposeTableTest, FrobeniusPowersByEitherWay) {
           kelbo::FrobeniusPower forced;
           forced.k = k;
           forced.by_powering = way == 1;
-          if (way == 2) forced.table = kelbo::comp_table_build(*scope, h, M, kelbo::ceil_sqrt(n));
+          if (way == 2) forced.table = scope->comp_table_build(h, M, kelbo::ceil_sqrt(n));
           const kelbo::FrobeniusPower& F = way == 0 ? picked : forced;
           Polynomial R = block_of(g, n);
           scope->frobenius_apply(R.get(), R.get(), F, M);

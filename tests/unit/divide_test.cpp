@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "poly/series_divide.hpp"
+#include "kernels/series_divide.hpp"
 #include "support/engines.hpp"
 
 namespace {
@@ -22,9 +22,6 @@ using support::Polynomial;
 using support::recorded;
 using support::EngineScope;
 
-template <class E>
-class DivideTest : public ::testing::Test {};
-TYPED_TEST_SUITE(DivideTest, support::Engines, support::EngineName);
 
 naive::Poly reversed(naive::Poly a) {
   std::reverse(a.begin(), a.end());
@@ -48,8 +45,7 @@ std::size_t last_plain_length(std::size_t m, uint64_t work) {
   return n;
 }
 
-TYPED_TEST(DivideTest, ReversedInverseToEveryPrecision) {
-  using E = TypeParam;
+TEST(DivideTest, ReversedInverseToEveryPrecision) {
   const std::size_t degrees[] = {1, 2, 3, 5, 12, 40, 100};
   const std::size_t precisions[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100, 257};
   // Beside the grid: each side of the switch from the plain recurrence to
@@ -62,13 +58,12 @@ TYPED_TEST(DivideTest, ReversedInverseToEveryPrecision) {
   for (std::size_t m : degrees)
     for (std::size_t q : precisions) shapes.emplace_back(m, q);
   std::mt19937_64 rng(12);
-  for (uint32_t p : support::test_primes<E>(3000)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (auto [m, q] : shapes) {
       {
         SCOPED_TRACE("m = " + std::to_string(m) + ", q = " + std::to_string(q));
-        EngineScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
-        ASSERT_TRUE(scope.ok());
+        EngineScope scope(p, static_cast<uint32_t>(std::max(m, q)));
         const naive::Poly gc = divisor(rng, m, q % 2 == 0);
         Polynomial g = block_of(gc);
         {
@@ -131,19 +126,17 @@ template <class E>
   return ::testing::AssertionSuccess();
 }
 
-TYPED_TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
-  using E = TypeParam;
+TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
   std::mt19937_64 rng(13);
   // Around the table crossover (64) and where the divisor's kept spectrum wraps
   // its top coefficient (lengths 96, 128, 192, 256).
   const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257};
-  for (uint32_t p : support::test_primes<E>(257)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t m : degrees) {
       SCOPED_TRACE("m = " + std::to_string(m));
       // The stages' bound: products of two reduced polynomials, L = 2m.
-      EngineScope<E> scope(p, static_cast<uint32_t>(m));
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, static_cast<uint32_t>(m));
       const naive::Poly gc = divisor(rng, m, m % 3 != 0);
       Polynomial g = block_of(gc);
       const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(2 * m));
@@ -167,14 +160,12 @@ TYPED_TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
 }
 
 // A bound well above 2m: long quotients through an inverse built for them.
-TYPED_TEST(DivideTest, LongQuotients) {
-  using E = TypeParam;
+TEST(DivideTest, LongQuotients) {
   std::mt19937_64 rng(14);
-  for (uint32_t p : support::test_primes<E>(300)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (auto [m, q] : {std::pair<std::size_t, std::size_t>{1, 300}, {5, 250}, {30, 300}, {100, 299}}) {
-      EngineScope<E> scope(p, static_cast<uint32_t>(std::max(m, q)));
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, static_cast<uint32_t>(std::max(m, q)));
       const naive::Poly gc = divisor(rng, m, true);
       Polynomial g = block_of(gc);
       const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(m + q));
@@ -184,12 +175,10 @@ TYPED_TEST(DivideTest, LongQuotients) {
   }
 }
 
-TYPED_TEST(DivideTest, BoundEqualToTheDivisorDegree) {
-  using E = TypeParam;
+TEST(DivideTest, BoundEqualToTheDivisorDegree) {
   // L = m: v = 1 / lc g, and a dividend of degree m has the quotient a_m / lc g.
-  for (uint32_t p : support::test_primes<E>(4)) {
-    EngineScope<E> scope(p, 4);
-    ASSERT_TRUE(scope.ok());
+  for (uint32_t p : support::test_primes()) {
+    EngineScope scope(p, 4);
     const uint64_t lead = p == 2 ? 1 : 2;
     const naive::Poly gc{1, 0, 1 % p, 1, lead};
     Polynomial g = block_of(gc);
@@ -203,13 +192,11 @@ TYPED_TEST(DivideTest, BoundEqualToTheDivisorDegree) {
   }
 }
 
-TYPED_TEST(DivideTest, MonicLinearDivisorLeavesTheValueAtTheRoot) {
-  using E = TypeParam;
+TEST(DivideTest, MonicLinearDivisorLeavesTheValueAtTheRoot) {
   std::mt19937_64 rng(15);
-  for (uint32_t p : support::test_primes<E>(60)) {
+  for (uint32_t p : support::test_primes()) {
     for (std::size_t n : {1, 2, 5, 30, 60}) {
-      EngineScope<E> scope(p, static_cast<uint32_t>(n));
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, static_cast<uint32_t>(n));
       const uint64_t g0 = rng() % p;
       const naive::Poly gc{g0, 1};
       Polynomial g = block_of(gc);
@@ -228,10 +215,8 @@ TYPED_TEST(DivideTest, MonicLinearDivisorLeavesTheValueAtTheRoot) {
   }
 }
 
-TYPED_TEST(DivideTest, UntrimmedDividendBelowTheDivisorIsCopiedAsRecorded) {
-  using E = TypeParam;
-  EngineScope<E> scope(7, 3);
-  ASSERT_TRUE(scope.ok());
+TEST(DivideTest, UntrimmedDividendBelowTheDivisorIsCopiedAsRecorded) {
+  EngineScope scope(7, 3);
   Polynomial g = block_of({1, 2, 3, 1});
   const Modulus M = scope->modulus_build(g, 6);
   Polynomial A = block_of({4, 5, 0}), R = block_of({}, 3), Q = block_of({6});
@@ -243,14 +228,12 @@ TYPED_TEST(DivideTest, UntrimmedDividendBelowTheDivisorIsCopiedAsRecorded) {
 
 // a * b mod g for reduced operands, against long division, with the
 // destination separate and equal to either operand.
-TYPED_TEST(DivideTest, ProductModuloAModulus) {
-  using E = TypeParam;
+TEST(DivideTest, ProductModuloAModulus) {
   std::mt19937_64 rng(16);
-  for (uint32_t p : support::test_primes<E>(130)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t m : {1, 2, 5, 12, 13, 63, 64, 65, 130}) {
-      EngineScope<E> scope(p, static_cast<uint32_t>(m));
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, static_cast<uint32_t>(m));
       const naive::Poly gc = divisor(rng, m, true);
       Polynomial g = block_of(gc);
       const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(2 * m));
@@ -272,8 +255,7 @@ TYPED_TEST(DivideTest, ProductModuloAModulus) {
 
 // Exact quotients need no kept inverse: every quotient of a product by one of
 // its factors, monic or not, constant or not, in place too.
-TYPED_TEST(DivideTest, ExactQuotients) {
-  using E = TypeParam;
+TEST(DivideTest, ExactQuotients) {
   std::mt19937_64 rng(17);
   std::vector<std::pair<std::size_t, std::size_t>> shapes = {{0, 0},  {0, 7},  {1, 0},     {1, 1},   {3, 9},
                                                              {12, 12}, {13, 1}, {40, 60}, {97, 3}, {150, 150},
@@ -283,10 +265,9 @@ TYPED_TEST(DivideTest, ExactQuotients) {
     const std::size_t k = last_plain_length(m, kelbo::series_divide_max_work) - 1;
     shapes.insert(shapes.end(), {{m, k}, {m, k + 1}});
   }
-  for (uint32_t p : support::test_primes<E>(1000)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 1000);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, 1000);
     for (auto [m, k] : shapes) {
       SCOPED_TRACE("deg b = " + std::to_string(m) + ", quotient degree " + std::to_string(k));
       const naive::Poly b = support::random_poly(rng, m, k % 2 == 0), q = support::random_poly(rng, k);

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "field/field.hpp"
+#include "kernels/field.hpp"
 #include "reference/naive.hpp"
 #include "support/engines.hpp"
 

@@ -2,7 +2,7 @@
 // remainder sequence (coprime pairs, planted common factors of every size,
 // equal operands, a divisor of the other, all coefficients p - 1, unbalanced
 // degrees, quotients of chosen degrees), at degrees on both sides of the
-// half-gcd's base and of poly_gcd's crossover, on both engines, with every
+// half-gcd's base and of poly_gcd's crossover, with every
 // destination, the operands left as they were and the arena given back.
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "field/arena.hpp"
-#include "poly/gcd_half.hpp"
+#include "engine/gcd_half.hpp"
+#include "engine/product.hpp"
+#include "kernels/arena.hpp"
 #include "support/engines.hpp"
 
 namespace {
@@ -24,9 +25,6 @@ using support::holds;
 using support::Polynomial;
 using support::recorded;
 
-template <class E>
-class GcdHalfTest : public ::testing::Test {};
-TYPED_TEST_SUITE(GcdHalfTest, support::Engines, support::EngineName);
 
 naive::Poly random_of(std::mt19937_64& rng, std::size_t d) { return support::random_poly(rng, d); }
 
@@ -143,8 +141,7 @@ template <class E>
 // the recursion down to its smallest tops, against the naive Euclid and the
 // engine's own elimination steps, in a workspace made for exactly the larger
 // degree.
-TYPED_TEST(GcdHalfTest, MatchesEuclidForEveryShape) {
-  using E = TypeParam;
+TEST(GcdHalfTest, MatchesEuclidForEveryShape) {
   constexpr uint32_t base = kelbo::gcd_half_base;
   struct Size {
     std::size_t n;
@@ -157,7 +154,7 @@ TYPED_TEST(GcdHalfTest, MatchesEuclidForEveryShape) {
       {base, {base, 16}}, {base + 1, {base, 9}}, {700, {base, 24}}, {2500, {base, 40}, false},
   };
   std::mt19937_64 rng(77);
-  const std::vector<uint32_t> primes = support::test_primes<E>(2500);
+  const std::vector<uint32_t> primes = support::test_primes();
   for (uint32_t p : primes) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (const Size& s : sizes) {
@@ -169,8 +166,7 @@ TYPED_TEST(GcdHalfTest, MatchesEuclidForEveryShape) {
                      std::to_string(a.size() - 1) + " and " + std::to_string(b.size() - 1));
         ASSERT_EQ(std::max(a.size(), b.size()), s.n + 1);
         const naive::Poly want = naive::gcd(a, b, p);
-        EngineScope<E> scope(p, static_cast<uint32_t>(s.n));
-        ASSERT_TRUE(scope.ok());
+        EngineScope scope(p, static_cast<uint32_t>(s.n));
         for (uint32_t bs : s.bases) {
           ASSERT_TRUE(gcd_is(*scope, Form::half, bs, a, b, want, bs == s.bases[0])) << "base " << bs;
         }
@@ -183,10 +179,9 @@ TYPED_TEST(GcdHalfTest, MatchesEuclidForEveryShape) {
 // The answers for zero and constant operands, which do not depend on the
 // degrees: gcd(0, b) = b and gcd(a, 0) = a unchanged for nonconstant a and b,
 // a nonzero constant gives 1, gcd(0, 0) = 0.
-TYPED_TEST(GcdHalfTest, ZeroAndConstantOperands) {
-  using E = TypeParam;
+TEST(GcdHalfTest, ZeroAndConstantOperands) {
   std::mt19937_64 rng(78);
-  for (uint32_t p : support::test_primes<E>(600)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{40}, std::size_t{kelbo::gcd_half_crossover},
                           std::size_t{600}}) {
@@ -198,8 +193,7 @@ TYPED_TEST(GcdHalfTest, ZeroAndConstantOperands) {
       };
       const Row rows[] = {{{}, {}, {}}, {{}, a, a},  {a, {}, a},    {{}, top, top}, {top, {}, top},
                           {c, a, {1}},  {a, c, {1}}, {c, {}, {1}}, {{}, c, c},     {c, c, {1}}};
-      EngineScope<E> scope(p, static_cast<uint32_t>(n));
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, static_cast<uint32_t>(n));
       for (const Row& r : rows) {
         SCOPED_TRACE("n = " + std::to_string(n) + ": " + support::show(r.a) + ", " + support::show(r.b));
         for (uint32_t bs : {1u, kelbo::gcd_half_base}) EXPECT_TRUE(gcd_is(*scope, Form::half, bs, r.a, r.b, r.gcd));
@@ -210,19 +204,17 @@ TYPED_TEST(GcdHalfTest, ZeroAndConstantOperands) {
 }
 
 // poly_gcd on both sides of its crossover, where it changes form.
-TYPED_TEST(GcdHalfTest, DispatchAcrossTheCrossover) {
-  using E = TypeParam;
+TEST(GcdHalfTest, DispatchAcrossTheCrossover) {
   constexpr std::size_t X = kelbo::gcd_half_crossover;
   std::mt19937_64 rng(79);
-  for (uint32_t p : support::test_primes<E>(X + 1)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t n : {X - 1, X, X + 1}) {
       for (const Shape& shape : {shapes[0], shapes[3], shapes[6], shapes[12]}) {
         support::use_prime(p);
         auto [a, b] = shape.make(rng, n);
         SCOPED_TRACE(std::string(shape.what) + ", n = " + std::to_string(n));
-        EngineScope<E> scope(p, static_cast<uint32_t>(n));
-        ASSERT_TRUE(scope.ok());
+        EngineScope scope(p, static_cast<uint32_t>(n));
         ASSERT_TRUE(gcd_is(*scope, Form::dispatch, 0, a, b, naive::gcd(a, b, p)));
       }
     }
@@ -232,18 +224,15 @@ TYPED_TEST(GcdHalfTest, DispatchAcrossTheCrossover) {
 // The half-gcd stays within the arena words it declares for its degree:
 // run in an arena cut down to exactly that need (aborting past it), for every
 // shape and several bases, at degrees on both sides of powers of two.
-TYPED_TEST(GcdHalfTest, FitsTheArenaItDeclares) {
-  using E = TypeParam;
+TEST(GcdHalfTest, FitsTheArenaItDeclares) {
   std::mt19937_64 rng(80);
   for (uint32_t D : {2u, 3u, 31u, 32u, 33u, 127u, 128u, 129u, 511u, 512u, 513u, 1500u}) {
-    const std::vector<uint32_t> ps = support::test_primes<E>(D);
+    const std::vector<uint32_t> ps = support::test_primes();
     for (uint32_t p : {ps.front(), ps.back()}) {
       SCOPED_TRACE("D = " + std::to_string(D) + ", p = " + std::to_string(p));
-      EngineScope<E> scope(p, D);
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, D);
       uint64_t need = kelbo::detail::gcd_half_words(D);
-      if constexpr (support::is_karatsuba<E>) need += kelbo::KaratsubaMul::product_words(D);
-      else need += kelbo::PrimalFftMul::product_words(D);
+      need += kelbo::product_scratch_words(D);
       kelbo::arena_free(scope->ws.arena);
       kelbo::arena_reserve(scope->ws.arena, need);
       for (const Shape& shape : shapes) {

@@ -17,9 +17,6 @@ using support::Polynomial;
 using support::recorded;
 using support::EngineScope;
 
-template <class E>
-class GcdTest : public ::testing::Test {};
-TYPED_TEST_SUITE(GcdTest, support::Engines, support::EngineName);
 
 enum class Dest { separate, is_a, is_b };
 
@@ -34,8 +31,7 @@ naive::Poly gcd_of(E& e, const naive::Poly& a, const naive::Poly& b, Dest where)
   return recorded(out.get());
 }
 
-TYPED_TEST(GcdTest, ZeroAndConstantOperands) {
-  using E = TypeParam;
+TEST(GcdTest, ZeroAndConstantOperands) {
   struct Row {
     uint32_t p;
     naive::Poly a, b, gcd;
@@ -60,9 +56,7 @@ TYPED_TEST(GcdTest, ZeroAndConstantOperands) {
        "made monic by the inverse of 2"},
   };
   for (const Row& r : rows) {
-    if (!support::is_karatsuba<E> && r.p > 1000) continue;  // fields the FFT engine refuses
-    EngineScope<E> scope(r.p, 2);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(r.p, 2);
     for (Dest where : {Dest::separate, Dest::is_a, Dest::is_b}) {
       EXPECT_EQ(gcd_of(*scope, r.a, r.b, where), r.gcd) << r.what << " (dest " << static_cast<int>(where) << ")";
     }
@@ -71,14 +65,12 @@ TYPED_TEST(GcdTest, ZeroAndConstantOperands) {
 
 // a = c u and b = c w with a random common factor c; gcd(a, b) = monic(c)
 // times gcd(u, w), which Euclid's algorithm finds independently.
-TYPED_TEST(GcdTest, RandomOperandsWithACommonFactor) {
-  using E = TypeParam;
+TEST(GcdTest, RandomOperandsWithACommonFactor) {
   constexpr uint32_t D = 240;
   std::mt19937_64 rng(16);
-  for (uint32_t p : support::test_primes<E>(D)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, D);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, D);
     for (int k = 0; k < 60; ++k) {
       const naive::Poly c = support::random_poly(rng, support::random_degree(rng, 0, 80));
       const naive::Poly a = naive::mul(c, support::random_poly(rng, support::random_degree(rng, 0, 120)), p);

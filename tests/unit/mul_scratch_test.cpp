@@ -1,4 +1,4 @@
-// The arena each engine reserves for a maximum degree D suffices for every
+// The arena the engine reserves for a maximum degree D suffices for every
 // product of operands of degree at most D: a take beyond it aborts in every
 // build, and with room checks (Debug) so does a destination overrun. Every
 // build checks the product and that the arena is back at its start.
@@ -15,19 +15,9 @@ namespace {
 
 using support::block_of;
 using support::holds;
-using support::is_karatsuba;
 using support::Polynomial;
 using support::EngineScope;
 
-template <class E>
-class MulScratchTest : public ::testing::Test {};
-TYPED_TEST_SUITE(MulScratchTest, support::Engines, support::EngineName);
-
-// The largest field each engine takes for degrees up to `top`.
-template <class E>
-uint32_t widest_prime(uint32_t top) {
-  return is_karatsuba<E> ? support::kMaxPrime : support::largest_fft_prime(top);
-}
 
 // a * b into a destination of exactly the product's room, with the workspace
 // made for exactly the larger degree.
@@ -42,14 +32,12 @@ template <class E>
   return ::testing::AssertionSuccess();
 }
 
-TYPED_TEST(MulScratchTest, EveryDegreePairUpTo150WithTheWorkspaceOfItsLargerDegree) {
-  using E = TypeParam;
+TEST(MulScratchTest, EveryDegreePairUpTo150WithTheWorkspaceOfItsLargerDegree) {
   constexpr uint32_t top = 150;
-  const uint32_t p = widest_prime<E>(top);
+  const uint32_t p = support::kMaxPrime;
   std::mt19937_64 rng(8);
   for (uint32_t D = 0; D <= top; ++D) {
-    EngineScope<E> scope(p, D);
-    ASSERT_TRUE(scope.ok()) << "D = " << D;
+    EngineScope scope(p, D);
     const naive::Poly big = support::random_poly(rng, D);
     for (uint32_t d = 0; d <= D; ++d) {
       const naive::Poly small = support::random_poly(rng, d);
@@ -59,17 +47,15 @@ TYPED_TEST(MulScratchTest, EveryDegreePairUpTo150WithTheWorkspaceOfItsLargerDegr
   }
 }
 
-TYPED_TEST(MulScratchTest, RandomPairsUpTo3000WithTheWorkspaceOfTheirLargerDegree) {
-  using E = TypeParam;
+TEST(MulScratchTest, RandomPairsUpTo3000WithTheWorkspaceOfTheirLargerDegree) {
   constexpr uint32_t top = 3000;
-  const uint32_t p = widest_prime<E>(top);
+  const uint32_t p = support::kMaxPrime;
   std::mt19937_64 rng(9);
   for (int k = 0; k < 60; ++k) {
     // the larger degree anywhere up to 3000, the smaller one anywhere below it
     const uint32_t D = k == 0 ? top : support::random_degree(rng, 151, top);
     const uint32_t d = k < 2 ? D : k < 4 ? 0 : support::random_degree(rng, 0, D);
-    EngineScope<E> scope(p, D);
-    ASSERT_TRUE(scope.ok()) << "D = " << D;
+    EngineScope scope(p, D);
     ASSERT_TRUE(product_in_scratch(*scope, support::random_poly(rng, D), support::random_poly(rng, d)));
     ASSERT_TRUE(product_in_scratch(*scope, support::random_poly(rng, d), support::random_poly(rng, D)));
   }
@@ -77,15 +63,13 @@ TYPED_TEST(MulScratchTest, RandomPairsUpTo3000WithTheWorkspaceOfTheirLargerDegre
 
 // Degrees of the form 2^k - 1, 2^k and 2^k + 1 put the split points and the
 // transform sizes at their edges.
-TYPED_TEST(MulScratchTest, DegreesAtPowersOfTwo) {
-  using E = TypeParam;
+TEST(MulScratchTest, DegreesAtPowersOfTwo) {
   constexpr uint32_t top = 2049;
-  const uint32_t p = widest_prime<E>(top);
+  const uint32_t p = support::kMaxPrime;
   std::mt19937_64 rng(10);
   for (uint32_t k = 2; (uint32_t{1} << k) + 1 <= top; ++k) {
     for (uint32_t D : {(uint32_t{1} << k) - 1, uint32_t{1} << k, (uint32_t{1} << k) + 1}) {
-      EngineScope<E> scope(p, D);
-      ASSERT_TRUE(scope.ok()) << "D = " << D;
+      EngineScope scope(p, D);
       for (uint32_t d : {D, D - 1, D / 2, D / 2 + 1, 1u, 0u}) {
         ASSERT_TRUE(product_in_scratch(*scope, support::random_poly(rng, D), support::random_poly(rng, d)));
         ASSERT_TRUE(product_in_scratch(*scope, support::random_poly(rng, d), support::random_poly(rng, D)));

@@ -1,4 +1,4 @@
-// Products of both engines against the schoolbook product: every case of the
+// Products against the schoolbook product: every case of the
 // small-degree kernel, the cut-over around it, untrimmed operands, and random
 // products up to degree 3000. The operands stay untouched and the scratch
 // arena is back at its start after every product.
@@ -18,15 +18,11 @@ namespace {
 
 using support::block_of;
 using support::holds;
-using support::is_karatsuba;
 using support::PolyBlock;
 using support::Polynomial;
 using support::recorded;
 using support::EngineScope;
 
-template <class E>
-class MulTest : public ::testing::Test {};
-TYPED_TEST_SUITE(MulTest, support::Engines, support::EngineName);
 
 std::size_t trimmed_degree(const naive::Poly& a) {
   naive::Poly t = a;
@@ -72,13 +68,11 @@ template <class E>
 
 naive::Poly all_top(std::size_t d) { return naive::Poly(d + 1, support::current_prime - 1); }
 
-TYPED_TEST(MulTest, EveryKernelCaseInBothOrders) {
-  using E = TypeParam;
+TEST(MulTest, EveryKernelCaseInBothOrders) {
   std::mt19937_64 rng(1);
-  for (uint32_t p : support::test_primes<E>(11)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 11);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, 11);
     for (std::size_t s = 0; s <= 5; ++s) {
       for (std::size_t l = s; l <= 11; ++l) {
         SCOPED_TRACE("degrees " + std::to_string(s) + ", " + std::to_string(l));
@@ -95,8 +89,7 @@ TYPED_TEST(MulTest, EveryKernelCaseInBothOrders) {
   }
 }
 
-TYPED_TEST(MulTest, SmallHandDerivedProducts) {
-  using E = TypeParam;
+TEST(MulTest, SmallHandDerivedProducts) {
   struct Row {
     uint32_t p;
     naive::Poly a, b, product;
@@ -110,8 +103,7 @@ TYPED_TEST(MulTest, SmallHandDerivedProducts) {
       {101, {100, 100}, {100, 1}, {1, 0, 100}},  // -(x + 1)(x - 1) = 1 - x^2
   };
   for (const Row& r : rows) {
-    EngineScope<E> scope(r.p, 2);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(r.p, 2);
     Polynomial a = block_of(r.a), b = block_of(r.b), dest = support::block_of({}, 5);
     scope->poly_mul(dest.get(), a.get(), b.get());
     EXPECT_TRUE(holds(dest, r.product)) << "over GF(" << r.p << ")";
@@ -120,16 +112,14 @@ TYPED_TEST(MulTest, SmallHandDerivedProducts) {
 
 // The pairs on both sides of the kernel's limits, and unbalanced ones whose
 // split follows the larger degree.
-TYPED_TEST(MulTest, DegreesAroundTheKernelLimits) {
-  using E = TypeParam;
+TEST(MulTest, DegreesAroundTheKernelLimits) {
   const std::pair<std::size_t, std::size_t> pairs[] = {
       {11, 5}, {5, 11}, {0, 11}, {11, 0}, {6, 6}, {11, 6}, {6, 11}, {12, 0}, {0, 12}, {12, 5}, {12, 12},
       {11, 11}, {13, 1}, {20, 0}, {0, 20}, {23, 2}, {24, 24}, {39, 40}, {40, 40}, {41, 39}, {80, 1}, {81, 81}};
   std::mt19937_64 rng(2);
-  for (uint32_t p : support::test_primes<E>(81)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 81);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, 81);
     for (auto [da, db] : pairs) {
       SCOPED_TRACE("degrees " + std::to_string(da) + ", " + std::to_string(db));
       for (int k = 0; k < 3; ++k) ASSERT_TRUE(product_matches(*scope, support::random_poly(rng, da), support::random_poly(rng, db)));
@@ -138,11 +128,9 @@ TYPED_TEST(MulTest, DegreesAroundTheKernelLimits) {
   }
 }
 
-TYPED_TEST(MulTest, DegreeTwentyTimesAConstantIsTheScaledPolynomial) {
-  using E = TypeParam;
-  for (uint32_t p : support::test_primes<E>(20)) {
-    EngineScope<E> scope(p, 20);
-    ASSERT_TRUE(scope.ok());
+TEST(MulTest, DegreeTwentyTimesAConstantIsTheScaledPolynomial) {
+  for (uint32_t p : support::test_primes()) {
+    EngineScope scope(p, 20);
     naive::Poly a(21), scaled(21);
     const uint64_t c = p - 1;
     for (std::size_t i = 0; i <= 20; ++i) {
@@ -161,13 +149,11 @@ TYPED_TEST(MulTest, DegreeTwentyTimesAConstantIsTheScaledPolynomial) {
   }
 }
 
-TYPED_TEST(MulTest, SquaringThroughOneBlock) {
-  using E = TypeParam;
+TEST(MulTest, SquaringThroughOneBlock) {
   std::mt19937_64 rng(3);
-  for (uint32_t p : support::test_primes<E>(1000)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 1000);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, 1000);
     for (std::size_t d : {0, 1, 5, 6, 11, 12, 40, 77, 200, 1000}) {
       SCOPED_TRACE("degree " + std::to_string(d));
       ASSERT_TRUE(product_matches(*scope, support::random_poly(rng, d), {}, true));
@@ -178,13 +164,11 @@ TYPED_TEST(MulTest, SquaringThroughOneBlock) {
   }
 }
 
-TYPED_TEST(MulTest, ZeroAndUntrimmedOperandsComeBackTrimmed) {
-  using E = TypeParam;
+TEST(MulTest, ZeroAndUntrimmedOperandsComeBackTrimmed) {
   std::mt19937_64 rng(4);
-  for (uint32_t p : support::test_primes<E>(60)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 60);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, 60);
     const naive::Poly zero3{0, 0, 0, 0}, r7 = support::random_poly(rng, 7), r30 = support::random_poly(rng, 30);
     naive::Poly r7_padded = r7, r30_padded = r30;
     r7_padded.resize(12, 0);   // recorded degree 11, true degree 7: the kernel's case (7, ...)
@@ -208,14 +192,12 @@ TYPED_TEST(MulTest, ZeroAndUntrimmedOperandsComeBackTrimmed) {
 
 // Degrees drawn up to 3000, mostly small and some large, plus fixed large and
 // unbalanced pairs.
-TYPED_TEST(MulTest, RandomProductsUpToDegree3000) {
-  using E = TypeParam;
+TEST(MulTest, RandomProductsUpToDegree3000) {
   constexpr uint32_t D = 3000;
   std::mt19937_64 rng(5);
-  for (uint32_t p : support::test_primes<E>(D)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, D);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, D);
     std::vector<std::pair<std::size_t, std::size_t>> pairs{{3000, 3000}, {3000, 0}, {1, 3000}, {2999, 1500},
                                                             {1023, 1024}, {2047, 2048}, {3000, 12}, {100, 2900}};
     for (int k = 0; k < 24; ++k) {
@@ -232,14 +214,12 @@ TYPED_TEST(MulTest, RandomProductsUpToDegree3000) {
 
 // The destination may be an operand, for kernel products and the larger
 // methods alike.
-TYPED_TEST(MulTest, DestinationMayBeAnOperand) {
-  using E = TypeParam;
+TEST(MulTest, DestinationMayBeAnOperand) {
   std::mt19937_64 rng(6);
   const std::pair<std::size_t, std::size_t> pairs[] = {{0, 0}, {3, 4}, {5, 11}, {11, 5}, {6, 6}, {12, 0}, {0, 12}, {200, 333}};
-  for (uint32_t p : support::test_primes<E>(333)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 333);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, 333);
     for (auto [da, db] : pairs) {
       SCOPED_TRACE("degrees " + std::to_string(da) + ", " + std::to_string(db));
       const naive::Poly a = support::random_poly(rng, da), b = support::random_poly(rng, db);
@@ -263,19 +243,17 @@ TYPED_TEST(MulTest, DestinationMayBeAnOperand) {
 // 80 coefficients, for one, three and two primes) and of the schoolbook
 // cutoff, against a long partner and a partner of its own length, in fields
 // that need one, two and three transform primes.
-TYPED_TEST(MulTest, AroundTheTransformCrossovers) {
-  using E = TypeParam;
+TEST(MulTest, AroundTheTransformCrossovers) {
   std::mt19937_64 rng(7);
-  std::vector<uint32_t> primes = support::test_primes<E>(700);
-  if constexpr (support::is_karatsuba<E>) {
+  std::vector<uint32_t> primes = support::test_primes();
+  if constexpr (true) {
     // One and two transform primes just suffice for every shorter operand here.
     primes.push_back(support::transform_prime_limit(701, 1));
     primes.push_back(support::transform_prime_limit(701, 2));
   }
   for (uint32_t p : primes) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, 700);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, 700);
     for (std::size_t shorter : {30, 31, 32, 33, 62, 63, 64, 65, 78, 79, 80, 81, 95, 96, 97, 98}) {
       SCOPED_TRACE("shorter operand of degree " + std::to_string(shorter));
       for (std::size_t longer : {shorter, shorter + 1, 2 * shorter + 5, std::size_t{700}}) {

@@ -1,4 +1,4 @@
-// Plain and modular powers of both engines: the exponents that walk every path
+// Plain and modular powers: the exponents that walk every path
 // of the binary powering, results in the base's own block, and the Frobenius
 // identities that give hand-derived answers.
 #include <gtest/gtest.h>
@@ -18,9 +18,6 @@ using support::Polynomial;
 using support::recorded;
 using support::EngineScope;
 
-template <class E>
-class PowerTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PowerTest, support::Engines, support::EngineName);
 
 // base^e by E into a separate result of exactly deg(base) e + 1 slots and into
 // the base's own block (which gets that many slots too).
@@ -38,11 +35,9 @@ template <class E>
   return ::testing::AssertionSuccess();
 }
 
-TYPED_TEST(PowerTest, ExponentZeroAndOne) {
-  using E = TypeParam;
-  for (uint32_t p : support::test_primes<E>(4)) {
-    EngineScope<E> scope(p, 4);
-    ASSERT_TRUE(scope.ok());
+TEST(PowerTest, ExponentZeroAndOne) {
+  for (uint32_t p : support::test_primes()) {
+    EngineScope scope(p, 4);
     EXPECT_TRUE(power_is(*scope, {2 % p, 1, 1}, 0, {1})) << p;
     EXPECT_TRUE(power_is(*scope, {}, 0, {1})) << p;  // also for the zero base
     EXPECT_TRUE(power_is(*scope, {}, 5, {})) << p;
@@ -52,26 +47,22 @@ TYPED_TEST(PowerTest, ExponentZeroAndOne) {
 }
 
 // (x + 1)^p = x^p + 1 over GF(p): the binomial coefficients vanish.
-TYPED_TEST(PowerTest, BinomialToTheCharacteristic) {
-  using E = TypeParam;
-  const uint32_t primes[] = {2, 3, 101, support::is_karatsuba<E> ? support::kMidPrime : 991u};
+TEST(PowerTest, BinomialToTheCharacteristic) {
+  const uint32_t primes[] = {2, 3, 101, support::kMidPrime};
   for (uint32_t p : primes) {
-    EngineScope<E> scope(p, p);
-    ASSERT_TRUE(scope.ok()) << p;
+    EngineScope scope(p, p);
     naive::Poly want(p + 1, 0);
     want[0] = want[p] = 1;
     EXPECT_TRUE(power_is(*scope, {1, 1}, p, want)) << "p = " << p;
   }
 }
 
-TYPED_TEST(PowerTest, ExponentsAgainstRepeatedProducts) {
-  using E = TypeParam;
+TEST(PowerTest, ExponentsAgainstRepeatedProducts) {
   constexpr uint32_t D = 3000;
   std::mt19937_64 rng(17);
-  for (uint32_t p : support::test_primes<E>(D)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope<E> scope(p, D);
-    ASSERT_TRUE(scope.ok());
+    EngineScope scope(p, D);
     // 6 = 110b starts the result at 1, 7 = 111b at the base
     for (uint32_t e : {2u, 3u, 6u, 7u, 8u, 13u, 64u}) {
       const naive::Poly base = support::random_poly(rng, 1 + rng() % 12);
@@ -105,15 +96,13 @@ template <class E>
   return ::testing::AssertionSuccess();
 }
 
-TYPED_TEST(PowerTest, PowersModuloAgainstTheReference) {
-  using E = TypeParam;
+TEST(PowerTest, PowersModuloAgainstTheReference) {
   std::mt19937_64 rng(18);
-  for (uint32_t p : support::test_primes<E>(150)) {
+  for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t n : {1, 2, 3, 5, 12, 13, 40, 150}) {
       SCOPED_TRACE("deg f = " + std::to_string(n));
-      EngineScope<E> scope(p, static_cast<uint32_t>(n));
-      ASSERT_TRUE(scope.ok());
+      EngineScope scope(p, static_cast<uint32_t>(n));
       const naive::Poly fc = support::random_poly(rng, n, n % 2 == 1);  // monic or not
       Polynomial f = block_of(fc);
       const Modulus M = scope->modulus_build(f, static_cast<uint32_t>(2 * n));
@@ -131,12 +120,10 @@ TYPED_TEST(PowerTest, PowersModuloAgainstTheReference) {
 
 // Modulo x + f0, x is -f0, and (-f0)^p = -f0; x has the degree of f, so the
 // first square is what reduces it.
-TYPED_TEST(PowerTest, CharacteristicPowerOfXModuloALinearPolynomial) {
-  using E = TypeParam;
+TEST(PowerTest, CharacteristicPowerOfXModuloALinearPolynomial) {
   std::mt19937_64 rng(19);
-  for (uint32_t p : support::test_primes<E>(1)) {
-    EngineScope<E> scope(p, 1);
-    ASSERT_TRUE(scope.ok());
+  for (uint32_t p : support::test_primes()) {
+    EngineScope scope(p, 1);
     for (int k = 0; k < 4; ++k) {
       const uint64_t f0 = k == 0 ? 0 : rng() % p;
       Polynomial f = block_of({f0, 1});

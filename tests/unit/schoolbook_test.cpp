@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/engines.hpp"
-#include "poly/mul_schoolbook.hpp"
+#include "kernels/mul_schoolbook.hpp"
 
 namespace {
 
@@ -17,7 +17,8 @@ namespace {
 naive::Poly product_of(uint32_t p, bool avx2, const naive::Poly& a, const naive::Poly& b) {
   const std::vector<uint32_t> x(a.begin(), a.end()), y(b.begin(), b.end());
   std::vector<uint32_t> z(a.size() + b.size() - 1, 0xFFFFFFFFu);
-  const kelbo::Kernels K{avx2 && kelbo::cpu_has_avx2()};
+  kelbo::CpuFeatures K;
+  K.avx2 = avx2 && kelbo::cpu_probe().avx2;
   kelbo::poly_mul_schoolbook(kelbo::field_make(p), K, z.data(), x.data(), static_cast<uint32_t>(x.size()), y.data(),
                              static_cast<uint32_t>(y.size()));
   naive::Poly r(z.begin(), z.end());

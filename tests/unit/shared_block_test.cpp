@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "factor/factor_list.hpp"
-#include "field/field.hpp"
-#include "field/poly_block.hpp"
-#include "poly/engine.hpp"
-#include "fft/karatsuba_mul.hpp"
+#include "kernels/field.hpp"
+#include "engine/block_pool.hpp"
+#include "engine/poly_block.hpp"
 
 namespace {
 
@@ -55,19 +54,35 @@ TEST(SharedBlock, FactorListEntriesSharingOneFactorKeepIt) {
   for (const auto& e : list) EXPECT_TRUE(holds_cubic(e.poly));
 }
 
-TEST(SharedBlock, EngineConstantOutlivesTheEngineWhileShared) {
+// A block of a workspace's pool goes back to its free list at its last
+// release only, and the next block of its size class reuses it.
+TEST(SharedBlock, PoolBlockReturnsAtItsLastRelease) {
+  kelbo::BlockPool pool;
   std::vector<Polynomial> holders;
+  const kelbo::PolyBlock* first = nullptr;
   {
-    kelbo::Engine<kelbo::KaratsubaMul> e;
-    ASSERT_TRUE(e.workspace_init(kelbo::field_make(5), 4, {}));
-    holders.assign(kShares, e.x);
-  }  // the engine gives up its own share only
+    Polynomial a = kelbo::poly_new(3, &pool);
+    first = a.get();
+    a->deg = 3;
+    a[0] = 4;
+    a[1] = 0;
+    a[2] = 2;
+    a[3] = 1;
+    holders.assign(kShares, a);
+  }
   ASSERT_EQ(holders.front()->refs, kShares);
+  {
+    // While shared, the block is not free: a new one of the same size is another.
+    Polynomial b = kelbo::poly_new(3, &pool);
+    EXPECT_NE(b.get(), first);
+  }
   holders.erase(holders.begin() + 1, holders.end());
   EXPECT_EQ(holders[0]->refs, 1u);
-  EXPECT_EQ(holders[0].deg(), 1u);
-  EXPECT_EQ(holders[0][0], 0u);
-  EXPECT_EQ(holders[0][1], 1u);
+  EXPECT_TRUE(holds_cubic(holders[0]));
+  holders.clear();
+  // The freed blocks are reused, the last freed first.
+  Polynomial c = kelbo::poly_new(3, &pool);
+  EXPECT_EQ(c.get(), first);
 }
 
 }  // namespace

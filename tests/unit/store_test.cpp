@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "field/arena.hpp"
+#include "kernels/arena.hpp"
 #include "live_blocks.hpp"
-#include "poly/mul_karatsuba.hpp"
+#include "kernels/mul_karatsuba.hpp"
+#include "app/memory_check.hpp"
+#include "factor/memory_need.hpp"
 #include "support/engines.hpp"
 
 namespace {
@@ -206,39 +208,44 @@ TEST(ScratchArenaDeathTest, TakingMoreThanItHoldsAborts) {
   kelbo::arena_free(arena);
 }
 
-template <class E>
-class WorkspaceTest : public ::testing::Test {};
-TYPED_TEST_SUITE(WorkspaceTest, support::Engines, support::EngineName);
 
-TYPED_TEST(WorkspaceTest, InitAndReleaseForSeveralDegrees) {
-  using E = TypeParam;
-  E e;
-  EXPECT_EQ(recorded(e.zero.get()), (naive::Poly{0}));
-  EXPECT_EQ(recorded(e.one.get()), (naive::Poly{1}));
-  EXPECT_EQ(recorded(e.x.get()), (naive::Poly{0, 1}));
-  EXPECT_CAPACITY(e.zero.get(), 1);
-  EXPECT_CAPACITY(e.one.get(), 1);
-  EXPECT_CAPACITY(e.x.get(), 2);
+TEST(ContextTest, ConstantsAndTablesForSeveralDegrees) {
   for (uint32_t D : {0u, 1u, 5u, 100u, 1000u, 7u}) {
     SCOPED_TRACE("D = " + std::to_string(D));
-    ASSERT_TRUE(e.workspace_init(kelbo::field_make(3), D, {}));
-    EXPECT_TRUE(e.ws.ready);
-    EXPECT_EQ(e.ws.max_degree, D);
-    EXPECT_EQ(e.field.p, 3u);
-    EXPECT_GE(e.ws.arena.size, E::arena_need(D));
-    EXPECT_EQ(e.ws.arena.top, 0u);
+    const auto ctx = kelbo::context_build(3, D, kelbo::cpu_probe());
+    EXPECT_EQ(ctx->field.p, 3u);
+    EXPECT_EQ(ctx->max_degree, D);
+    EXPECT_EQ(recorded(ctx->zero), (naive::Poly{0}));
+    EXPECT_EQ(recorded(ctx->one), (naive::Poly{1}));
+    EXPECT_EQ(recorded(ctx->x), (naive::Poly{0, 1}));
     // Transform tables only where a product reaches the transform.
-    EXPECT_EQ(e.ws.tables.storage == nullptr, D < 100) << D;
-    e.workspace_release();
-    EXPECT_FALSE(e.ws.ready);
-    EXPECT_EQ(e.ws.tables.storage, nullptr);
+    EXPECT_EQ(ctx->tables.storage.empty(), D < 100) << D;
+    kelbo::Workspace ws;
+    kelbo::Engine e(*ctx, ws, D);
+    EXPECT_GE(ws.arena.size, kelbo::Engine::arena_need(D));
+    EXPECT_EQ(ws.arena.top, 0u);
   }
 }
 
-// The arena grows with the degree: a few words per coefficient, and the
-// composition table's ceil_sqrt(D) + 1 entries of D + 1 slots.
-TYPED_TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
-  using E = TypeParam;
+// A context serves its field at its degree and below, with the kernels it
+// was built for; another field, a larger degree or other kernels need a new
+// one.
+TEST(ContextTest, ServesItsFieldUpToItsDegree) {
+  const kelbo::CpuFeatures cpu = kelbo::cpu_probe();
+  const auto ctx = kelbo::context_build(65521, 500, cpu);
+  EXPECT_TRUE(kelbo::context_serves(*ctx, 65521, 500, cpu));
+  EXPECT_TRUE(kelbo::context_serves(*ctx, 65521, 0, cpu));
+  EXPECT_FALSE(kelbo::context_serves(*ctx, 65521, 501, cpu));
+  EXPECT_FALSE(kelbo::context_serves(*ctx, 65519, 10, cpu));
+  kelbo::CpuFeatures other = cpu;
+  other.avx2 = !other.avx2;
+  EXPECT_FALSE(kelbo::context_serves(*ctx, 65521, 10, other));
+}
+
+// The arena grows with the degree: a few words per coefficient and the
+// composition's combinations.
+TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
+  using E = kelbo::Engine;
   uint64_t last = 0;
   for (uint32_t D : {0u, 1u, 2u, 10u, 100u, 1000u, 10000u, 100000u}) {
     const uint64_t need = E::arena_need(D);
@@ -247,7 +254,9 @@ TYPED_TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
     EXPECT_LE(need, 64 * uint64_t{D} + 2 * table + 4096) << "D = " << D;
     last = need;
   }
-  EXPECT_GT(E::factoring_bytes(kelbo::field_make(2147483647), 0xFFFFFFFFu), uint64_t{1} << 36);
+  EXPECT_GT(kelbo::factoring_bytes(2147483647, 0xFFFFFFFFu), uint64_t{1} << 36);
+  EXPECT_FALSE(kelbo::memory_fits(kelbo::factoring_bytes(2, 0xFFFFFFFFu), kelbo::machine_memory_bytes()));
+  EXPECT_TRUE(kelbo::memory_fits(kelbo::factoring_bytes(2, 1000), kelbo::machine_memory_bytes()));
 }
 
 TEST(KaratsubaScratch, NoneBelowTheSchoolbookCutoff) {
@@ -255,44 +264,6 @@ TEST(KaratsubaScratch, NoneBelowTheSchoolbookCutoff) {
   EXPECT_EQ(kelbo::karatsuba_scratch_words(96), 0u);
   EXPECT_GT(kelbo::karatsuba_scratch_words(97), 0u);
   EXPECT_LE(kelbo::karatsuba_scratch_words(100000), 5 * uint64_t{100000});
-}
-
-TEST(FftWorkspace, RefusedFieldLeavesEveryMemberEmpty) {
-  {
-    support::EngineScope<support::FEngine> accepted(991, 1000);  // 991^2 * 2048 <= 2013265921
-    EXPECT_TRUE(accepted.ok());
-  }
-  ::testing::internal::CaptureStderr();
-  support::EngineScope<support::FEngine> refused(997, 1000);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(refused.ok());
-  EXPECT_EQ(err, "Primal FFT works only when (field characteristic)^2 * maxdeg <= 2013265921!\n");
-  EXPECT_FALSE(refused->ws.ready);
-  EXPECT_EQ(refused->ws.tables.storage, nullptr);
-  EXPECT_EQ(refused->ws.arena.words, nullptr);
-}
-
-// A degree whose transform would exceed 2^27 points is refused with the size
-// limit, however far above the limit it lies.
-TEST(FftWorkspace, DegreeBeyondTheTransformLimitGetsTheSizeMessage) {
-  for (uint32_t D : {uint32_t{1} << 26, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-    SCOPED_TRACE("D = " + std::to_string(D));
-    ::testing::internal::CaptureStderr();
-    support::EngineScope<support::FEngine> refused(2, D);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(refused.ok());
-    EXPECT_EQ(err, "Primal FFT works only with polynomials of degree <= 134217728!\n");
-    EXPECT_EQ(refused->ws.tables.storage, nullptr);
-  }
-}
-
-TEST(KaratsubaWorkspace, DegreeBeyondMemoryIsRefused) {
-  ::testing::internal::CaptureStderr();
-  support::EngineScope<support::KEngine> refused(2, 0xFFFFFFFFu);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(refused.ok());
-  EXPECT_EQ(err, "Degree 4294967295 needs more memory than this machine has!\n");
-  EXPECT_EQ(refused->ws.arena.words, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include "app/memory_check.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace kelbo {
+
+uint64_t machine_memory_bytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
+}
+
+bool memory_fits(uint64_t bytes, uint64_t physical) { return bytes <= (physical ? physical : uint64_t{1} << 32); }
+
+void memory_report(uint32_t D) { std::fprintf(stderr, "Degree %u needs more memory than this machine has!\n", D); }
+
+}  // namespace kelbo

@@ -1,0 +1,17 @@
+// The refusal of a degree whose working memory the machine does not have.
+#pragma once
+#include <cstdint>
+
+namespace kelbo {
+
+// The machine's physical memory in bytes; 0 when unknown.
+uint64_t machine_memory_bytes();
+
+// True when `bytes`, what factoring a polynomial of degree D holds at its
+// peak, fits in `physical` bytes (4 GiB when that is 0, unknown).
+bool memory_fits(uint64_t bytes, uint64_t physical);
+
+// "Degree %u needs more memory than this machine has!\n" on standard error.
+void memory_report(uint32_t D);
+
+}  // namespace kelbo

@@ -1,0 +1,46 @@
+// Powers of the Frobenius map modulo f by repeated powering or by composition,
+// whichever the cost model finds cheaper.
+#include <algorithm>
+
+#include "engine/engine.hpp"
+#include "engine/frobenius.hpp"
+#include "kernels/comp_combine.hpp"
+
+namespace kelbo {
+
+// The most words a table from comp_steps_for holds at degree n, whatever its
+// uses: m n rows (m grows past ceil_sqrt(n) only while the rows stay within
+// the cap and m within n), h^m, and h^m kept for products with operands of n
+// coefficients.
+uint64_t Engine::frobenius_table_words(uint32_t n) {
+  const uint64_t rows = std::max(uint64_t{ceil_sqrt(n)} * n, std::min(comp_table_cap_words, uint64_t{n} * n));
+  return rows + 2 * block_words(uint64_t{n} + 1) + kept_factor_words(n, n + 1);
+}
+
+FrobeniusPower Engine::frobenius_prepare(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses) {
+  Engine& E = *this;
+  FrobeniusPower F;
+  F.k = k;
+  const uint32_t n = M.g->deg;
+  const uint32_t m = comp_steps_for(n, uses);
+  double log_n = 1;
+  for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
+  const double combine = comp_combine_wide(E.field, m) ? comp_combine_per_product_wide : comp_combine_per_product;
+  const double compose = combine * n / log_n + (n / m + 1) + static_cast<double>(m) / (uses ? uses : 1);
+  const double powering = static_cast<double>(k) * frobenius_power_cost(E.field.p);
+  F.by_powering = powering <= compose;
+  if (!F.by_powering) F.table = E.comp_table_build(h, M, m);
+  return F;
+}
+
+void Engine::frobenius_apply(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M) {
+  Engine& E = *this;
+  if (!F.by_powering) {
+    E.poly_compose_table(result, g, F.table, M);
+    return;
+  }
+  poly_copy(result, g);
+  for (uint32_t i = 0; i < F.k; ++i) E.poly_powmod(result, result, E.field.p, M);
+}
+
+}  // namespace kelbo

@@ -1,0 +1,41 @@
+// Powers of the Frobenius map modulo f: g -> g^(p^k) mod f, which is g(h) mod
+// f for h = x^(p^k) mod f. Either k successive p-th powers or a composition
+// through the table of h, whichever costs less for the sizes at hand.
+#pragma once
+#include <cstdint>
+
+#include "kernels/field.hpp"
+
+namespace kelbo {
+
+// The costs below are in products modulo f of the same degree, measured by
+// kelbo_bench_arith (BM_FrobeniusStep against BM_ProductModulo): a squaring
+// costs half a product, a product with the running power 0.9 of one.
+inline constexpr double frobenius_square_cost = 0.5, frobenius_multiply_cost = 0.9;
+
+// One p-th power by binary powering: a squaring per bit, a product per set bit.
+inline double frobenius_power_cost(uint32_t p) {
+  uint32_t bits = 0, ones = 0;
+  for (uint32_t e = p; e; e >>= 1) {
+    ++bits;
+    ones += e & 1;
+  }
+  return frobenius_square_cost * (bits - 1) + frobenius_multiply_cost * (ones - 1);
+}
+
+// A composition: the table's combinations, about n^2 multiply-adds, of which
+// n log n cost comp_combine_per_product products (four times as many where
+// the sums are split in halves), and the Horner steps, n / m products.
+inline constexpr double comp_combine_per_product = 1.0 / 88, comp_combine_per_product_wide = 1.0 / 24;
+
+// Baby steps for a table of h used `uses` times at degree n: more steps cost
+// more once and save Horner steps every time; the table stays within
+// comp_table_cap_words, and past ceil_sqrt(n) steps within n.
+inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 21;
+inline uint32_t comp_steps_for(uint32_t n, uint32_t uses) {
+  uint64_t m = ceil_sqrt(n);
+  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= comp_table_cap_words && m + 1 <= n) ++m;
+  return static_cast<uint32_t>(m);
+}
+
+}  // namespace kelbo

@@ -1,0 +1,74 @@
+#include "engine/modulus_transforms.hpp"
+
+#include "engine/add_sub.hpp"
+#include "kernels/transform.hpp"
+
+namespace kelbo {
+
+void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, ModulusSpectra& S,
+                          const PolyBlock* g, const PolyBlock* v, uint32_t L) {
+  const uint32_t m = g->deg;
+  if (m < 2 || L < m) return;
+  const uint32_t q = L - m < m - 2 ? L - m : m - 2;
+  if (!product_by_transform(T, q + 1, m + 1)) return;
+  const uint64_t n1 = transform_length(2 * uint64_t{q} + 1), n2 = transform_length(m);
+  if (n1 == 0 || n1 > T.set.max_len || n2 > T.set.max_len) return;
+  const uint32_t k = transform_primes_for(T.set, q + 1);
+  S.fast_q = q;
+  S.primes = k;
+  S.n1 = n1;
+  S.n2 = n2;
+  S.words.resize(static_cast<std::size_t>(k * (n1 + n2)));
+  // G = floor(x^(m + q) / g) is the reversal of v's first q + 1 coefficients.
+  ArenaMark mark(arena);
+  uint32_t* G = arena_take(arena, q + 1);
+  for (uint32_t i = 0; i <= q; ++i) G[q - i] = i <= v->deg ? (*v)[i] : 0;
+  transform_forward(T.set, k, n1, S.words.data(), G, q + 1);
+  // g modulo x^n2 - 1: when n2 = m its top coefficient folds onto slot 0.
+  uint32_t* folded = arena_take(arena, m + 1);
+  for (uint32_t i = 0; i <= m; ++i) folded[i] = (*g)[i];
+  if (n2 == m) folded[0] = field_add(F, folded[0], folded[m]);
+  transform_forward(T.set, k, n2, S.words.data() + k * n1, folded, n2 == m ? m : m + 1);
+}
+
+uint64_t modulus_spectra_words(uint32_t D) {
+  return transform_prime_count * (transform_length(2 * uint64_t{D} + 1) + transform_length(uint64_t{D} + 1));
+}
+
+uint64_t rem_by_spectra_words(uint32_t D) {
+  const uint64_t n1 = transform_length(2 * uint64_t{D} + 1), n2 = transform_length(uint64_t{D} + 1);
+  return arena_words(transform_prime_count * (n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1);
+}
+
+bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, PolyBlock* dest, const uint32_t* a,
+                    uint32_t n, const ModulusSpectra& S, const PolyBlock* g) {
+  if (S.words.empty()) return false;
+  const uint32_t m = g->deg;
+  if (n < m || n - m > S.fast_q) return false;
+  const uint32_t k = n - m, q = S.fast_q, primes = S.primes;
+  const uint64_t n1 = S.n1, n2 = S.n2;
+  ArenaMark mark(arena);
+  uint32_t* points = arena_take(arena, static_cast<std::size_t>(primes * (n1 > n2 ? n1 : n2)));
+  uint32_t* Q = arena_take(arena, k + 1);
+  uint32_t* low = arena_take(arena, m);
+  // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product.
+  transform_forward(T.set, primes, n1, points, a + m, k + 1);
+  transform_pointwise(T.set, primes, n1, points, points, S.words.data());
+  transform_inverse(T.set, primes, n1, points, Q, q, q + k + 1);
+  // Q g modulo x^n2 - 1, its low m coefficients.
+  transform_forward(T.set, primes, n2, points, Q, k + 1);
+  transform_pointwise(T.set, primes, n2, points, points, S.words.data() + primes * n1);
+  transform_inverse(T.set, primes, n2, points, low, 0, m);
+  uint32_t* d = dest->coeffs();
+  for (uint32_t j = 0; j < m; ++j) {
+    // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2).
+    const uint64_t wrapped = j + n2;
+    const uint32_t qg = wrapped <= n ? field_sub(F, low[j], a[wrapped]) : low[j];
+    d[j] = field_sub(F, a[j], qg);
+  }
+  dest->deg = m - 1;
+  poly_trim(dest);
+  return true;
+}
+
+}  // namespace kelbo

@@ -1,0 +1,32 @@
+// The engine's product on blocks: trimmed lengths, the zero answer, and an
+// aliased destination, around the dispatcher's product of spans.
+#include "engine/engine.hpp"
+#include "engine/product.hpp"
+
+namespace kelbo {
+
+void Engine::mul_spans(uint32_t* z, const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
+  product(field, cpu, ctx.tables, ws.arena, z, a, la, b, lb);
+}
+
+void Engine::poly_mul(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
+  const uint32_t da = poly_trimmed_degree(a), db = poly_trimmed_degree(b);
+  if ((da == 0 && (*a)[0] == 0) || (db == 0 && (*b)[0] == 0)) {
+    poly_set_constant(dest, 0);
+    return;
+  }
+  KELBO_ROOM(dest, da + db + 1);
+  if (dest == a || dest == b) {
+    // The product is written while the operands are read: build it aside.
+    ArenaMark mark(ws.arena);
+    uint32_t* z = arena_take(ws.arena, da + db + 1);
+    mul_spans(z, a->coeffs(), da + 1, b->coeffs(), db + 1);
+    uint32_t* d = dest->coeffs();
+    for (uint32_t i = 0; i <= da + db; ++i) d[i] = z[i];
+  } else {
+    mul_spans(dest->coeffs(), a->coeffs(), da + 1, b->coeffs(), db + 1);
+  }
+  dest->deg = da + db;  // both leading coefficients are nonzero and p is prime
+}
+
+}  // namespace kelbo

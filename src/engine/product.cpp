@@ -1,0 +1,89 @@
+#include "engine/product.hpp"
+
+#include "kernels/mul_karatsuba.hpp"
+#include "kernels/mul_small.hpp"
+#include "kernels/transform.hpp"
+
+namespace kelbo {
+
+uint64_t product_table_length(uint32_t D) {
+  if (uint64_t{D} + 1 < transform_crossover[0]) return 0;  // no product reaches the transform
+  const uint64_t len = transform_length(2 * uint64_t{D} + 1);
+  return len == 0 ? transform_max_length : len;
+}
+
+uint64_t product_table_words(uint32_t p, uint32_t D) {
+  const uint64_t len = product_table_length(D);
+  return len == 0 ? 0 : transform_set_words(len, transform_primes_needed(p, len));
+}
+
+void product_tables_build(ProductTables& T, const Field& F, const CpuFeatures& K, uint32_t D) {
+  T.set = TransformSet{};
+  T.storage.clear();
+  const uint64_t len = product_table_length(D);
+  if (len == 0) return;
+  const uint32_t primes = transform_primes_needed(F.p, len);
+  T.storage.resize(static_cast<std::size_t>(transform_set_words(len, primes)));
+  transform_set_build(T.set, F.p, len, T.storage.data(), primes);
+  T.set.use_avx2 = K.avx2;
+}
+
+uint64_t product_scratch_words(uint32_t D) {
+  const uint64_t n = uint64_t{D} + 1;
+  const uint64_t transform = product_table_length(D) ? mul_transform_scratch_words(n, n) : 0;
+  const uint64_t karatsuba = karatsuba_scratch_words(n);
+  return arena_words(transform > karatsuba ? transform : karatsuba);
+}
+
+bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb) {
+  if (T.set.max_len == 0) return false;
+  const uint32_t shorter = la < lb ? la : lb;
+  if (shorter < transform_crossover[0]) return false;
+  const uint64_t N = transform_length(uint64_t{la} + lb - 1);
+  if (N == 0 || N > T.set.max_len) return false;
+  return shorter >= transform_crossover[transform_primes_for(T.set, shorter) - 1];
+}
+
+void product(const Field& F, const CpuFeatures& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
+             const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
+  if (poly_mul_small_fits(la - 1, lb - 1)) {
+    poly_mul_small(F, z, a, la, b, lb);
+    return;
+  }
+  if (product_by_transform(T, la, lb)) {
+    ArenaMark mark(arena);
+    uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(mul_transform_scratch_words(la, lb)));
+    mul_transform(z, a, la, b, lb, T.set, scratch);
+    return;
+  }
+  poly_mul_karatsuba(F, K, arena, z, a, la, b, lb);
+}
+
+void product_keep_factor(const ProductTables& T, KeptFactor& B) {
+  const uint32_t lb = B.b->deg + 1;
+  if (!product_by_transform(T, B.other_len, lb)) return;
+  const uint64_t N = transform_length(uint64_t{B.other_len} + lb - 1);
+  const uint32_t k = transform_primes_for(T.set, B.other_len < lb ? B.other_len : lb);
+  B.N = N;
+  B.primes = k;
+  B.spectrum.resize(static_cast<std::size_t>(k * N));
+  transform_forward(T.set, k, N, B.spectrum.data(), B.b->coeffs(), lb);
+}
+
+uint64_t kept_factor_words(uint32_t other_len, uint32_t lb) {
+  return transform_prime_count * transform_length(uint64_t{other_len} + lb - 1);
+}
+
+bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,
+                     const KeptFactor& B) {
+  if (B.spectrum.empty() || la > B.other_len) return false;
+  const uint32_t k = B.primes;
+  ArenaMark mark(arena);
+  uint32_t* points = arena_take(arena, static_cast<std::size_t>(k * B.N));
+  transform_forward(T.set, k, B.N, points, a, la);
+  transform_pointwise(T.set, k, B.N, points, points, B.spectrum.data());
+  transform_inverse(T.set, k, B.N, points, z, 0, uint64_t{la} + B.b->deg);
+  return true;
+}
+
+}  // namespace kelbo

@@ -1,0 +1,31 @@
+#include "factor/memory_need.hpp"
+
+#include <algorithm>
+
+#include "engine/context.hpp"
+#include "engine/engine.hpp"
+#include "gf2/gf2_engine.hpp"
+
+namespace kelbo {
+
+uint64_t stage_words(uint32_t D) {
+  const uint64_t d = D;
+  const uint64_t t = ceil_sqrt(D >> 1);
+  uint64_t words = d + 3;           // the parsed polynomial
+  words += 4 * (t + 1) * (d + 3);   // baby steps, giant steps, interval products and factors
+  words += 12 * (d + 3);            // work polynomials of the stages
+  return words;
+}
+
+uint64_t factoring_bytes(uint32_t p, uint32_t D) {
+  const uint64_t held = Engine::modulus_words(D) + 2 * Engine::frobenius_table_words(D);
+  const uint64_t general = context_words(p, D) + Engine::arena_need(D) + stage_words(D) + held;
+  if (p != 2) return general * sizeof(uint32_t);
+  return std::max(general, Gf2Engine::arena_need(D) + stage_words(D)) * sizeof(uint32_t);
+}
+
+uint64_t helper_bytes(uint32_t p, uint32_t D) {
+  return (p == 2 ? Gf2Engine::arena_need(D) : Engine::arena_need(D)) * sizeof(uint32_t);
+}
+
+}  // namespace kelbo

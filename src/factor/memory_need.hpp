@@ -1,0 +1,26 @@
+// What factoring one polynomial holds at its peak, for the refusal of a
+// degree whose working memory the machine does not have: the context's
+// tables, which threads share, and what each workspace and the stages add.
+#pragma once
+#include <cstdint>
+
+namespace kelbo {
+
+// The words the stages hold themselves at degree D, beside the engine's
+// workspace: the parsed text, the baby-step, giant-step, interval-product and
+// interval-factor lists of the distinct-degree stage and the stages' work
+// polynomials.
+uint64_t stage_words(uint32_t D);
+
+// Bytes factoring a polynomial of degree D over GF(p) holds at its peak on
+// one thread: tables, arena, the stages' polynomials, one modulus and two
+// Frobenius tables (the equal-degree trace builds the next power's table
+// while it still holds the last one). Over GF(2) the packed engine needs less
+// and the larger general figure stands, so that both modes refuse alike.
+uint64_t factoring_bytes(uint32_t p, uint32_t D);
+
+// Bytes one more thread adds when it helps with that polynomial: its own
+// arena.
+uint64_t helper_bytes(uint32_t p, uint32_t D);
+
+}  // namespace kelbo

@@ -1,0 +1,130 @@
+// The GF(2) engine: the operations the factoring stages use, on polynomials
+// packed 64 coefficients to a word (bit i of word j is the coefficient of
+// x^(64j+i)) in Gf2Block blocks, whose degree field counts bits. Only
+// poly_import and poly_export see coefficients one per slot.
+//
+// The rules are those of the GF(p) engine: a light view of a read-only
+// context and of a thread's workspace; destination first, operands
+// untouched, results trimmed, temporaries from the arena. The unused bits of
+// a top word are zero. Over GF(2) every nonzero polynomial is monic, squaring
+// is linear, and the Frobenius map is a squaring, so its powers go by
+// repeated squaring modulo f and no composition is needed.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/arena_block.hpp"
+#include "engine/poly_block.hpp"
+#include "engine/workspace.hpp"
+#include "gf2/gf2_kernel.hpp"
+#include "gf2/gf2_modulus.hpp"
+#include "kernels/cpu.hpp"
+#include "kernels/random.hpp"
+
+namespace kelbo {
+
+// The packed words of a block.
+inline uint64_t* gf2_words(Gf2Block* b) { return b->coeffs(); }
+inline const uint64_t* gf2_words(const Gf2Block* b) { return b->coeffs(); }
+
+// What GF(2) factoring shares between threads: the kernel form with its
+// crossovers, and the constants zero, one and x.
+struct Gf2Context {
+  CpuFeatures cpu;  // what the kernel was chosen from (none when it was given)
+  Gf2Kernel kernel;
+  const Gf2Block* zero = nullptr;
+  const Gf2Block* one = nullptr;
+  const Gf2Block* x = nullptr;
+
+  Gf2Context() = default;
+  Gf2Context(const Gf2Context&) = delete;
+  Gf2Context& operator=(const Gf2Context&) = delete;
+
+  alignas(8) uint32_t constant_words[3][block_words<uint64_t>(1)] = {};
+};
+
+// The context for the fastest form the processor runs.
+std::unique_ptr<const Gf2Context> gf2_context_build(const CpuFeatures& cpu);
+// The context of one given form (tests and benchmarks).
+std::unique_ptr<const Gf2Context> gf2_context_build(const Gf2Kernel& kernel);
+
+// A packed divisor g with its kept inverse, for dividends of degree up to L.
+struct Gf2ModulusOf {
+  Gf2Poly g;
+  uint32_t L = 0;
+  std::vector<uint64_t> storage;
+  Gf2Modulus core;
+};
+
+// g -> g^(2^k) mod f: k squarings.
+struct Gf2Frobenius {
+  uint32_t k = 0;
+};
+
+struct Gf2Engine {
+  using Poly = Gf2Poly;
+  using Block = Gf2Block;
+  using Modulus = Gf2ModulusOf;
+  using Frobenius = Gf2Frobenius;
+
+  const Gf2Context& ctx;
+  Workspace& ws;
+  const Gf2Kernel& kernel;
+  uint32_t max_degree;
+
+  // A view for polynomials of degree at most D; makes the workspace's arena
+  // large enough for them.
+  Gf2Engine(const Gf2Context& c, Workspace& w, uint32_t D);
+  Gf2Engine(const Gf2Engine&) = delete;
+  Gf2Engine& operator=(const Gf2Engine&) = delete;
+
+  static uint64_t arena_need(uint32_t D);
+
+  uint32_t prime() const { return 2; }
+  uint32_t inverse(uint32_t) const { return 1; }
+  const Gf2Block* zero() const { return ctx.zero; }
+  const Gf2Block* one() const { return ctx.one; }
+  const Gf2Block* x() const { return ctx.x; }
+
+  // Single polynomials; new blocks come from the workspace's pool.
+  Gf2Poly poly_new(uint32_t d);
+  Gf2Poly poly_clone(const Gf2Poly& a);
+  Gf2Poly poly_constant(uint32_t c);
+  void poly_copy(Gf2Block* dest, const Gf2Block* src);
+  Gf2Block* scratch_block(uint32_t d);
+  void poly_set_constant(Gf2Block* dest, uint32_t c);
+  void poly_trim(Gf2Block* a);
+  uint32_t poly_lead(const Gf2Block* a) const;
+  void poly_scale(Gf2Block*, uint32_t) {}  // the only nonzero scalar is 1
+  void poly_pth_root(Gf2Block* dest, const Gf2Block* a);
+  uint32_t random_below(uint32_t n) { return kelbo::random_below(ws.rng, n); }
+  void poly_random(Gf2Block* dest, uint32_t n);
+  void poly_linear(Gf2Block* dest, uint32_t c);
+  Gf2Poly poly_import(const PolyBlock* a);
+  Polynomial poly_export(const Gf2Poly& a);
+
+  // Arithmetic, with the contracts of the GF(p) engine's operations of the
+  // same names.
+  void poly_add(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b);
+  void poly_sub(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b) { poly_add(dest, a, b); }
+  void poly_derivative(Gf2Block* dest, const Gf2Block* g);
+  void poly_mul(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b);
+  Modulus modulus_build(const Gf2Poly& g, uint32_t L);
+  void poly_rem_pre(Gf2Block* dest, const Gf2Block* a, const Modulus& M);
+  void poly_mulmod(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b, const Modulus& M);
+  void poly_div_exact(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b);
+  void poly_gcd(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b);
+  void poly_pow(Gf2Block* result, const Gf2Block* base, uint32_t e);
+  void poly_powmod(Gf2Block* result, const Gf2Block* base, uint32_t e, const Modulus& M);
+  Gf2Frobenius frobenius_prepare(const Gf2Poly& h, uint32_t k, const Modulus& M, uint32_t uses);
+  void frobenius_apply(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M);
+
+ private:
+  // dest := the words z[0 .. n) as a polynomial, trimmed.
+  void set_words(Gf2Block* dest, const uint64_t* z, std::size_t n);
+  // dest := v, a polynomial of degree below 128.
+  void set_u128(Gf2Block* dest, unsigned __int128 v);
+};
+
+}  // namespace kelbo

@@ -1,0 +1,55 @@
+// The forms a processor runs and the crossovers measured for each form
+// (bench/gf2_bench.cpp): Karatsuba from 6, 28 and 36 words; Barrett remainders at every degree (dividing by shifts was
+// slower even at 16 bits); top-word gcd rounds from 2 words with carry-less
+// multiply instructions, never in the portable form (plain Euclid was faster);
+// half-gcd steps from 2048, 4096 and 12288 words (about 1.3, 2.6 and 7.9 x 10^5
+// bits: below, the word-level rounds were as fast or faster).
+#include "gf2/gf2_kernel.hpp"
+
+#include <cstdint>
+
+namespace kelbo {
+
+const char* gf2_form_name(Gf2Form form) {
+  switch (form) {
+    case Gf2Form::portable:
+      return "portable";
+    case Gf2Form::pclmul:
+      return "pclmul";
+    case Gf2Form::vpclmul:
+      return "vpclmul";
+  }
+  return "?";
+}
+
+bool gf2_form_runs(const CpuFeatures& cpu, Gf2Form form) {
+  switch (form) {
+    case Gf2Form::portable:
+      return true;
+    case Gf2Form::pclmul:
+      return cpu.pclmul;
+    case Gf2Form::vpclmul:
+      return cpu.vpclmul;
+  }
+  return false;
+}
+
+Gf2Kernel gf2_kernel_of(Gf2Form form) {
+  switch (form) {
+    case Gf2Form::portable:
+      return Gf2Kernel{form, 6, 0, SIZE_MAX, 2048};
+    case Gf2Form::pclmul:
+      return Gf2Kernel{form, 28, 0, 2, 4096};
+    case Gf2Form::vpclmul:
+      return Gf2Kernel{form, 36, 0, 2, 12288};
+  }
+  return Gf2Kernel{};
+}
+
+Gf2Kernel gf2_kernel_for(const CpuFeatures& cpu) {
+  if (gf2_form_runs(cpu, Gf2Form::vpclmul)) return gf2_kernel_of(Gf2Form::vpclmul);
+  if (gf2_form_runs(cpu, Gf2Form::pclmul)) return gf2_kernel_of(Gf2Form::pclmul);
+  return gf2_kernel_of(Gf2Form::portable);
+}
+
+}  // namespace kelbo

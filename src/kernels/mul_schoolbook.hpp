@@ -1,0 +1,27 @@
+// The schoolbook product with one reduction per coefficient, for operands
+// where splitting does not pay. Raw products are summed without reduction and
+// the sum is reduced once, which gives the same residues as reducing every
+// product on its own.
+#pragma once
+#include <cstdint>
+
+#include "kernels/field.hpp"
+#include "kernels/cpu.hpp"
+
+namespace kelbo {
+
+// Below this smaller length a product is formed by the schoolbook method.
+inline constexpr uint32_t schoolbook_cutoff = 97;
+
+// z := a * b for la, lb >= 1 coefficients; z gets la + lb - 1 coefficients
+// and overlaps neither operand. On AVX2 lanes where K has them and the smaller
+// operand is below the cutoff.
+void poly_mul_schoolbook(const Field& F, const CpuFeatures& K, uint32_t* z, const uint32_t* a, uint32_t la,
+                         const uint32_t* b, uint32_t lb);
+
+// The AVX2 form: z := S * L for a smaller degree s below the cutoff; wide when
+// a coefficient's sum can pass 64 bits. Only where the CPU probe reports avx2.
+void schoolbook_avx2(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l,
+                     bool wide);
+
+}  // namespace kelbo

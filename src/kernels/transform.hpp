@@ -1,0 +1,44 @@
+// Exact products over GF(p), p < 2^31, by number-theoretic transforms modulo
+// k <= 3 word-size primes (see transform_set.hpp), and the transform-domain
+// steps they are made of, for callers that keep spectra.
+//
+// A spectrum of length N holds k blocks of N words, block j for prime j. Its
+// words are in an internal scaled form: spectra are only combined by
+// transform_pointwise and read back by transform_inverse. N is an admissible
+// length (transform_length) no larger than the set's max_len; k is at most 3
+// and, for an exact result, at least transform_primes_for(set, shorter_len).
+// Nothing here allocates.
+#pragma once
+#include <cstdint>
+
+#include "kernels/transform_set.hpp"
+
+namespace kelbo {
+
+// spectra[0 .. k N) := the transforms of a[0 .. la) padded with zeros to N
+// (la <= N, coefficients in [0, p)); spectra may not overlap a.
+void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, const uint32_t* a,
+                       uint64_t la);
+
+// z := x * y term by term (k N words each); z may be x or y.
+void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* z, const uint32_t* x,
+                         const uint32_t* y);
+
+// z[i - lo] := coefficient i mod p of the cyclic convolution mod x^N - 1 that
+// the spectra stand for, lo <= i < hi <= N; the spectra (k N words) are
+// overwritten; z (hi - lo words) may not overlap them.
+void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
+                       uint64_t hi);
+
+// Scratch words mul_transform needs for operands of la and lb coefficients.
+uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb);
+
+// z[0 .. la + lb - 1) := a * b mod p (nothing when la or lb is 0), with
+// transform_length(la + lb - 1) <= set.max_len and the set's primes enough for
+// min(la, lb) (transform_primes_for); z may not overlap a, b or scratch
+// (mul_transform_scratch_words(la, lb) words). A squaring (a == b, la == lb)
+// transforms once.
+void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
+                   const TransformSet& set, uint32_t* scratch);
+
+}  // namespace kelbo
