@@ -21,17 +21,39 @@ void make_pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
 }
 
-void close_fd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 int remaining_ms(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left > 1000 ? 1000 : left);
 }
 
-// Reads what is there; closes fd at end of file or on an error.
+void record_end(int status, ProcessResult& r) {
+  if (WIFEXITED(status)) {
+    r.exited = true;
+    r.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    r.signal = WTERMSIG(status);
+  }
+}
+
+// The inherited environment with the changes applied, as "NAME=value" texts.
+std::vector<std::string> changed_environment(const EnvChanges& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  for (const auto& [name, value] : changes) {
+    const std::string prefix = name + "=";
+    std::erase_if(env, [&prefix](const std::string& s) { return s.compare(0, prefix.size(), prefix) == 0; });
+    if (value) env.push_back(prefix + *value);
+  }
+  return env;
+}
+
+}  // namespace
+
+void close_fd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
 void drain(int& fd, std::string& into) {
   char buf[1 << 16];
   for (;;) {
@@ -48,25 +70,7 @@ void drain(int& fd, std::string& into) {
   }
 }
 
-void record_end(int status, ProcessResult& r) {
-  if (WIFEXITED(status)) {
-    r.exited = true;
-    r.exit_status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    r.signal = WTERMSIG(status);
-  }
-}
-
-}  // namespace
-
-std::string ProcessResult::describe_end() const {
-  if (timed_out) return "timed out after the limit and was killed";
-  if (exited) return "exit status " + std::to_string(exit_status);
-  return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
-}
-
-ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& input, std::chrono::milliseconds timeout) {
+Spawned spawn(const std::vector<std::string>& command, const EnvChanges& env) {
   // A child that exits without reading its input must not kill us by SIGPIPE.
   static const bool sigpipe_ignored = [] {
     signal(SIGPIPE, SIG_IGN);
@@ -74,13 +78,14 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   }();
   (void)sigpipe_ignored;
 
-  std::vector<std::string> storage;
-  storage.reserve(args.size() + 1);
-  storage.push_back(program);
-  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<std::string> storage = command;
   std::vector<char*> argv;
   for (std::string& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_storage = changed_environment(env);
+  std::vector<char*> envp;
+  for (std::string& s : env_storage) envp.push_back(s.data());
+  envp.push_back(nullptr);
 
   int in[2], out[2], err[2];
   make_pipe(in);
@@ -93,16 +98,32 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     // Only async-signal-safe calls between fork and exec. dup2 clears
     // close-on-exec on the copies; every other descriptor closes at exec.
     if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
-    execv(program.c_str(), argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  int to_child = in[1], from_out = out[0], from_err = err[0];
-  fcntl(to_child, F_SETFL, O_NONBLOCK);
-  fcntl(from_out, F_SETFL, O_NONBLOCK);
-  fcntl(from_err, F_SETFL, O_NONBLOCK);
+  Spawned s{pid, in[1], out[0], err[0]};
+  fcntl(s.to_child, F_SETFL, O_NONBLOCK);
+  fcntl(s.from_out, F_SETFL, O_NONBLOCK);
+  fcntl(s.from_err, F_SETFL, O_NONBLOCK);
+  return s;
+}
+
+std::string ProcessResult::describe_end() const {
+  if (timed_out) return "timed out after the limit and was killed";
+  if (exited) return "exit status " + std::to_string(exit_status);
+  return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input, std::chrono::milliseconds timeout, const EnvChanges& env) {
+  std::vector<std::string> command{program};
+  command.insert(command.end(), args.begin(), args.end());
+  const Spawned child = spawn(command, env);
+  const pid_t pid = child.pid;
+  int to_child = child.to_child, from_out = child.from_out, from_err = child.from_err;
 
   ProcessResult r;
   const Clock::time_point deadline = Clock::now() + timeout;
@@ -149,8 +170,12 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   close_fd(from_out);
   close_fd(from_err);
 
-  // Both output pipes are closed; the child normally ends at once. Wait for it
-  // until the deadline, then kill it.
+  // Both output pipes are closed; the child normally ends at once.
+  reap(pid, deadline, r);
+  return r;
+}
+
+void reap(pid_t pid, std::chrono::steady_clock::time_point deadline, ProcessResult& r) {
   if (r.timed_out) kill(pid, SIGKILL);
   int status = 0;
   for (;;) {
@@ -167,13 +192,11 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   record_end(status, r);
-  return r;
 }
 
-ProcessResult run_kelbo(const std::vector<std::string>& args, const std::string& input,
-                        std::chrono::milliseconds timeout) {
-  // A cross build runs the binary through its emulator: KELBO_EMULATOR is
-  // the emulator's path and arguments, separated by blanks (empty natively).
+std::vector<std::string> kelbo_command(const std::vector<std::string>& args) {
+  // KELBO_EMULATOR is the emulator's path and arguments, separated by blanks
+  // (empty natively).
   std::vector<std::string> command;
   const std::string emulator = KELBO_EMULATOR;
   for (std::size_t at = 0; at < emulator.size();) {
@@ -181,10 +204,15 @@ ProcessResult run_kelbo(const std::vector<std::string>& args, const std::string&
     if (end > at) command.push_back(emulator.substr(at, end - at));
     at = end + 1;
   }
-  if (command.empty()) return run_process(KELBO_BINARY, args, input, timeout);
   command.push_back(KELBO_BINARY);
   command.insert(command.end(), args.begin(), args.end());
-  return run_process(command[0], {command.begin() + 1, command.end()}, input, timeout);
+  return command;
+}
+
+ProcessResult run_kelbo(const std::vector<std::string>& args, const std::string& input,
+                        std::chrono::milliseconds timeout, const EnvChanges& env) {
+  const std::vector<std::string> command = kelbo_command(args);
+  return run_process(command[0], {command.begin() + 1, command.end()}, input, timeout, env);
 }
 
 }  // namespace e2e

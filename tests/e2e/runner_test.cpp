@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "jsonl.hpp"
@@ -64,6 +65,15 @@ TEST(ProcessRunner, ReportsASignal) {
 TEST(ProcessRunner, PassesArgumentsAsTheyAre) {
   const ProcessResult r = run_process("/bin/sh", {"-c", "printf '[%s]' \"$@\"", "sh", "", " a b ", "-v"}, "");
   EXPECT_EQ(r.out, "[][ a b ][-v]");
+}
+
+TEST(ProcessRunner, SetsAndRemovesEnvironmentVariables) {
+  const std::string show = "printf '[%s][%s][%s]' \"${KELBO_THREADS-unset}\" \"${E2E_SET_TWICE-unset}\" \"${HOME-unset}\"";
+  const ProcessResult r = run_process("/bin/sh", {"-c", show}, "", std::chrono::seconds(60),
+                                      {{"KELBO_THREADS", "4"}, {"E2E_SET_TWICE", "a"}, {"E2E_SET_TWICE", "b"}, {"HOME", {}}});
+  EXPECT_EQ(r.out, "[4][b][unset]");
+  const ProcessResult inherited = run_process("/bin/sh", {"-c", show}, "", std::chrono::seconds(60), {{"KELBO_THREADS", {}}});
+  EXPECT_EQ(inherited.out, "[unset][unset][" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "unset") + "]");
 }
 
 // kelbo with a factored argument does not read its input: 100 MB of lines
