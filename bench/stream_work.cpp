@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/numbers.hpp"
-#include "app/polynomial_text.hpp"
+#include "text/numbers.hpp"
+#include "text/polynomial_text.hpp"
 #include "app/session.hpp"
 #include "engine/engine.hpp"
 #include "factor/factor_polynomial.hpp"
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     const uint32_t D = kelbo::estimate_max_degree(text.data());
     kelbo::Polynomial poly = kelbo::poly_new(D);
     std::fill(poly->coeffs(), poly->coeffs() + std::size_t{D} + 1, 0u);
-    if (!kelbo::parse_polynomial(text.data(), D, c.prime, poly.get())) continue;
+    std::string error;
+    if (!kelbo::parse_polynomial(text.data(), D, c.prime, poly.get(), error)) continue;
     kelbo::FactorList list;
     if (c.prime == 2) {
       kelbo::Gf2Engine E(kelbo::session_gf2_context(s), s.ws, D);

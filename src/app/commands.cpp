@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/numbers.hpp"
-#include "app/polynomial_text.hpp"
+#include "text/field_size.hpp"
+#include "text/numbers.hpp"
+#include "text/polynomial_text.hpp"
 
 namespace kelbo {
 namespace {
@@ -18,54 +19,15 @@ void print_help() {
       stdout);
 }
 
-bool is_prime_by_trial(uint32_t n) {
-  if (n < 2) return false;
-  if (n == 2) return true;
-  if (n % 2 == 0) return false;
-  for (uint32_t d = 3; static_cast<uint64_t>(d) * d <= n; d += 2) {
-    if (n % d == 0) return false;
-  }
-  return true;
-}
-
-// Streams of commands reselect the same few fields over and over; the
-// session keeps the last few answers so a large prime is not divided through
-// for each line.
-bool is_prime(PrimeAnswers& recent, uint32_t n) {
-  for (const PrimeAnswers::Answer& a : recent.answers) {
-    if (a.n == n) return a.prime;
-  }
-  const bool prime = is_prime_by_trial(n);
-  recent.answers[recent.next] = {n, prime};
-  recent.next = (recent.next + 1) % PrimeAnswers::kept;
-  return prime;
-}
-
 }  // namespace
 
 bool select_field(Session& s, const char* size_text) {
-  uint32_t n = 0;
-  NumberRead info;
-  if (!parse_unsigned(size_text, n, &info)) {
-    std::fprintf(stderr, "Error parsing size of finite field '%s'!\n", size_text);
+  const FieldSize size = read_field_size(size_text, &s.recent_primes);
+  if (size.status != FieldSizeStatus::ok) {
+    std::fputs(size.message.c_str(), stderr);
     return false;
   }
-  if (info.overflow) {
-    // Too many digits for 32 bits: the number as it would print, no leading zeros.
-    const char* d = info.digits;
-    while (*d == '0') ++d;
-    std::fprintf(stderr, "Finite field with %.*s elements is too large!\n", static_cast<int>(info.end - d), d);
-    return false;
-  }
-  if (n >= 2147483648u) {
-    std::fprintf(stderr, "Finite field with %u elements is too large!\n", n);
-    return false;
-  }
-  if (!is_prime(s.recent_primes, n)) {
-    std::fprintf(stderr, "Unsupported nonprimal finite field size %u!\n", n);
-    return false;
-  }
-  s.field_prime = n;
+  s.field_prime = size.p;
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include "app/session.hpp"
 
-#include "app/memory_check.hpp"
+#include "text/memory_check.hpp"
 
 namespace kelbo {
 

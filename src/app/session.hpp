@@ -11,19 +11,9 @@
 #include "factor/progress.hpp"
 #include "gf2/gf2_engine.hpp"
 #include "kernels/cpu.hpp"
+#include "text/field_size.hpp"
 
 namespace kelbo {
-
-// The last few answers of the primality test of field sizes.
-struct PrimeAnswers {
-  static constexpr unsigned kept = 8;
-  struct Answer {
-    uint32_t n;
-    bool prime;
-  };
-  Answer answers[kept] = {};  // n = 0 is not prime, so the empty slots hold true answers
-  unsigned next = 0;
-};
 
 struct Session {
   int verbosity = 0;            // 0 silent, 1 stage messages, 2 progress counters too

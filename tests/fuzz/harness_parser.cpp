@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/modes.hpp"
-#include "app/numbers.hpp"
-#include "app/polynomial_text.hpp"
+#include "text/numbers.hpp"
+#include "text/polynomial_text.hpp"
 #include "capture.hpp"
 #include "engine/context.hpp"
 #include "engine/engine.hpp"
@@ -120,8 +120,10 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
   bool ok;
   {
     StreamCapture capture;
-    ok = kelbo::parse_polynomial(writable.data(), max_degree, p, poly.get());
-    capture.finish(out, err);
+    ok = kelbo::parse_polynomial(writable.data(), max_degree, p, poly.get(), err);
+    std::string printed;
+    capture.finish(out, printed);
+    out += printed;  // the parser says nothing itself: its message comes back in err
   }
   if (ok != ref.ok) return std::string("parser ") + (ok ? "accepted" : "refused") + " the text; expected " + ref.error;
   if (err != ref.error) return "parser message '" + err + "', expected '" + ref.error + "'";

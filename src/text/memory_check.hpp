@@ -11,7 +11,4 @@ uint64_t machine_memory_bytes();
 // peak, fits in `physical` bytes (4 GiB when that is 0, unknown).
 bool memory_fits(uint64_t bytes, uint64_t physical);
 
-// "Degree %u needs more memory than this machine has!\n" on standard error.
-void memory_report(uint32_t D);
-
 }  // namespace kelbo

@@ -1,8 +1,7 @@
-#include "app/memory_check.hpp"
+#include "text/memory_check.hpp"
 
 #include <unistd.h>
 
-#include <cstdio>
 
 namespace kelbo {
 
@@ -14,7 +13,5 @@ uint64_t machine_memory_bytes() {
 }
 
 bool memory_fits(uint64_t bytes, uint64_t physical) { return bytes <= (physical ? physical : uint64_t{1} << 32); }
-
-void memory_report(uint32_t D) { std::fprintf(stderr, "Degree %u needs more memory than this machine has!\n", D); }
 
 }  // namespace kelbo

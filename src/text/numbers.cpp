@@ -1,4 +1,4 @@
-#include "app/numbers.hpp"
+#include "text/numbers.hpp"
 
 namespace kelbo {
 

@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <string>
 
-#include "app/polynomial_text.hpp"
+#include "text/message.hpp"
+#include "text/polynomial_text.hpp"
 
 namespace kelbo {
 namespace {
@@ -18,8 +18,7 @@ void append_number(std::string& line, uint32_t v) {
 
 }  // namespace
 
-void print_factors(const FactorList& factors) {
-  std::string line;
+void format_factors(const FactorList& factors, std::string& line) {
   bool first = true;
   for (const FactorEntry& e : factors) {
     if (!first) line.push_back(' ');
@@ -50,7 +49,12 @@ void print_factors(const FactorList& factors) {
     }
   }
   line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+std::string memory_refusal(uint32_t D) {
+  std::string m;
+  append_format(m, "Degree %u needs more memory than this machine has!\n", D);
+  return m;
 }
 
 }  // namespace kelbo

@@ -1,14 +1,15 @@
-#include <cstdio>
 
-#include "app/numbers.hpp"
-#include "app/polynomial_text.hpp"
+#include "text/message.hpp"
+#include "text/numbers.hpp"
+#include "text/polynomial_text.hpp"
 
 namespace kelbo {
 namespace {
 
 // One term, cut off from the rest of the text: its separator is replaced by a
 // NUL while the term is read, so no number reading can run into the next term.
-bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t p, PolyBlock* poly) {
+bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t p, PolyBlock* poly,
+                std::string& error) {
   char* xp = s;
   while (xp < end && *xp != 'x' && *xp != 'X') ++xp;
   uint32_t exponent = 0;
@@ -20,13 +21,13 @@ bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t
     if (*after == '^') {
       NumberRead info;
       if (!parse_unsigned(after + 1, exponent, &info)) {
-        std::fprintf(stderr, "Cannot parse exponent 'x%s'!\n", after);
+        append_format(error, "Cannot parse exponent 'x%s'!\n", after);
         return false;
       }
       if (info.overflow) {
         const char* d = info.digits;  // the number as it would print: no leading zeros
         while (*d == '0') ++d;
-        std::fprintf(stderr, "Degree %.*s too large, expected %u maximum!\n", static_cast<int>(info.end - d), d,
+        append_format(error, "Degree %.*s too large, expected %u maximum!\n", static_cast<int>(info.end - d), d,
                      max_degree);
         return false;
       }
@@ -37,16 +38,16 @@ bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t
       const char saved = *xp;
       *xp = '\0';
       const bool ok = parse_residue(s, p, coeff);
-      if (!ok) std::fprintf(stderr, "Cannot parse coefficient '%s'!\n", s);
+      if (!ok) append_format(error, "Cannot parse coefficient '%s'!\n", s);
       *xp = saved;
       if (!ok) return false;
     }
   } else if (!parse_residue(s, p, coeff)) {
-    std::fprintf(stderr, "Cannot parse coefficient '%s'!\n", s);
+    append_format(error, "Cannot parse coefficient '%s'!\n", s);
     return false;
   }
   if (exponent > max_degree) {
-    std::fprintf(stderr, "Degree %u too large, expected %u maximum!\n", exponent, max_degree);
+    append_format(error, "Degree %u too large, expected %u maximum!\n", exponent, max_degree);
     return false;
   }
   (*poly)[exponent] = negative && coeff != 0 ? p - coeff : coeff;
@@ -56,7 +57,7 @@ bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t
 
 }  // namespace
 
-bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* poly) {
+bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* poly, std::string& error) {
   char* s = text;
   while (*s) {
     while (is_blank(*s)) ++s;
@@ -72,7 +73,7 @@ bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* po
     while (*end && *end != '+' && *end != '-') ++end;
     const char separator = *end;
     *end = '\0';
-    const bool ok = parse_term(s, end, negative, max_degree, p, poly);
+    const bool ok = parse_term(s, end, negative, max_degree, p, poly, error);
     *end = separator;
     if (!ok) return false;
     s = end;
