@@ -26,12 +26,8 @@ using support::Polynomial;
 using support::recorded;
 using unit::live_watched;
 
-// Only builds with room checks remember capacities.
-#ifdef KELBO_ROOM_CHECKS
-#define EXPECT_CAPACITY(block, slots) EXPECT_EQ(kelbo::room_capacity(block), std::size_t{slots})
-#else
-#define EXPECT_CAPACITY(block, slots) ((void)(block), (void)(slots))
-#endif
+// Every block remembers the capacity it was made with.
+#define EXPECT_CAPACITY(block, slots) EXPECT_EQ(kelbo::block_capacity(block), std::size_t{slots})
 
 TEST(PolyNew, DegreeZeroGivesOneSlotHoldingZero) {
   support::use_prime(7);
