@@ -19,6 +19,11 @@ bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* po
 // Appends the factor list as one result line, newline included.
 void format_factors(const FactorList& factors, std::string& line);
 
+// Appends one entry of a result line, without the blank before it: the
+// constant coeffs[0] when deg is 0, otherwise the polynomial of coefficients
+// coeffs[0 .. deg] in parentheses; then ^count when count exceeds 1.
+void format_entry(std::string& line, const uint32_t* coeffs, uint32_t deg, uint32_t count);
+
 // "Degree %u needs more memory than this machine has!\n"
 std::string memory_refusal(uint32_t D);
 

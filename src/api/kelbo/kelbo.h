@@ -1,0 +1,114 @@
+/* kelbo's C interface: factoring polynomials over GF(p), p a prime below
+   2^31, into monic irreducible factors, with the program's text syntax, its
+   result line and its messages.
+
+   Every function that can fail returns a status (KELBO_OK, 0, on success).
+   The message of the last failed call on a factorizer, the text the program
+   prints on standard error for the same input (newline included), is
+   kelbo_message(f); kelbo_status_text(status) names any status. No C++
+   exception leaves the library, and running out of memory is the status
+   KELBO_OUT_OF_MEMORY.
+
+   Threads: calls on distinct handles may run at once from any threads. A
+   factorizer may also be shared: its calls then run one after another, and
+   its message is that of whichever call failed last. A result is written by
+   the call it is handed to; while no call writes it, any threads may read it
+   at once.
+
+   Memory: handles are made by their *_new function and given back with
+   their *_free function. kelbo_parse returns an array the library allocated,
+   which the caller frees with kelbo_free; kelbo_format writes into a buffer
+   the caller provides. */
+#ifndef KELBO_KELBO_H
+#define KELBO_KELBO_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kelbo/export.h"
+#include "kelbo/version.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum kelbo_status {
+  KELBO_OK = 0,
+  KELBO_FIELD_UNREADABLE = 1,    /* the size text holds no number */
+  KELBO_FIELD_TOO_LARGE = 2,     /* 2^31 or more */
+  KELBO_FIELD_NOT_PRIME = 3,
+  KELBO_NO_FIELD = 4,            /* no field has been set yet */
+  KELBO_SYNTAX = 5,              /* the polynomial text does not parse */
+  KELBO_DEGREE_TOO_LARGE = 6,    /* the degree's working memory would not fit */
+  KELBO_OUT_OF_MEMORY = 7,
+  KELBO_INVALID_ARGUMENT = 8,    /* a null handle or pointer, a thread count out of range */
+  KELBO_BUFFER_TOO_SMALL = 9,
+  KELBO_INTERNAL = 10            /* a fault inside the library */
+};
+
+typedef struct kelbo_factorizer kelbo_factorizer;
+typedef struct kelbo_result kelbo_result;
+
+/* The library's version, "MAJOR.MINOR". */
+KELBO_API const char* kelbo_version(void);
+
+/* A short fixed description of a status; never null. */
+KELBO_API const char* kelbo_status_text(int status);
+
+/* A factorizer with no field yet, using `threads` threads (1 to 1024; the
+   calling thread is one of them). Keeps what it builds for a field (tables,
+   scratch) from one call to the next. */
+KELBO_API int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out);
+KELBO_API void kelbo_factorizer_free(kelbo_factorizer* f);
+
+/* Selects GF(p), or the field whose size is written in size_text as the
+   program reads the number after "gf". A refused field leaves the field in
+   force as it was. */
+KELBO_API int kelbo_set_field(kelbo_factorizer* f, uint64_t p);
+KELBO_API int kelbo_set_field_text(kelbo_factorizer* f, const char* size_text);
+/* The prime of the field in force, 0 when none. */
+KELBO_API uint32_t kelbo_field(const kelbo_factorizer* f);
+
+/* The message of f's last failed call, as the program prints it (newline
+   included); "" when its last call succeeded. Valid until f's next call. */
+KELBO_API const char* kelbo_message(const kelbo_factorizer* f);
+
+/* Factors the polynomial of `count` coefficients, lowest degree first, each
+   reduced modulo p, into result. */
+KELBO_API int kelbo_factor(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, kelbo_result* result);
+/* Parses a polynomial text (NUL-terminated, the program's syntax) and
+   factors it into result. */
+KELBO_API int kelbo_factor_text(kelbo_factorizer* f, const char* text, kelbo_result* result);
+/* *answer := 1 when the polynomial is irreducible, 0 when not (constants are
+   not); cheaper than a factorization. */
+KELBO_API int kelbo_is_irreducible(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, int* answer);
+/* Parses a polynomial text into *coefficients (lowest degree first, no zero
+   on top; the zero polynomial has none, *count = 0), an array the caller
+   frees with kelbo_free. */
+KELBO_API int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, size_t* count);
+KELBO_API void kelbo_free(void* memory);
+
+/* A factorization: the leading coefficient and the monic irreducible
+   factors with their multiplicities, in the program's order (a constant has
+   no factors). Reused from call to call. */
+KELBO_API int kelbo_result_new(kelbo_result** out);
+KELBO_API void kelbo_result_free(kelbo_result* r);
+KELBO_API uint32_t kelbo_result_leading(const kelbo_result* r);
+KELBO_API size_t kelbo_result_count(const kelbo_result* r);
+/* Of factor i < kelbo_result_count(r): its degree, its multiplicity and its
+   degree + 1 coefficients, lowest first (valid until r is written again). */
+KELBO_API uint32_t kelbo_result_degree(const kelbo_result* r, size_t i);
+KELBO_API uint32_t kelbo_result_multiplicity(const kelbo_result* r, size_t i);
+KELBO_API const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i);
+
+/* Writes the program's result line for r, newline included, NUL-terminated,
+   into buffer (size bytes). *length (when not null) := the line's length
+   without the NUL, also when the buffer is too small
+   (KELBO_BUFFER_TOO_SMALL; buffer then holds "" when size > 0). */
+KELBO_API int kelbo_format(const kelbo_result* r, char* buffer, size_t size, size_t* length);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
