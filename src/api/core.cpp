@@ -123,6 +123,9 @@ bool core_is_irreducible(Core& core, std::span<const int32_t> c) { return is_irr
 
 std::vector<uint32_t> core_parse(Core& core, std::string_view text) {
   std::string s(text);  // NUL-terminated and writable, as the parser wants it
+  // A text without a term is refused as an empty term is (the program skips
+  // such a line before it gets to the parser).
+  if (!*skip_blanks(s.c_str())) throw Error(Status::syntax, "Cannot parse coefficient ''!\n");
   const uint32_t D = estimate_max_degree(s.c_str());
   if (!memory_fits(factoring_bytes(core.p, D), core.physical_memory))
     throw Error(Status::degree_too_large, memory_refusal(D));

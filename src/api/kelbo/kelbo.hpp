@@ -75,6 +75,7 @@ struct Factor {
   std::vector<std::uint32_t> coefficients;  // lowest degree first, degree + 1 of them, the last 1
   std::uint32_t multiplicity = 0;
   std::uint32_t degree() const noexcept { return static_cast<std::uint32_t>(coefficients.size() - 1); }
+  bool operator==(const Factor&) const = default;
 };
 
 // A polynomial as leading coefficient times the product of its factors with
@@ -84,6 +85,7 @@ struct Factor {
 struct Factorization {
   std::uint32_t leading = 0;
   std::vector<Factor> factors;
+  bool operator==(const Factorization&) const = default;
 };
 
 // The program's result line, newline included.
