@@ -33,11 +33,13 @@ struct RunSettings {
   uint64_t physical_memory = 0;
 };
 
-// A batch goes to a worker once its tasks' work reaches this (a polynomial
-// of degree about 180 alone), or once it holds batch_max_lines lines; set on
-// the stream benchmark (bench/stream_bench.sh), where smaller batches cost
-// more in handing over than they gained.
-inline constexpr uint64_t batch_work = 32768;
+// A batch goes to a worker once its tasks' work (the squares of their texts'
+// lengths, summed) reaches this, about 2 ms of factoring: forty dense lines
+// of degree 20, or one line of degree 250 alone; or once it holds
+// batch_max_lines lines. Set on the 100,000-line stream of the peer
+// benchmark at 8 threads (2^18: 4.7 times one thread, 2^20: 5.6 times;
+// 2^15 handed over six lines at a time and gained almost nothing).
+inline constexpr uint64_t batch_work = uint64_t{1} << 20;
 inline constexpr std::size_t batch_max_lines = 64;
 
 class Stream {
