@@ -68,10 +68,12 @@ int main(int argc, char** argv) {
     if (!kelbo::parse_polynomial(text.data(), D, c.prime, poly.get(), error)) continue;
     kelbo::FactorList list;
     if (c.prime == 2) {
-      kelbo::Gf2Engine E(kelbo::session_gf2_context(s), s.ws, D);
+      const auto ctx = s.contexts.gf2(s.cpu);
+      kelbo::Gf2Engine E(*ctx, s.ws, D);
       kelbo::factor_polynomial(E, poly.get(), list, {});
     } else {
-      kelbo::Engine E(kelbo::session_context(s, c.prime, D), s.ws, D);
+      const auto ctx = s.contexts.gfp(c.prime, D, s.cpu);
+      kelbo::Engine E(*ctx, s.ws, D);
       kelbo::factor_polynomial(E, poly.get(), list, {});
     }
     factors += list.size();

@@ -18,6 +18,13 @@ void run_input_lines(Session& s, int fd);
 // Seeds the workspace's generator (once, before the first command).
 void seed_engines(Session& s, uint64_t seed);
 
+// Sets the run's thread count: with more than one, a stream of workers
+// factors the polynomials while this thread reads and writes out.
+void use_threads(Session& s, unsigned threads, uint64_t seed);
+
+// Writes out everything still pending and flushes standard output.
+void finish_output(Session& s);
+
 // The whole program: options, seeding, argument commands, standard input.
 int run_program(int argc, char** argv);
 

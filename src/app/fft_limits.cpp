@@ -1,6 +1,6 @@
 #include "app/fft_limits.hpp"
 
-#include <cstdio>
+#include "text/message.hpp"
 
 namespace kelbo {
 
@@ -11,20 +11,22 @@ NttLimit ntt_check(uint32_t N, uint32_t p) {
   return NttLimit::ok;
 }
 
-void ntt_report(NttLimit limit, uint32_t N) {
+std::string ntt_message(NttLimit limit, uint32_t N) {
+  std::string m;
   switch (limit) {
     case NttLimit::ok:
-      return;
+      break;
     case NttLimit::not_power_of_two:
-      std::fprintf(stderr, "Primal FFT works only when degree is power of two, not with %u!\n", N);
-      return;
+      append_format(m, "Primal FFT works only when degree is power of two, not with %u!\n", N);
+      break;
     case NttLimit::too_long:
-      std::fprintf(stderr, "Primal FFT works only with polynomials of degree <= %d!\n", ntt_max_size);
-      return;
+      append_format(m, "Primal FFT works only with polynomials of degree <= %d!\n", ntt_max_size);
+      break;
     case NttLimit::field_too_large:
-      std::fprintf(stderr, "Primal FFT works only when (field characteristic)^2 * maxdeg <= %d!\n", ntt_prime);
-      return;
+      append_format(m, "Primal FFT works only when (field characteristic)^2 * maxdeg <= %d!\n", ntt_prime);
+      break;
   }
+  return m;
 }
 
 }  // namespace kelbo

@@ -3,6 +3,7 @@
 // 15 * 2^27 + 1 bounds what the mode takes: p^2 N_max may not exceed it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace kelbo {
 
@@ -15,8 +16,8 @@ enum class NttLimit { ok, not_power_of_two, too_long, field_too_large };
 // two, N <= 2^27, p^2 N <= ntt_prime; the first that fails.
 NttLimit ntt_check(uint32_t N, uint32_t p);
 
-// The message of a failed limit, on standard error.
-void ntt_report(NttLimit limit, uint32_t N);
+// The message of a failed limit (empty for ok).
+std::string ntt_message(NttLimit limit, uint32_t N);
 
 // The smallest power of two above 2D (D >= 1), the N_max of degree D.
 inline uint64_t ntt_size_for(uint32_t D) {

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,17 +8,48 @@
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
+#include "app/stream.hpp"
 
 namespace kelbo {
+
+namespace {
+
+// True when a read of fd would not wait: input has arrived, or its end, or
+// an error.
+bool input_ready(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    const int r = poll(&p, 1, 0);
+    if (r >= 0) return r > 0;
+    if (errno != EINTR) return true;  // let read report it
+  }
+}
+
+}  // namespace
+
+void finish_output(Session& s) {
+  if (s.stream) s.stream->wait_until_at_most(0);
+  std::fflush(stdout);
+}
 
 // Reads in large blocks but hands over exactly the lines that reading one byte
 // at a time would give. read(2) returns whatever has arrived, so a program that
 // feeds one line and waits for its answer is served at once: standard output
-// is flushed before every wait for more input, and only then.
+// is flushed before every read, and before a read that would wait every
+// answer to the lines already read is written out first, however many
+// threads work on them.
 void run_input_lines(Session& s, int fd) {
   std::vector<char> line;
   std::vector<char> block(1 << 16);
   for (;;) {
+    if (s.stream) {
+      s.stream->send();
+      if (input_ready(fd)) {
+        s.stream->drain();
+      } else {
+        s.stream->wait_until_at_most(0);
+      }
+    }
     std::fflush(stdout);
     const ssize_t got = read(fd, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
@@ -30,13 +62,13 @@ void run_input_lines(Session& s, int fd) {
       line.insert(line.end(), p, stop);
       if (!nl) break;
       line.push_back('\0');
-      run_command(s, line.data());
+      run_command(s, line.data(), true);
       line.clear();
       p = nl + 1;
     }
   }
   line.push_back('\0');
-  run_command(s, line.data());
+  run_command(s, line.data(), true);
 }
 
 }  // namespace kelbo

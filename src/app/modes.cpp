@@ -4,7 +4,7 @@
 
 namespace kelbo {
 
-bool PrimalFftMul::accepts(uint32_t p, uint32_t D) {
+bool PrimalFftMul::accepts(Output& o, uint32_t p, uint32_t D) {
   if (D == 0) return true;
   // The limits depend on D and the field alone, so they are checked before
   // anything is allocated. Sizes past 2^31 stand in as 2^28: too large, and
@@ -12,7 +12,7 @@ bool PrimalFftMul::accepts(uint32_t p, uint32_t D) {
   const uint64_t n_max = ntt_size_for(D);
   const uint32_t n = n_max > ntt_max_size ? 2 * ntt_max_size : static_cast<uint32_t>(n_max);
   const NttLimit limit = ntt_check(n, p);
-  ntt_report(limit, n);
+  if (limit != NttLimit::ok) o.err(ntt_message(limit, n));
   return limit == NttLimit::ok;
 }
 

@@ -7,19 +7,20 @@
 #pragma once
 #include <cstdint>
 
+#include "app/output.hpp"
 #include "factor/progress.hpp"
 
 namespace kelbo {
 
 struct KaratsubaMul {
-  static bool accepts(uint32_t, uint32_t) { return true; }
+  static bool accepts(Output&, uint32_t, uint32_t) { return true; }
   static void note(uint32_t, const Progress&) {}
 };
 
 struct PrimalFftMul {
   // The transform limits for degree D over GF(p), with their messages on
-  // standard error; a constant (D = 0) needs no transform.
-  static bool accepts(uint32_t p, uint32_t D);
+  // o's standard error; a constant (D = 0) needs no transform.
+  static bool accepts(Output& o, uint32_t p, uint32_t D);
   // With "-vv": "FFT multiplication for deg %u over GF(%u) initialised.\n"
   // with N_max and the transform prime (nothing for D = 0).
   static void note(uint32_t D, const Progress& sink);

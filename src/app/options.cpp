@@ -1,13 +1,17 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ctime>
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
+#include "app/stream.hpp"
+#include "app/thread_count.hpp"
 
 namespace kelbo {
 
@@ -44,14 +48,25 @@ void apply_option(Session& s, const char* arg) {
 
 void seed_engines(Session& s, uint64_t seed) { s.ws.rng.state = seed; }
 
+void use_threads(Session& s, unsigned threads, uint64_t seed) {
+  s.stream.reset();
+  if (threads > 1)
+    s.stream = std::make_unique<Stream>(threads, seed, RunSettings{s.verbosity, s.use_fft, s.cpu, s.physical_memory},
+                                        s.contexts);
+}
+
 int run_program(int argc, char** argv) {
   Session s;
+  const ThreadCount count = thread_count(std::getenv("KELBO_THREADS"), std::min(cpus_available(), max_threads));
+  if (!count.warning.empty()) std::fputs(count.warning.c_str(), stderr);
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) apply_option(s, argv[i]);
-  seed_engines(s, static_cast<uint64_t>(std::time(nullptr)));
+  const uint64_t seed = static_cast<uint64_t>(std::time(nullptr));
+  seed_engines(s, seed);
+  use_threads(s, count.threads, seed);
   for (; i < argc; ++i) run_command(s, argv[i]);
   if (!s.factored_any) run_input_lines(s, STDIN_FILENO);
-  std::fflush(stdout);
+  finish_output(s);
   return 0;
 }
 

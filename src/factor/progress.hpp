@@ -1,17 +1,27 @@
-// Where the stages and the engines report how far they are: the "-v" notes
-// and the "-vv" counters, on standard error. The front end makes one from its
-// options and hands it down; nothing below it reads an option.
+// Where the stages report how far they are: the "-v" notes and the "-vv"
+// counters. The front end makes a sink from its options and hands it down;
+// nothing below it reads an option. Text goes to standard error, or to a
+// writer the front end gives (a record of one command, written out later in
+// the order of the input).
 #pragma once
+#include <cstddef>
 
 namespace kelbo {
 
-struct Progress {
-  int level = 0;  // 0 silent, 1 stage and phase notes, 2 counters and set-up notes too
+// Takes progress text; `flush` asks for it to reach its reader now.
+struct ProgressWriter {
+  void (*write)(void* to, const char* text, std::size_t n, bool flush) = nullptr;
+  void* to = nullptr;
 };
 
-// Printed when the level is at least 1; not flushed.
+struct Progress {
+  int level = 0;                         // 0 silent, 1 stage and phase notes, 2 counters and set-up notes too
+  const ProgressWriter* writer = nullptr;  // none: standard error
+};
+
+// Written when the level is at least 1; not flushed.
 void progress_note(const Progress& sink, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Printed when the level is at least 2, then flushed.
+// Written when the level is at least 2, then flushed.
 void progress_detail(const Progress& sink, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace kelbo

@@ -141,7 +141,8 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
     bool took;
     {
       StreamCapture capture;
-      took = kelbo::PrimalFftMul::accepts(p, max_degree);
+      kelbo::Output direct_output;  // the standard streams, as the program writes
+      took = kelbo::PrimalFftMul::accepts(direct_output, p, max_degree);
       capture.finish(out, err);
     }
     if (took != refusal.empty())

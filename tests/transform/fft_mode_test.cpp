@@ -14,6 +14,9 @@
 namespace {
 
 using kelbo::PrimalFftMul;
+
+// The program's own way to the standard streams, which the tests capture.
+kelbo::Output direct;
 using naive::Poly;
 
 const std::string kFieldTooLarge =
@@ -114,7 +117,7 @@ TEST_F(FftProduct, UntrimmedOperandsStayAsRecorded) {
 TEST(FftMode, DegreeZeroTakesEveryField) {
   for (uint32_t p : {2u, 997u, 22441u, 44879u, 65537u, 2147483647u}) {
     testing::internal::CaptureStderr();
-    const bool ok = PrimalFftMul::accepts(p, 0);
+    const bool ok = PrimalFftMul::accepts(direct, p, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << p;
     EXPECT_TRUE(ok) << p;
   }
@@ -128,7 +131,7 @@ TEST(FftMode, RefusesFieldsTooLargeForTheTransform) {
               {701, 2000, true}, {709, 2000, false}, {2147483647, 1, false}};
   for (const auto& r : rows) {
     testing::internal::CaptureStderr();
-    const bool ok = PrimalFftMul::accepts(r.p, r.D);
+    const bool ok = PrimalFftMul::accepts(direct, r.p, r.D);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.ok ? "" : kFieldTooLarge) << r.p;
     EXPECT_EQ(ok, r.ok) << "p=" << r.p << " D=" << r.D;
   }
@@ -137,7 +140,7 @@ TEST(FftMode, RefusesFieldsTooLargeForTheTransform) {
 TEST(FftMode, SizesPastTheTransformAreRefusedWithTheSizeMessage) {
   for (uint32_t D : {1u << 26, (1u << 26) + 5, 4000000000u}) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(PrimalFftMul::accepts(2, D)) << D;
+    EXPECT_FALSE(PrimalFftMul::accepts(direct, 2, D)) << D;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Primal FFT works only with polynomials of degree <= 134217728!\n")
         << D;

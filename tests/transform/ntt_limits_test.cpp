@@ -2,6 +2,7 @@
 // with their exact messages, in the order they are checked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/fft_limits.hpp"
@@ -22,7 +23,7 @@ std::pair<bool, std::string> check(uint32_t p, uint32_t N) {
   support::use_prime(p);
   testing::internal::CaptureStderr();
   const kelbo::NttLimit limit = kelbo::ntt_check(N, support::current_prime);
-  kelbo::ntt_report(limit, N);
+  std::fputs(kelbo::ntt_message(limit, N).c_str(), stderr);
   return {limit == kelbo::NttLimit::ok, testing::internal::GetCapturedStderr()};
 }
 

@@ -1,0 +1,32 @@
+// The contexts a run keeps between polynomials, for whichever thread asks:
+// the few most recent GF(p) ones (a stream that moves between a few fields
+// builds each once) and the GF(2) one. Only the newest context with transform
+// tables is kept besides those in use, so the tables kept stay within what
+// the memory check counts for one polynomial.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/context.hpp"
+#include "gf2/gf2_engine.hpp"
+#include "kernels/cpu.hpp"
+
+namespace kelbo {
+
+class Contexts {
+ public:
+  // A context of GF(p), p > 2, serving degree D with these kernels.
+  std::shared_ptr<const Context> gfp(uint32_t p, uint32_t D, const CpuFeatures& cpu);
+  // The GF(2) context for these kernels.
+  std::shared_ptr<const Gf2Context> gf2(const CpuFeatures& cpu);
+
+ private:
+  static constexpr std::size_t kept = 4;
+  std::mutex m_;
+  std::vector<std::shared_ptr<const Context>> recent_;  // most recent last
+  std::shared_ptr<const Gf2Context> gf2_;
+};
+
+}  // namespace kelbo
