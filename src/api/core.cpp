@@ -110,10 +110,14 @@ void check_thread_count(unsigned threads) {
   throw Error(Status::invalid_argument, m);
 }
 
-Core::Core(const PrimeField& field, unsigned threads)
-    : p(field.prime()), cpu(cpu_probe()), physical_memory(machine_memory_bytes()) {
+Core::Core(const PrimeField& field, unsigned t)
+    : p(field.prime()), threads(t), cpu(cpu_probe()), physical_memory(machine_memory_bytes()) {
   check_thread_count(threads);
-  if (threads > 1) pool = std::make_unique<ThreadPool>(threads);
+}
+
+ThreadPool* core_pool(Core& core) {
+  if (core.threads > 1 && !core.pool) core.pool = std::make_unique<ThreadPool>(core.threads);
+  return core.pool.get();
 }
 
 void core_factor(Core& core, std::span<const uint32_t> c, Factorization& out) { factor_any(core, c, out); }

@@ -29,16 +29,22 @@ void check_thread_count(unsigned threads);
 
 struct Core {
   uint32_t p;
+  unsigned threads;
   CpuFeatures cpu;
   uint64_t physical_memory;  // bytes, 0 when unknown
   std::unique_ptr<const Context> gfp;
   std::unique_ptr<const Gf2Context> gf2;
   Workspace ws;
-  std::unique_ptr<ThreadPool> pool;  // the other threads, when there are any
+  std::unique_ptr<ThreadPool> pool;  // the other threads, made when first used
   FactorList found;                  // the driver's result, emptied after each call
 
   Core(const PrimeField& field, unsigned threads);
 };
+
+// The pool of the other threads for a factorization that can split its
+// work: made at the first call that asks, so that a Factorizer starts no
+// thread before it has work for one; null for one thread.
+ThreadPool* core_pool(Core& core);
 
 // The factorization of the polynomial of coefficients c (lowest first, each
 // reduced modulo p) into out.
