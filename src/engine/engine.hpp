@@ -229,6 +229,8 @@ struct Engine {
   // A polynomial of one coefficient per slot in this engine's form (a new
   // block of the pool), and back.
   Polynomial poly_import(const PolyBlock* a) { return kelbo::poly_clone(a, &ws.pool); }
+  // A copy on the heap, whose only handle may move to another thread.
+  Polynomial poly_detach(const Polynomial& a) { return kelbo::poly_clone(a); }
   Polynomial poly_export(const Polynomial& a) { return a; }
 };
 

@@ -116,6 +116,8 @@ struct Gf2Engine {
   void poly_linear(Gf2Block* dest, uint32_t c);
   Gf2Poly poly_import(const PolyBlock* a);
   Polynomial poly_export(const Gf2Poly& a);
+  // A copy on the heap, whose only handle may move to another thread.
+  Gf2Poly poly_detach(const Gf2Poly& a);
 
   // Arithmetic, with the contracts of the GF(p) engine's operations of the
   // same names.

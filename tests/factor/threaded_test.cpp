@@ -95,6 +95,11 @@ TEST(ThreadedFactoring, ManyFactorsOfOneDegree) {
     for (int i = 0; i < 3; ++i) f = naive::mul(f, naive::pow(known::fresh_irreducible(rng, p, 7, taken), 2, p), p);
     same_at_every_thread_count(p, f, "150 quadratics over GF(" + std::to_string(p) + ")", p == 101);
   }
+  // 1200 distinct roots: halves of degree 200 and more split side by side,
+  // and the counters of every 500 factors still come in order.
+  Poly f{1};
+  for (uint64_t a = 1; a <= 1200; ++a) f = naive::mul(f, Poly{65521 - a * 37 % 65521, 1}, 65521);
+  same_at_every_thread_count(65521, f, "1200 linear factors", false);
 }
 
 }  // namespace
