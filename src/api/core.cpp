@@ -60,14 +60,26 @@ const Gf2Context& gf2_context(Core& core) {
   return *core.gf2;
 }
 
+// The view's share of the other threads: every one that fits in memory
+// beside the polynomial.
+template <class E>
+void give_threads(Core& core, E& view, uint32_t D) {
+  view.pool = core_pool(core);
+  if (!view.pool) return;
+  view.helpers = helpers_that_fit(core.threads - 1, factoring_bytes(core.p, D), helper_bytes(core.p, D),
+                                  core.physical_memory);
+}
+
 // Runs work(engine) on the engine of the field at degree D.
 template <class Work>
 auto with_engine(Core& core, uint32_t D, Work&& work) {
   if (core.p == 2) {
     Gf2Engine E(gf2_context(core), core.ws, D);
+    give_threads(core, E, D);
     return work(E);
   }
   Engine E(gfp_context(core, D), core.ws, D);
+  give_threads(core, E, D);
   return work(E);
 }
 

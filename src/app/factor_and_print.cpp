@@ -22,11 +22,25 @@ namespace kelbo {
 
 namespace {
 
+// Helpers of the pool one polynomial may have: every worker but the caller
+// (when it is one), no more than fit beside it in memory.
+unsigned helpers_for(const ThreadPool* pool, bool caller_is_worker, uint64_t bytes, uint32_t p, uint32_t D,
+                     uint64_t physical) {
+  if (!pool) return 0;
+  const unsigned workers = pool->threads() - 1;
+  uint64_t n = caller_is_worker ? workers - 1 : workers;
+  const uint64_t memory = physical ? physical : uint64_t{1} << 32;
+  const uint64_t spare = memory > bytes ? memory - bytes : 0;
+  n = std::min(n, spare / std::max<uint64_t>(helper_bytes(p, D), 1));
+  return static_cast<unsigned>(n);
+}
+
 // Handles the writable text over GF(p) on the workspace ws, writing to o;
-// `admit`, when given, is the stream that admits the polynomial's memory.
-// True when a result line was written.
+// `admit`, when given, is the stream that admits the polynomial's memory, and
+// `pool` the pool its work may spread over (the caller one of its workers
+// when admit is given). True when a result line was written.
 bool handle_text(char* text, uint32_t p, const RunSettings& run, Output& o, Contexts& contexts,
-                 RecentContexts& recent, Workspace& ws, Stream* admit) {
+                 RecentContexts& recent, Workspace& ws, Stream* admit, ThreadPool* pool) {
   const uint32_t max_degree = estimate_max_degree(text);
   if (run.use_fft ? !PrimalFftMul::accepts(o, p, max_degree) : !KaratsubaMul::accepts(o, p, max_degree)) return false;
   const uint64_t bytes = factoring_bytes(p, max_degree);
@@ -49,17 +63,22 @@ bool handle_text(char* text, uint32_t p, const RunSettings& run, Output& o, Cont
       return false;
     }
     FactorList factors;
+    const unsigned helpers = helpers_for(pool, admit != nullptr, bytes, p, max_degree, run.physical_memory);
     if (p == 2) {
       // GF(2) goes to the packed engine in either mode.
       if (!recent.gf2 || recent.gf2->cpu.avx2 != run.cpu.avx2 || recent.gf2->cpu.pclmul != run.cpu.pclmul ||
           recent.gf2->cpu.vpclmul != run.cpu.vpclmul)
         recent.gf2 = contexts.gf2(run.cpu);
       Gf2Engine E(*recent.gf2, ws, max_degree);
+      E.pool = pool;
+      E.helpers = helpers;
       factor_polynomial(E, poly.get(), factors, sink);
     } else {
       if (!recent.gfp || !context_serves(*recent.gfp, p, max_degree, run.cpu))
         recent.gfp = contexts.gfp(p, max_degree, run.cpu);
       Engine E(*recent.gfp, ws, max_degree);
+      E.pool = pool;
+      E.helpers = helpers;
       factor_polynomial(E, poly.get(), factors, sink);
     }
     format_factors(factors, line);
@@ -78,12 +97,14 @@ void factor_and_print(Session& s, Output& o, char* text) {
   }
   const RunSettings run{s.verbosity, s.use_fft, s.cpu, s.physical_memory};
   RecentContexts recent;  // the run's Contexts keep what serves
-  if (handle_text(text, s.field_prime, run, o, s.contexts, recent, s.ws, nullptr)) s.factored_any = true;
+  ThreadPool* pool = s.stream ? &s.stream->pool() : nullptr;
+  if (handle_text(text, s.field_prime, run, o, s.contexts, recent, s.ws, nullptr, pool)) s.factored_any = true;
 }
 
 void run_text_task(Stream& stream, Batch& batch, const Batch::Task& task, Workspace& ws, RecentContexts& recent) {
   Output o(&batch, task.line);
-  handle_text(batch.texts.data() + task.text_at, task.p, stream.settings, o, stream.contexts, recent, ws, &stream);
+  handle_text(batch.texts.data() + task.text_at, task.p, stream.settings, o, stream.contexts, recent, ws, &stream,
+              &stream.pool());
 }
 
 }  // namespace kelbo

@@ -72,6 +72,7 @@ class Stream {
 
   const RunSettings settings;
   Contexts& contexts;
+  ThreadPool& pool() { return pool_; }
 
  private:
   void run_batch(Batch& batch, Workspace& ws);

@@ -1,10 +1,18 @@
 // Modular composition g(h) mod f: the powers h^0 .. h^(m-1) mod f form a
 // table, the groups of m coefficients of g combine its rows (one matrix
 // product), and Horner's rule in h^m puts the groups together.
+//
+// With threads the table's rows come from T chains, chain c making h^c,
+// h^(c+T), ... by products with h^T; and the groups of g are cut into chunks,
+// each summed by Horner's rule on its own thread, the chunks' sums then put
+// together level by level, pairs of neighbours at level l joined through
+// h^(m L 2^l), L the chunk's groups.
+#include <algorithm>
 #include <vector>
 
 #include "engine/arena_block.hpp"
 #include "engine/engine.hpp"
+#include "engine/frobenius.hpp"
 #include "kernels/comp_combine.hpp"
 
 namespace kelbo {
@@ -12,38 +20,65 @@ namespace kelbo {
 namespace detail {
 namespace {
 
+// row := a, zero-padded to n coefficients.
+void set_row(uint32_t* row, const PolyBlock* a, uint32_t n) {
+  for (uint32_t i = 0; i <= a->deg; ++i) row[i] = (*a)[i];
+  for (uint32_t i = a->deg + 1; i < n; ++i) row[i] = 0;
+}
+
 // rows[j * n .. j * n + n) := h^j mod f for j < m, zero-padded to n = deg f
 // coefficients; hm := h^m mod f. deg h < n; hm has room for n slots.
 void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, const Modulus& M, uint32_t m) {
   const uint32_t n = M.g->deg;
-  poly_set_constant(hm, 1);
-  for (uint32_t j = 0; j < m; ++j) {
-    uint32_t* row = rows + static_cast<uint64_t>(j) * n;
-    for (uint32_t i = 0; i <= hm->deg; ++i) row[i] = (*hm)[i];
-    for (uint32_t i = hm->deg + 1; i < n; ++i) row[i] = 0;
-    E.poly_mulmod(hm, hm, h, M);
+  const uint32_t T = std::min(E.split_width(), m);
+  if (T < 2 || n < comp_split_degree) {
+    poly_set_constant(hm, 1);
+    for (uint32_t j = 0; j < m; ++j) {
+      set_row(rows + static_cast<uint64_t>(j) * n, hm, n);
+      E.poly_mulmod(hm, hm, h, M);
+    }
+    return;
   }
+  // h^0 .. h^T, then T chains that step by h^T.
+  ArenaMark mark(E.ws.arena);
+  PolyBlock* start = arena_block(E.ws.arena, n);
+  poly_set_constant(start, 1);
+  for (uint32_t c = 0; c < T; ++c) {
+    set_row(rows + static_cast<uint64_t>(c) * n, start, n);
+    E.poly_mulmod(start, start, h, M);
+  }
+  const KeptFactor leap = E.factor_keep(start, n);  // h^T
+  const uint32_t last = m % T;  // the chain that ends at h^m
+  E.split(T, [&](std::size_t c, Engine& W) {
+    ArenaMark part(W.ws.arena);
+    PolyBlock* cur = arena_block(W.ws.arena, n);
+    const uint32_t* first = rows + c * n;
+    for (uint32_t i = 0; i < n; ++i) (*cur)[i] = first[i];
+    cur->deg = n - 1;
+    poly_trim(cur);
+    for (uint64_t j = c + T;; j += T) {
+      W.poly_mulmod_kept(cur, cur, leap, M);
+      if (j >= m) break;
+      set_row(rows + j * n, cur, n);
+    }
+    if (c == last) poly_copy(hm, cur);
+  });
 }
 
-// result := g(h) mod f from the table (rows, hm) of h with m baby steps (g of
-// any degree: every group is used). The Horner steps multiply by hm through
-// its kept spectrum.
-void comp_evaluate(Engine& E, PolyBlock* result, const PolyBlock* g, const uint32_t* rows, uint32_t m,
-                   const KeptFactor& kept, const Modulus& M) {
+// The sum over the groups lo <= i < hi of g of (group i combined with the
+// table's rows) times hm^(i - lo), by Horner's rule from the top group down,
+// R groups combined at a time; into acc (room for n slots).
+void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, const uint32_t* rows,
+                         uint32_t m, uint32_t lo, uint32_t hi, const KeptFactor& kept, const Modulus& M) {
   const uint32_t n = M.g->deg;
-  const uint32_t dg = poly_trimmed_degree(g);
-  const uint32_t groups = dg / m + 1;
   constexpr uint32_t R = comp_combine_rows;
   ArenaMark mark(E.ws.arena);
   uint32_t* C = arena_take(E.ws.arena, static_cast<std::size_t>(R) * n);
   uint32_t* padded = arena_take(E.ws.arena, static_cast<std::size_t>(R) * m);
-  PolyBlock* acc = arena_block(E.ws.arena, n);
   const uint32_t* gc = g->coeffs();
   bool first = true;
-  // Groups from the top down, R at a time: group i is coefficients i m ..
-  // i m + m - 1 of g, zero above dg.
-  for (uint32_t top = groups; top > 0;) {
-    const uint32_t rows_now = top < R ? top : R;
+  for (uint32_t top = hi; top > lo;) {
+    const uint32_t rows_now = top - lo < R ? top - lo : R;
     const uint32_t low = top - rows_now;
     const uint64_t first_coeff = static_cast<uint64_t>(low) * m, end = static_cast<uint64_t>(top) * m;
     const uint32_t* A = gc + first_coeff;
@@ -68,7 +103,48 @@ void comp_evaluate(Engine& E, PolyBlock* result, const PolyBlock* g, const uint3
     }
     top = low;
   }
-  poly_copy(result, acc);
+}
+
+// result := g(h) mod f from the table T of h (g of any degree: every group is
+// used).
+void comp_evaluate(Engine& E, PolyBlock* result, const PolyBlock* g, const CompositionTable& T, const Modulus& M) {
+  const uint32_t n = M.g->deg, m = T.m;
+  const uint32_t dg = poly_trimmed_degree(g);
+  const uint32_t groups = dg / m + 1;
+  const uint32_t L = T.chunk;
+  const uint32_t chunks = L ? (groups + L - 1) / L : 1;
+  if (chunks < 2 || E.split_width() < 2) {
+    ArenaMark mark(E.ws.arena);
+    PolyBlock* acc = arena_block(E.ws.arena, n);
+    comp_evaluate_range(E, acc, g, dg, T.rows.data(), m, 0, groups, T.hm_kept, M);
+    poly_copy(result, acc);
+    return;
+  }
+  // The chunks' sums live outside the arena, which holds only what one
+  // thread's operations need.
+  std::vector<Polynomial> sum_blocks;
+  sum_blocks.reserve(chunks);
+  std::vector<PolyBlock*> sums(chunks);
+  for (uint32_t c = 0; c < chunks; ++c) {
+    sum_blocks.push_back(E.poly_new(n));
+    sums[c] = sum_blocks.back().get();
+  }
+  E.split(chunks, [&](std::size_t c, Engine& W) {
+    const uint32_t lo = static_cast<uint32_t>(c) * L, hi = std::min(groups, lo + L);
+    comp_evaluate_range(W, sums[c], g, dg, T.rows.data(), m, lo, hi, T.hm_kept, M);
+  });
+  // Level l joins chunk c with chunk c + 2^l for c a multiple of 2^(l+1).
+  for (uint32_t l = 0; (uint32_t{1} << l) < chunks; ++l) {
+    const uint32_t step = uint32_t{2} << l, pairs = (chunks - (uint32_t{1} << l) + step - 1) / step;
+    E.split(pairs, [&](std::size_t k, Engine& W) {
+      const uint32_t c = static_cast<uint32_t>(k) * step;
+      PolyBlock* a = sums[c];
+      PolyBlock* b = sums[c + (uint32_t{1} << l)];
+      W.poly_mulmod_kept(b, b, T.leaps[l], M);
+      W.poly_add(a, a, b);
+    });
+  }
+  poly_copy(result, sums[0]);
 }
 
 }  // namespace
@@ -84,6 +160,20 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
   T.hm = kelbo::poly_new(T.n);
   detail::comp_powers(E, T.rows.data(), T.hm.get(), h.get(), M, m);
   T.hm_kept = E.factor_keep(T.hm.get(), T.n);
+  // Chunks for the threads there are, when the groups of a full g are many
+  // enough to share: leaps h^(m L), h^(2 m L), ... by squaring.
+  const uint32_t width = E.split_width(), groups = (T.n - 1) / m + 1;
+  if (width >= 2 && T.n >= comp_split_degree && groups >= 4) {
+    const uint32_t chunks = std::min(width, groups / 2);
+    T.chunk = (groups + chunks - 1) / chunks;
+    ArenaMark mark(E.ws.arena);
+    PolyBlock* leap = arena_block(E.ws.arena, T.n);
+    E.poly_powmod(leap, T.hm.get(), T.chunk, M);
+    for (uint32_t span = 1; span < chunks; span *= 2) {
+      T.leaps.push_back(E.factor_keep(leap, T.n));
+      E.poly_mulmod(leap, leap, leap, M);
+    }
+  }
   return T;
 }
 
@@ -92,7 +182,7 @@ void Engine::poly_compose_table(PolyBlock* result, const PolyBlock* g, const Com
     poly_set_constant(result, 0);
     return;
   }
-  detail::comp_evaluate(*this, result, g, T.rows.data(), T.m, T.hm_kept, M);
+  detail::comp_evaluate(*this, result, g, T, M);
 }
 
 }  // namespace kelbo

@@ -19,6 +19,8 @@
 #include "engine/context.hpp"
 #include "engine/modulus_transforms.hpp"
 #include "engine/poly_block.hpp"
+#include "engine/split.hpp"
+#include "engine/thread_pool.hpp"
 #include "engine/workspace.hpp"
 #include "kernels/field.hpp"
 #include "kernels/random.hpp"
@@ -56,6 +58,11 @@ struct CompositionTable {
   std::vector<uint32_t> rows;
   Polynomial hm = poly_new(0);
   KeptFactor hm_kept;
+  // With threads: the groups go in chunks of `chunk` groups, each summed by
+  // Horner's rule on its own, and the chunks' sums are put together in a
+  // tree whose level l multiplies by leaps[l] = h^(m chunk 2^l) mod f.
+  uint32_t chunk = 0;
+  std::vector<KeptFactor> leaps;
 };
 
 // g -> g^(p^k) mod f, the k-th power of the Frobenius map modulo f, which is
@@ -78,6 +85,8 @@ struct Engine {
   const Field& field;
   const CpuFeatures& cpu;
   uint32_t max_degree;  // D: the largest degree of an operand
+  ThreadPool* pool = nullptr;  // where parts of one operation may go, or none
+  unsigned helpers = 0;        // workers of the pool this polynomial may have
 
   // A view for polynomials of degree at most D <= ctx.max_degree; makes the
   // workspace's arena large enough for them.
@@ -88,6 +97,15 @@ struct Engine {
   // Arena words that every operation on degree D fits in, in 64 bits for any
   // 32-bit D.
   static uint64_t arena_need(uint32_t D);
+
+  // Threads a split may use at most, this one included.
+  unsigned split_width() const { return pool ? helpers + 1 : 1; }
+  // part(i, engine) for every i < n, spread over idle workers of the pool
+  // (split.hpp).
+  template <class Part>
+  void split(std::size_t n, Part&& part) {
+    split_parts(*this, n, part);
+  }
   // Words held outside the arena by one Modulus of degree at most D (divisor,
   // inverse, table of powers or kept spectra) and by one Frobenius table at
   // degree D.
@@ -155,7 +173,8 @@ struct Engine {
   // The table of the powers of h (deg h < deg f = n) modulo f = M.g with m
   // baby steps (1 <= m), and one composition through it: result := g(h) mod f
   // for deg g < m * ceil(n / m) (any degree works: every group is used);
-  // result needs max(n, 1) slots and may be g.
+  // result needs max(n, 1) slots and may be g. With a pool, large tables are
+  // built and used in parallel parts (compose.cpp).
   CompositionTable comp_table_build(const Polynomial& h, const Modulus& M, uint32_t m);
   void poly_compose_table(PolyBlock* result, const PolyBlock* g, const CompositionTable& T, const Modulus& M);
   // The k-th power of the Frobenius map modulo f = M.g for h = x^(p^k) mod f,
@@ -210,6 +229,8 @@ struct Engine {
   // A polynomial of one coefficient per slot in this engine's form (a new
   // block of the pool), and back.
   Polynomial poly_import(const PolyBlock* a) { return kelbo::poly_clone(a, &ws.pool); }
+  // A copy on the heap, whose only handle may move to another thread.
+  Polynomial poly_detach(const Polynomial& a) { return kelbo::poly_clone(a); }
   Polynomial poly_export(const Polynomial& a) { return a; }
 };
 

@@ -26,7 +26,13 @@ FrobeniusPower Engine::frobenius_prepare(const Polynomial& h, uint32_t k, const 
   double log_n = 1;
   for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
   const double combine = comp_combine_wide(E.field, m) ? comp_combine_per_product_wide : comp_combine_per_product;
-  const double compose = combine * n / log_n + (n / m + 1) + static_cast<double>(m) / (uses ? uses : 1);
+  const uint32_t width = E.split_width();
+  double compose = combine * n / log_n + (n / m + 1) + static_cast<double>(m) / (uses ? uses : 1);
+  if (width >= 2 && n >= comp_split_degree) {
+    double levels = 0;
+    for (uint32_t w = 1; w < width; w *= 2) levels += 1;
+    compose = compose / width + levels;
+  }
   const double powering = static_cast<double>(k) * frobenius_power_cost(E.field.p);
   F.by_powering = powering <= compose;
   if (!F.by_powering) F.table = E.comp_table_build(h, M, m);

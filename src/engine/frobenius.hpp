@@ -28,13 +28,19 @@ inline double frobenius_power_cost(uint32_t p) {
 // the sums are split in halves), and the Horner steps, n / m products.
 inline constexpr double comp_combine_per_product = 1.0 / 88, comp_combine_per_product_wide = 1.0 / 24;
 
+// Compositions from this degree of f on split when there are threads to
+// share them (below it a product modulo f costs too little to hand over), and
+// a split composition costs about its sequential cost over the threads, plus
+// a product for each level of the tree that joins the chunks.
+inline constexpr uint32_t comp_split_degree = 600;
+
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
 // more once and save Horner steps every time; the table stays within
 // comp_table_cap_words, and past ceil_sqrt(n) steps within n.
 inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 21;
-inline uint32_t comp_steps_for(uint32_t n, uint32_t uses) {
+inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
   uint64_t m = ceil_sqrt(n);
-  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= comp_table_cap_words && m + 1 <= n) ++m;
+  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= cap_words && m + 1 <= n) ++m;
   return static_cast<uint32_t>(m);
 }
 

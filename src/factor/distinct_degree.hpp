@@ -1,15 +1,37 @@
 // Distinct-degree factorization by baby steps and giant steps over the
 // Frobenius powers x^(p^i) mod f.
 #pragma once
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "factor/factor_list.hpp"
 #include "factor/domain.hpp"
 #include "factor/progress.hpp"
+#include "kernels/arena.hpp"
 #include "kernels/field.hpp"
 
 namespace kelbo {
+
+// With threads to share the work, polynomials from this degree on take their
+// intervals a round at a time: the round's interval products in parallel,
+// then one gcd of f with their product (bench/ddf_split_bench.sh: below it a
+// product modulo f costs less than handing it over).
+inline constexpr uint32_t ddf_split_degree = 300;
+
+// I := the product of H - h_k over k < t, modulo f = M.g: the product of the
+// interval of H.
+template <FactorDomain E>
+void interval_product(E& eng, typename E::Block* I, const typename E::Block* H, const std::vector<typename E::Poly>& h,
+                      uint32_t t, const typename E::Modulus& M) {
+  ArenaMark mark(eng.ws.arena);
+  typename E::Block* Q = eng.scratch_block(M.g->deg);
+  eng.poly_copy(I, eng.one());
+  for (uint32_t k = 0; k < t; ++k) {
+    eng.poly_sub(Q, H, h[k].get());
+    eng.poly_mulmod(I, I, Q, M);
+  }
+}
 
 // Appends (d, product of the irreducible factors of degree d) to out for every
 // degree d of f's factors, ascending. f is monic and square-free; it is divided
@@ -68,24 +90,64 @@ void distinct_degree_factor(E& eng, typename E::Poly& f, FactorListOf<typename E
   {
     // H_j = H_(j-1)^(p^t), made when first needed.
     std::optional<typename E::Frobenius> giant;
-    for (uint32_t j = 1; j <= t; ++j) {
-      if (!settled) {
-        if (j >= 2) {
-          if (!giant) giant.emplace(eng.frobenius_prepare(H[1], t, Mf, t - 1));
-          eng.frobenius_apply(P.get(), H[j - 1].get(), *giant, Mf);
-          H.push_back(eng.poly_clone(P));
-        }
-        eng.poly_copy(P.get(), eng.one());
-        for (uint32_t k = 0; k < t; ++k) {
-          eng.poly_sub(Q.get(), H[j].get(), h[k].get());
-          eng.poly_mulmod(P.get(), P.get(), Q.get(), Mf);
-        }
-        eng.poly_gcd(Q.get(), f.get(), P.get());
-        if (Q->deg > 0) eng.poly_div_exact(f.get(), f.get(), Q.get());
-        F[j] = eng.poly_clone(Q);
-        settled = f->deg < 2 * (uint64_t{t} * j + 1);
+    auto giant_step = [&](uint32_t j) {
+      if (!giant) giant.emplace(eng.frobenius_prepare(H[1], t, Mf, t - 1));
+      eng.frobenius_apply(P.get(), H[j - 1].get(), *giant, Mf);
+      H.push_back(eng.poly_clone(P));
+    };
+    // F_j := gcd(f, I_j), divided out of f; whether f is now settled.
+    auto take_factor = [&](uint32_t j, typename E::Poly& Fj) {
+      if (Fj->deg > 0) eng.poly_div_exact(f.get(), f.get(), Fj.get());
+      F[j] = std::move(Fj);
+      settled = f->deg < 2 * (uint64_t{t} * j + 1);
+    };
+    const bool rounds = eng.split_width() > 1 && n >= ddf_split_degree;
+    for (uint32_t j = 1; j <= t;) {
+      if (settled) {
+        if (j >= 2) progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
+        ++j;
+        continue;
       }
-      if (j >= 2) progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
+      if (!rounds) {
+        if (j >= 2) giant_step(j);
+        interval_product(eng, P.get(), H[j].get(), h, t, Mf);
+        eng.poly_gcd(Q.get(), f.get(), P.get());
+        typename E::Poly Fj = eng.poly_clone(Q);
+        take_factor(j, Fj);
+        if (j >= 2) progress_detail(sink, "[%d/%d] ", static_cast<int>(j), ti);
+        ++j;
+        continue;
+      }
+      // A round: its giant steps, its interval products side by side, and
+      // one gcd of f with their product, G, which holds every factor of f
+      // that a gcd of the round finds; each F_j is then a gcd with what is
+      // left of G, the same polynomial as a gcd with what is left of f.
+      const uint32_t R = std::min<uint32_t>(eng.split_width(), t - j + 1);
+      for (uint32_t r = 0; r < R; ++r)
+        if (j + r >= 2 && H.size() <= j + r) giant_step(j + r);
+      std::vector<typename E::Poly> I;
+      I.reserve(R);
+      for (uint32_t r = 0; r < R; ++r) I.push_back(eng.poly_new(n));
+      eng.split(R, [&](std::size_t r, E& w) { interval_product(w, I[r].get(), H[j + r].get(), h, t, Mf); });
+      typename E::Poly G = eng.poly_new(n);
+      eng.poly_copy(P.get(), I[0].get());
+      for (uint32_t r = 1; r < R; ++r) eng.poly_mulmod(P.get(), P.get(), I[r].get(), Mf);
+      eng.poly_gcd(G.get(), f.get(), P.get());
+      for (uint32_t r = 0; r < R; ++r) {
+        const uint32_t jj = j + r;
+        if (!settled) {
+          if (G->deg > 0) {
+            eng.poly_gcd(Q.get(), G.get(), I[r].get());
+            if (Q->deg > 0) eng.poly_div_exact(G.get(), G.get(), Q.get());
+          } else {
+            eng.poly_set_constant(Q.get(), 1);
+          }
+          typename E::Poly Fj = eng.poly_clone(Q);
+          take_factor(jj, Fj);
+        }
+        if (jj >= 2) progress_detail(sink, "[%d/%d] ", static_cast<int>(jj), ti);
+      }
+      j += R;
     }
   }
   progress_detail(sink, "\n");

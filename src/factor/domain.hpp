@@ -25,6 +25,9 @@ concept FactorDomain = requires(E& e, const E& ce, typename E::Poly& p, const ty
   { e.poly_constant(u) } -> std::same_as<typename E::Poly>;
   { e.poly_import(plain) } -> std::same_as<typename E::Poly>;
   { e.poly_export(cp) } -> std::same_as<Polynomial>;
+  { e.poly_detach(cp) } -> std::same_as<typename E::Poly>;
+  // Spreading parts over a pool.
+  { ce.split_width() } -> std::convertible_to<unsigned>;
   e.poly_copy(d, a);
   e.poly_set_constant(d, u);
   e.poly_trim(d);

@@ -1,10 +1,17 @@
 // Equal-degree factorization: random splitting through the trace map.
 #pragma once
-#include "factor/factor_list.hpp"
+#include <vector>
+
 #include "factor/domain.hpp"
+#include "factor/factor_list.hpp"
 #include "factor/progress.hpp"
 
 namespace kelbo {
+
+// With threads to share the work, the two parts a split leaves are split
+// further side by side once both have at least this degree (below it a part
+// costs less than handing it over).
+inline constexpr uint32_t edf_split_degree = 200;
 
 // result := R + R^p + ... + R^(p^(k-1)) mod f, f = M.g, by doubling through
 // powers of the Frobenius map. deg R < deg f, X1 = x^p mod f, k >= 1; result
@@ -87,6 +94,31 @@ void equal_degree_split(E& eng, typename E::Poly& g, FactorListOf<typename E::Po
     }
   }
   eng.poly_div_exact(g.get(), g.get(), D.get());
+  R.release();
+  G.release();
+  X1.release();
+  if (eng.split_width() > 1 && D->deg >= edf_split_degree && g->deg >= edf_split_degree) {
+    // Both parts at once. A part on another thread works on a copy in its
+    // own workspace and hands its factors back as heap blocks, which move
+    // here whole; the counters are written here as the factors arrive.
+    typename E::Poly* parts[2] = {&D, &g};
+    std::vector<typename E::Poly> found[2];
+    eng.split(2, [&](std::size_t i, E& w) {
+      FactorListOf<typename E::Poly> local;
+      local.reserve((*parts[i])->deg / d);
+      typename E::Poly mine = &w == &eng ? *parts[i] : w.poly_clone(*parts[i]);
+      equal_degree_split(w, mine, local, d, Progress{});
+      for (auto& e : local) found[i].push_back(w.poly_detach(e.poly));
+    });
+    for (auto& list : found) {
+      for (auto& f : list) {
+        out.push_back({1, std::move(f)});
+        const std::size_t c = out.size();
+        if (c % 500 == 0) progress_detail(sink, "[%d/%d] ", static_cast<int>(c), static_cast<int>(out.capacity()));
+      }
+    }
+    return;
+  }
   equal_degree_split(eng, D, out, d, sink);
   equal_degree_split(eng, g, out, d, sink);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/context.hpp"
 #include "engine/engine.hpp"
+#include "engine/product.hpp"
 #include "gf2/gf2_engine.hpp"
 
 namespace kelbo {
@@ -25,7 +26,13 @@ uint64_t factoring_bytes(uint32_t p, uint32_t D) {
 }
 
 uint64_t helper_bytes(uint32_t p, uint32_t D) {
-  return (p == 2 ? Gf2Engine::arena_need(D) : Engine::arena_need(D)) * sizeof(uint32_t);
+  const uint64_t arena = p == 2 ? Gf2Engine::arena_need(D) : Engine::arena_need(D);
+  // A round of the distinct-degree stage holds an interval product more per
+  // thread besides the round's product and gcd; a composition table, one
+  // more leap between chunks per thread (two tables at a time).
+  const uint64_t block = block_words(uint64_t{D} + 1);
+  const uint64_t leaps = p == 2 ? 0 : 2 * (block + kept_factor_words(D, D + 1));
+  return (arena + 3 * block + leaps) * sizeof(uint32_t);
 }
 
 }  // namespace kelbo

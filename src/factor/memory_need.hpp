@@ -20,7 +20,8 @@ uint64_t stage_words(uint32_t D);
 uint64_t factoring_bytes(uint32_t p, uint32_t D);
 
 // Bytes one more thread adds when it helps with that polynomial: its own
-// arena.
+// arena, the polynomials of its part of a round of the distinct-degree stage
+// and of the joins of a composition's chunks.
 uint64_t helper_bytes(uint32_t p, uint32_t D);
 
 }  // namespace kelbo

@@ -135,6 +135,12 @@ Gf2Poly Gf2Engine::poly_clone(const Gf2Poly& a) {
   return p;
 }
 
+Gf2Poly Gf2Engine::poly_detach(const Gf2Poly& a) {
+  Gf2Poly p(block_alloc<uint64_t>(words_of(a->deg)));
+  poly_copy(p.get(), a.get());
+  return p;
+}
+
 Gf2Poly Gf2Engine::poly_constant(uint32_t c) {
   Gf2Poly p = poly_new(0);
   poly_set_constant(p.get(), c);

@@ -16,6 +16,8 @@
 
 #include "engine/arena_block.hpp"
 #include "engine/poly_block.hpp"
+#include "engine/split.hpp"
+#include "engine/thread_pool.hpp"
 #include "engine/workspace.hpp"
 #include "gf2/gf2_kernel.hpp"
 #include "gf2/gf2_modulus.hpp"
@@ -72,6 +74,8 @@ struct Gf2Engine {
   Workspace& ws;
   const Gf2Kernel& kernel;
   uint32_t max_degree;
+  ThreadPool* pool = nullptr;  // where parts of one operation may go, or none
+  unsigned helpers = 0;        // workers of the pool this polynomial may have
 
   // A view for polynomials of degree at most D; makes the workspace's arena
   // large enough for them.
@@ -80,6 +84,15 @@ struct Gf2Engine {
   Gf2Engine& operator=(const Gf2Engine&) = delete;
 
   static uint64_t arena_need(uint32_t D);
+
+  // Threads a split may use at most, this one included.
+  unsigned split_width() const { return pool ? helpers + 1 : 1; }
+  // part(i, engine) for every i < n, spread over idle workers of the pool
+  // (split.hpp).
+  template <class Part>
+  void split(std::size_t n, Part&& part) {
+    split_parts(*this, n, part);
+  }
 
   uint32_t prime() const { return 2; }
   uint32_t inverse(uint32_t) const { return 1; }
@@ -103,6 +116,8 @@ struct Gf2Engine {
   void poly_linear(Gf2Block* dest, uint32_t c);
   Gf2Poly poly_import(const PolyBlock* a);
   Polynomial poly_export(const Gf2Poly& a);
+  // A copy on the heap, whose only handle may move to another thread.
+  Gf2Poly poly_detach(const Gf2Poly& a);
 
   // Arithmetic, with the contracts of the GF(p) engine's operations of the
   // same names.

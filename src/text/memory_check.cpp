@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 
 namespace kelbo {
 
@@ -13,5 +15,11 @@ uint64_t machine_memory_bytes() {
 }
 
 bool memory_fits(uint64_t bytes, uint64_t physical) { return bytes <= (physical ? physical : uint64_t{1} << 32); }
+
+unsigned helpers_that_fit(unsigned wanted, uint64_t bytes, uint64_t per_helper, uint64_t physical) {
+  const uint64_t memory = physical ? physical : uint64_t{1} << 32;
+  const uint64_t spare = memory > bytes ? memory - bytes : 0;
+  return static_cast<unsigned>(std::min<uint64_t>(wanted, spare / std::max<uint64_t>(per_helper, 1)));
+}
 
 }  // namespace kelbo

@@ -141,15 +141,19 @@ TEST(Factor, SignedCoefficientsAreResidues) {
   }
 }
 
-// Threads: a Factorizer with helper threads gives the same results.
+// A Factorizer with helper threads, below and past the degrees where the
+// stages split their work: the results of one thread, judged.
 TEST(Factorizer, WithSeveralThreads) {
   std::mt19937_64 rng(5);
   for (std::uint32_t p : {2u, 65521u}) {
-    kelbo::Factorizer kept(kelbo::PrimeField(p), 4);
-    EXPECT_EQ(kept.threads(), 4u);
+    kelbo::Factorizer one{kelbo::PrimeField(p)}, four(kelbo::PrimeField(p), 4);
+    EXPECT_EQ(four.threads(), 4u);
     for (std::size_t d : {10, 150, 400}) {
-      const naive::Poly f = random_poly(rng, d, p);
-      EXPECT_TRUE(factors_correctly(f, kept.factor(coefficients_of(f)), p)) << "GF(" << p << "), degree " << d;
+      const Coefficients c = coefficients_of(random_poly(rng, d, p));
+      const kelbo::Factorization r = four.factor(c);
+      EXPECT_TRUE(factors_correctly(c, r, p)) << "GF(" << p << "), degree " << d;
+      EXPECT_EQ(r, one.factor(c));
+      EXPECT_EQ(four.is_irreducible(c), one.is_irreducible(c));
     }
   }
 }

@@ -114,16 +114,17 @@ TEST(Threads, SharedImmutableValues) {
   }
 }
 
-// One Factorizer for every thread, over one field: its calls take turns and
-// each gets its own answer.
+// One Factorizer with a pool for every thread, over one field: its calls
+// take turns and each gets its own answer.
 TEST(Threads, SharedFactorizer) {
   auto jobs = make_jobs(4);
-  for (auto& list : jobs)
-    for (Job& j : list) {
-      j.p = 101;
-      for (auto& v : j.c) v %= 101;
-    }
-  kelbo::Factorizer shared(kelbo::PrimeField(101), 2);
+  std::mt19937_64 rng(4);
+  for (auto& list : jobs) {
+    for (Job& j : list) j.p = 101;
+    // One past the degrees where the stages split their work over the pool.
+    list.push_back({101, coefficients_of(random_poly(rng, 400, 101)), {}, {}});
+  }
+  kelbo::Factorizer shared(kelbo::PrimeField(101), 3);
   on_threads([&](int t) {
     for (Job& j : jobs[t]) {
       j.result = shared.factor(j.c);

@@ -1,0 +1,105 @@
+// Factoring with a pool gives the same list as without one, at every thread
+// count: random dense inputs past the distinct-degree stage's round degree
+// and the composition split degree, inputs with many factors of one degree
+// for the equal-degree stage, over GF(p) and over GF(2) on the packed engine;
+// some of the one-thread lists are judged by the independent checker. The progress text at
+// -vv is the same too.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/thread_pool.hpp"
+#include "factor/driver.hpp"
+#include "factor/known_factors.hpp"
+#include "factor/memory_need.hpp"
+#include "gf2/gf2_engine.hpp"
+#include "support/engines.hpp"
+#include "support/factor_assert.hpp"
+
+namespace {
+
+using naive::Poly;
+
+// The progress text a Progress sink writes, kept.
+struct Captured {
+  std::string text;
+  kelbo::ProgressWriter writer{[](void* to, const char* s, std::size_t n, bool) {
+                                 static_cast<std::string*>(to)->append(s, n);
+                               },
+                               &text};
+};
+
+// The result line and -vv text of input over GF(p) with `threads` threads in
+// all (1: no pool); the one-thread list judged when asked.
+std::pair<std::string, std::string> factor_with(uint32_t p, const Poly& input, unsigned threads, bool judge) {
+  const uint32_t D = static_cast<uint32_t>(input.size() - 1);
+  std::unique_ptr<kelbo::ThreadPool> pool;
+  if (threads > 1) pool = std::make_unique<kelbo::ThreadPool>(threads, 99);
+  kelbo::Workspace ws(threads * 7 + 1);
+  Captured progress;
+  const kelbo::Progress sink{2, &progress.writer};
+  support::use_prime(p);
+  const kelbo::Polynomial poly = support::block_of(input);
+  kelbo::FactorList out;
+  if (p == 2) {
+    const auto ctx = kelbo::gf2_context_build(kelbo::cpu_probe());
+    kelbo::Gf2Engine e(*ctx, ws, D);
+    e.pool = pool.get();
+    e.helpers = threads - 1;
+    kelbo::factor_polynomial(e, poly.get(), out, sink);
+  } else {
+    const auto ctx = kelbo::context_build(p, D, kelbo::cpu_probe());
+    kelbo::Engine e(*ctx, ws, D);
+    e.pool = pool.get();
+    e.helpers = threads - 1;
+    kelbo::factor_polynomial(e, poly.get(), out, sink);
+  }
+  if (threads == 1 && judge) {
+    EXPECT_TRUE(support::is_factorization(input, out, p)) << "p=" << p << " degree " << D;
+  }
+  return {factorcheck::format_result_line(support::factors_of(out)), progress.text};
+}
+
+void same_at_every_thread_count(uint32_t p, const Poly& input, const std::string& what, bool judge) {
+  const auto one = factor_with(p, input, 1, judge);
+  for (unsigned threads : {2u, 3u, 8u}) {
+    const auto many = factor_with(p, input, threads, false);
+    EXPECT_EQ(many.first, one.first) << what << " with " << threads << " threads";
+    EXPECT_EQ(many.second, one.second) << "progress text of " << what << " with " << threads << " threads";
+  }
+}
+
+TEST(ThreadedFactoring, DenseInputsGiveTheSameLines) {
+  std::mt19937_64 rng(2026);
+  const struct {
+    uint32_t p;
+    uint32_t degree;
+    bool judge;
+  } rows[] = {{3, 700, false}, {65521, 320, true}, {65521, 900, false}, {2147483647, 650, false}, {2, 1500, true}};
+  for (const auto& r : rows) {
+    const Poly f = naive::random_poly(rng, r.degree, r.p, true);
+    same_at_every_thread_count(r.p, f, "p=" + std::to_string(r.p) + " degree " + std::to_string(r.degree), r.judge);
+  }
+}
+
+// Many irreducible factors of one degree and some repeated ones: the
+// equal-degree stage splits a large group, the square-free stage merges.
+TEST(ThreadedFactoring, ManyFactorsOfOneDegree) {
+  std::mt19937_64 rng(7);
+  for (uint32_t p : {101u, 65521u}) {
+    std::vector<Poly> taken;
+    Poly f{1};
+    for (int i = 0; i < 150; ++i) f = naive::mul(f, known::fresh_irreducible(rng, p, 2, taken), p);
+    for (int i = 0; i < 3; ++i) f = naive::mul(f, naive::pow(known::fresh_irreducible(rng, p, 7, taken), 2, p), p);
+    same_at_every_thread_count(p, f, "150 quadratics over GF(" + std::to_string(p) + ")", p == 101);
+  }
+  // 1200 distinct roots: halves of degree 200 and more split side by side,
+  // and the counters of every 500 factors still come in order.
+  Poly f{1};
+  for (uint64_t a = 1; a <= 1200; ++a) f = naive::mul(f, Poly{65521 - a * 37 % 65521, 1}, 65521);
+  same_at_every_thread_count(65521, f, "1200 linear factors", false);
+}
+
+}  // namespace
