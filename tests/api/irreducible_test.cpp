@@ -68,6 +68,8 @@ TEST_P(ProductsOfIrreducibles, AreReducible) {
       {5, 7},     // n = 12: divides neither 4 nor 6, only the final check
       {3, 5, 7},  // n = 15: caught at n/5 = 3
       {2, 9},     // n = 11, prime
+      {10, 10, 10, 10, 10, 50},  // n = 100: caught at n/5 = 20, past several giant steps
+      {49, 51},                  // n = 100: only the final check
   };
   kelbo::Factorizer kept{kelbo::PrimeField(p)};
   for (const auto& degrees : degree_sets) {
