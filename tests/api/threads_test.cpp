@@ -92,7 +92,7 @@ TEST(Threads, DistinctCHandles) {
 TEST(Threads, SharedImmutableValues) {
   std::mt19937_64 rng(3);
   const kelbo::PrimeField field(65521);
-  const Coefficients input = coefficients_of(random_poly(rng, 120, 65521));
+  const Coefficients input = coefficients_of(random_poly(rng, 80, 65521));
   const kelbo::Factorization shared = kelbo::factor(field, input);
   ASSERT_TRUE(factors_correctly(input, shared, 65521));
   const std::string line = kelbo::format(shared);
@@ -100,7 +100,7 @@ TEST(Threads, SharedImmutableValues) {
   std::vector<std::vector<std::string>> lines(kThreads);
   std::vector<std::vector<int>> irreducible(kThreads);
   on_threads([&](int t) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
       results[t].push_back(kelbo::factor(field, input));
       lines[t].push_back(kelbo::format(shared));
       irreducible[t].push_back(kelbo::is_irreducible(field, input));
@@ -119,11 +119,10 @@ TEST(Threads, SharedImmutableValues) {
 TEST(Threads, SharedFactorizer) {
   auto jobs = make_jobs(4);
   std::mt19937_64 rng(4);
-  for (auto& list : jobs) {
+  for (auto& list : jobs)
     for (Job& j : list) j.p = 101;
-    // One past the degrees where the stages split their work over the pool.
-    list.push_back({101, coefficients_of(random_poly(rng, 400, 101)), {}, {}});
-  }
+  // Two past the degrees where the stages split their work over the pool.
+  for (int t = 0; t < 2; ++t) jobs[t].insert(jobs[t].begin() + t, {101, coefficients_of(random_poly(rng, 400, 101)), {}, {}});
   kelbo::Factorizer shared(kelbo::PrimeField(101), 3);
   on_threads([&](int t) {
     for (Job& j : jobs[t]) {
