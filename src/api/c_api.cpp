@@ -96,9 +96,9 @@ std::span<const uint32_t> coefficient_span(const uint32_t* c, size_t count) {
 
 extern "C" {
 
-const char* kelbo_version(void) { return KELBO_VERSION_STRING; }
+const char* kelbo_version(void) noexcept { return KELBO_VERSION_STRING; }
 
-const char* kelbo_status_text(int status) {
+const char* kelbo_status_text(int status) noexcept {
   switch (status) {
     case KELBO_OK: return "success";
     case KELBO_FIELD_UNREADABLE: return "the field size is not a number";
@@ -115,7 +115,7 @@ const char* kelbo_status_text(int status) {
   return "unknown status";
 }
 
-int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out) {
+int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out) noexcept {
   if (!out) return KELBO_INVALID_ARGUMENT;
   *out = nullptr;
   try {
@@ -133,20 +133,20 @@ int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out) {
   }
 }
 
-void kelbo_factorizer_free(kelbo_factorizer* f) { delete f; }
+void kelbo_factorizer_free(kelbo_factorizer* f) noexcept { delete f; }
 
-int kelbo_set_field(kelbo_factorizer* f, uint64_t p) {
+int kelbo_set_field(kelbo_factorizer* f, uint64_t p) noexcept {
   return guarded(f, [&](kelbo_factorizer& h) { use_field(h, kelbo::PrimeField(p)); });
 }
 
-int kelbo_set_field_text(kelbo_factorizer* f, const char* size_text) {
+int kelbo_set_field_text(kelbo_factorizer* f, const char* size_text) noexcept {
   return guarded(f, [&](kelbo_factorizer& h) {
     need(size_text, "the size text is null");
     use_field(h, kelbo::PrimeField::from_text(size_text));
   });
 }
 
-uint32_t kelbo_field(const kelbo_factorizer* f) {
+uint32_t kelbo_field(const kelbo_factorizer* f) noexcept {
   if (!f) return 0;
   try {
     std::lock_guard<std::mutex> lock(f->mutex);
@@ -156,9 +156,9 @@ uint32_t kelbo_field(const kelbo_factorizer* f) {
   }
 }
 
-const char* kelbo_message(const kelbo_factorizer* f) { return f ? f->message.c_str() : ""; }
+const char* kelbo_message(const kelbo_factorizer* f) noexcept { return f ? f->message.c_str() : ""; }
 
-int kelbo_factor(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, kelbo_result* result) {
+int kelbo_factor(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, kelbo_result* result) noexcept {
   const int status = guarded(f, [&](kelbo_factorizer& h) {
     need(result, "the result is null");
     const std::span<const uint32_t> c = coefficient_span(coefficients, count);
@@ -168,7 +168,7 @@ int kelbo_factor(kelbo_factorizer* f, const uint32_t* coefficients, size_t count
   return status;
 }
 
-int kelbo_factor_text(kelbo_factorizer* f, const char* text, kelbo_result* result) {
+int kelbo_factor_text(kelbo_factorizer* f, const char* text, kelbo_result* result) noexcept {
   const int status = guarded(f, [&](kelbo_factorizer& h) {
     need(text, "the text is null");
     need(result, "the result is null");
@@ -180,7 +180,7 @@ int kelbo_factor_text(kelbo_factorizer* f, const char* text, kelbo_result* resul
   return status;
 }
 
-int kelbo_is_irreducible(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, int* answer) {
+int kelbo_is_irreducible(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, int* answer) noexcept {
   return guarded(f, [&](kelbo_factorizer& h) {
     need(answer, "the answer's place is null");
     const std::span<const uint32_t> c = coefficient_span(coefficients, count);
@@ -188,7 +188,7 @@ int kelbo_is_irreducible(kelbo_factorizer* f, const uint32_t* coefficients, size
   });
 }
 
-int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, size_t* count) {
+int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, size_t* count) noexcept {
   if (coefficients) *coefficients = nullptr;
   if (count) *count = 0;
   return guarded(f, [&](kelbo_factorizer& h) {
@@ -204,33 +204,33 @@ int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, 
   });
 }
 
-void kelbo_free(void* memory) { std::free(memory); }
+void kelbo_free(void* memory) noexcept { std::free(memory); }
 
-int kelbo_result_new(kelbo_result** out) {
+int kelbo_result_new(kelbo_result** out) noexcept {
   if (!out) return KELBO_INVALID_ARGUMENT;
   *out = new (std::nothrow) kelbo_result;
   return *out ? KELBO_OK : KELBO_OUT_OF_MEMORY;
 }
 
-void kelbo_result_free(kelbo_result* r) { delete r; }
+void kelbo_result_free(kelbo_result* r) noexcept { delete r; }
 
-uint32_t kelbo_result_leading(const kelbo_result* r) { return r ? r->value.leading : 0; }
+uint32_t kelbo_result_leading(const kelbo_result* r) noexcept { return r ? r->value.leading : 0; }
 
-size_t kelbo_result_count(const kelbo_result* r) { return r ? r->value.factors.size() : 0; }
+size_t kelbo_result_count(const kelbo_result* r) noexcept { return r ? r->value.factors.size() : 0; }
 
-uint32_t kelbo_result_degree(const kelbo_result* r, size_t i) {
+uint32_t kelbo_result_degree(const kelbo_result* r, size_t i) noexcept {
   return r && i < r->value.factors.size() ? r->value.factors[i].degree() : 0;
 }
 
-uint32_t kelbo_result_multiplicity(const kelbo_result* r, size_t i) {
+uint32_t kelbo_result_multiplicity(const kelbo_result* r, size_t i) noexcept {
   return r && i < r->value.factors.size() ? r->value.factors[i].multiplicity : 0;
 }
 
-const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i) {
+const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i) noexcept {
   return r && i < r->value.factors.size() ? r->value.factors[i].coefficients.data() : nullptr;
 }
 
-int kelbo_format(const kelbo_result* r, char* buffer, size_t size, size_t* length) {
+int kelbo_format(const kelbo_result* r, char* buffer, size_t size, size_t* length) noexcept {
   if (length) *length = 0;
   if (!r || (!buffer && size > 0)) return KELBO_INVALID_ARGUMENT;
   try {

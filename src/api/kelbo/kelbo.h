@@ -29,7 +29,11 @@
 #include "kelbo/version.h"
 
 #ifdef __cplusplus
+/* To C++ callers the functions say that they throw nothing. */
+#define KELBO_NOEXCEPT noexcept
 extern "C" {
+#else
+#define KELBO_NOEXCEPT
 #endif
 
 enum kelbo_status {
@@ -50,62 +54,62 @@ typedef struct kelbo_factorizer kelbo_factorizer;
 typedef struct kelbo_result kelbo_result;
 
 /* The library's version, "MAJOR.MINOR". */
-KELBO_API const char* kelbo_version(void);
+KELBO_API const char* kelbo_version(void) KELBO_NOEXCEPT;
 
 /* A short fixed description of a status; never null. */
-KELBO_API const char* kelbo_status_text(int status);
+KELBO_API const char* kelbo_status_text(int status) KELBO_NOEXCEPT;
 
 /* A factorizer with no field yet, using `threads` threads (1 to 1024; the
    calling thread is one of them). Keeps what it builds for a field (tables,
    scratch) from one call to the next. */
-KELBO_API int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out);
-KELBO_API void kelbo_factorizer_free(kelbo_factorizer* f);
+KELBO_API int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out) KELBO_NOEXCEPT;
+KELBO_API void kelbo_factorizer_free(kelbo_factorizer* f) KELBO_NOEXCEPT;
 
 /* Selects GF(p), or the field whose size is written in size_text as the
    program reads the number after "gf". A refused field leaves the field in
    force as it was. */
-KELBO_API int kelbo_set_field(kelbo_factorizer* f, uint64_t p);
-KELBO_API int kelbo_set_field_text(kelbo_factorizer* f, const char* size_text);
+KELBO_API int kelbo_set_field(kelbo_factorizer* f, uint64_t p) KELBO_NOEXCEPT;
+KELBO_API int kelbo_set_field_text(kelbo_factorizer* f, const char* size_text) KELBO_NOEXCEPT;
 /* The prime of the field in force, 0 when none. */
-KELBO_API uint32_t kelbo_field(const kelbo_factorizer* f);
+KELBO_API uint32_t kelbo_field(const kelbo_factorizer* f) KELBO_NOEXCEPT;
 
 /* The message of f's last failed call, as the program prints it (newline
    included); "" when its last call succeeded. Valid until f's next call. */
-KELBO_API const char* kelbo_message(const kelbo_factorizer* f);
+KELBO_API const char* kelbo_message(const kelbo_factorizer* f) KELBO_NOEXCEPT;
 
 /* Factors the polynomial of `count` coefficients, lowest degree first, each
    reduced modulo p, into result. */
-KELBO_API int kelbo_factor(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, kelbo_result* result);
+KELBO_API int kelbo_factor(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, kelbo_result* result) KELBO_NOEXCEPT;
 /* Parses a polynomial text (NUL-terminated, the program's syntax) and
    factors it into result. */
-KELBO_API int kelbo_factor_text(kelbo_factorizer* f, const char* text, kelbo_result* result);
+KELBO_API int kelbo_factor_text(kelbo_factorizer* f, const char* text, kelbo_result* result) KELBO_NOEXCEPT;
 /* *answer := 1 when the polynomial is irreducible, 0 when not (constants are
    not); cheaper than a factorization. */
-KELBO_API int kelbo_is_irreducible(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, int* answer);
+KELBO_API int kelbo_is_irreducible(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, int* answer) KELBO_NOEXCEPT;
 /* Parses a polynomial text into *coefficients (lowest degree first, no zero
    on top; the zero polynomial has none, *count = 0), an array the caller
    frees with kelbo_free. */
-KELBO_API int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, size_t* count);
-KELBO_API void kelbo_free(void* memory);
+KELBO_API int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, size_t* count) KELBO_NOEXCEPT;
+KELBO_API void kelbo_free(void* memory) KELBO_NOEXCEPT;
 
 /* A factorization: the leading coefficient and the monic irreducible
    factors with their multiplicities, in the program's order (a constant has
    no factors). Reused from call to call. */
-KELBO_API int kelbo_result_new(kelbo_result** out);
-KELBO_API void kelbo_result_free(kelbo_result* r);
-KELBO_API uint32_t kelbo_result_leading(const kelbo_result* r);
-KELBO_API size_t kelbo_result_count(const kelbo_result* r);
+KELBO_API int kelbo_result_new(kelbo_result** out) KELBO_NOEXCEPT;
+KELBO_API void kelbo_result_free(kelbo_result* r) KELBO_NOEXCEPT;
+KELBO_API uint32_t kelbo_result_leading(const kelbo_result* r) KELBO_NOEXCEPT;
+KELBO_API size_t kelbo_result_count(const kelbo_result* r) KELBO_NOEXCEPT;
 /* Of factor i < kelbo_result_count(r): its degree, its multiplicity and its
    degree + 1 coefficients, lowest first (valid until r is written again). */
-KELBO_API uint32_t kelbo_result_degree(const kelbo_result* r, size_t i);
-KELBO_API uint32_t kelbo_result_multiplicity(const kelbo_result* r, size_t i);
-KELBO_API const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i);
+KELBO_API uint32_t kelbo_result_degree(const kelbo_result* r, size_t i) KELBO_NOEXCEPT;
+KELBO_API uint32_t kelbo_result_multiplicity(const kelbo_result* r, size_t i) KELBO_NOEXCEPT;
+KELBO_API const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i) KELBO_NOEXCEPT;
 
 /* Writes the program's result line for r, newline included, NUL-terminated,
    into buffer (size bytes). *length (when not null) := the line's length
    without the NUL, also when the buffer is too small
    (KELBO_BUFFER_TOO_SMALL; buffer then holds "" when size > 0). */
-KELBO_API int kelbo_format(const kelbo_result* r, char* buffer, size_t size, size_t* length);
+KELBO_API int kelbo_format(const kelbo_result* r, char* buffer, size_t size, size_t* length) KELBO_NOEXCEPT;
 
 #ifdef __cplusplus
 }
