@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/context.hpp"
 #include "engine/engine.hpp"
@@ -24,6 +25,8 @@
 #include "engine/workspace.hpp"
 #include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
+#include "kernels/mul_rows.hpp"
+#include "kernels/mul_schoolbook.hpp"
 #include "kernels/rem_table.hpp"
 
 namespace {
@@ -169,6 +172,42 @@ void grid_methods(benchmark::internal::Benchmark* b, std::initializer_list<int64
         for (int64_t m : methods) b->Args({d, p, m});
 }
 
+// Short products and squares on AVX2 by rows (form 0) or by blocks of sums
+// (form 1), both operands of degree D: sets rows_from_degree_max.
+void BM_ShortProduct(benchmark::State& state) {
+  const uint32_t D = static_cast<uint32_t>(state.range(0));
+  const uint32_t p = static_cast<uint32_t>(state.range(1));
+  const bool blocks = state.range(2) != 0, square = state.range(3) != 0;
+  if (!kelbo::cpu_probe().avx2) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  const kelbo::Field F = kelbo::field_make(p);
+  std::mt19937_64 rng(D + p);
+  const Polynomial a = random_poly(rng, D, p), b = square ? a : random_poly(rng, D, p);
+  std::vector<uint32_t> z(2 * D + 1);
+  const uint64_t top = static_cast<uint64_t>(p - 1) * (p - 1);
+  const bool wide = top != 0 && D + 1 > ~uint64_t{0} / top;
+  for (auto _ : state) {
+    if (blocks) {
+      kelbo::schoolbook_avx2(F, z.data(), a->coeffs(), D, b->coeffs(), D, wide);
+    } else if (square) {
+      kelbo::sqr_rows_avx2(F, z.data(), a->coeffs(), D, wide);
+    } else {
+      kelbo::mul_rows_avx2(F, z.data(), a->coeffs(), D, b->coeffs(), D, wide);
+    }
+    benchmark::DoNotOptimize(z.data());
+  }
+}
+
+void short_args(benchmark::internal::Benchmark* b) {
+  for (int p : {3, 65521, 2147483647})
+    for (int D : {6, 12, 20, 32, 40, 48, 56, 63})
+      for (int blocks : {0, 1})
+        for (int square : {0, 1}) b->Args({D, p, blocks, square});
+}
+
+BENCHMARK(BM_ShortProduct)->Apply(short_args)->ArgNames({"deg", "p", "blocks", "square"});
 BENCHMARK(BM_Product)->Apply(grid)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProductModulo)->Apply(grid)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Remainder)

@@ -101,7 +101,7 @@ void Engine::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M)
   }
   if (!M.powers.empty() && a->deg <= 2 * m - 2) {
     KELBO_ROOM(dest, m);
-    rem_by_table(field, dest->coeffs(), a->coeffs(), a->deg, M.powers, m);
+    rem_by_table(field, cpu, dest->coeffs(), a->coeffs(), a->deg, M.powers, m);
     dest->deg = m - 1;
     poly_trim(dest);
     return;

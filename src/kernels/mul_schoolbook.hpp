@@ -13,6 +13,13 @@ namespace kelbo {
 // Below this smaller length a product is formed by the schoolbook method.
 inline constexpr uint32_t schoolbook_cutoff = 97;
 
+// On AVX2, products whose longer operand has a degree from rows_degree_min
+// up to rows_kernel_max - 1 go row by row (mul_rows.hpp), the others by blocks
+// of sums: kelbo_bench_arith, BM_ShortProduct, has the rows form ahead from
+// degree 16 (by 1.7 to 2 times at 40 to 63) and behind at 6 to 12 in some
+// fields, where copying its operand costs more than the blocks' zeros.
+inline constexpr uint32_t rows_degree_min = 16;
+
 // z := a * b for la, lb >= 1 coefficients; z gets la + lb - 1 coefficients
 // and overlaps neither operand. On AVX2 lanes where K has them and the smaller
 // operand is below the cutoff.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
 
 namespace kelbo {
@@ -15,13 +16,19 @@ namespace kelbo {
 // Divisors of degree 2 up to this keep the table (kelbo_bench_arith sets it).
 inline constexpr uint32_t rem_table_max_degree = 64;
 
-// rows := x^(m+i) mod g for i = 0 .. m - 2, m coefficients each; g has degree m
+// rows := x^(m+i) mod g for i = 0 .. m - 2, m coefficients each, and a few
+// zero words after the last, which vector kernels may read; g has degree m
 // (coefficients g[0 .. m], the leading one need not be 1).
 void rem_table_build(const Field& F, std::vector<uint32_t>& rows, const uint32_t* g, uint32_t m);
 
 // d[0 .. m) := the coefficients of a mod g for a of degree n (coefficients
 // a[0 .. n]), m <= n <= 2m - 2, from the rows of g (untrimmed); d may be a.
-void rem_by_table(const Field& F, uint32_t* d, const uint32_t* a, uint32_t n, const std::vector<uint32_t>& rows,
-                  uint32_t m);
+// On AVX2 lanes where K has them.
+void rem_by_table(const Field& F, const CpuFeatures& K, uint32_t* d, const uint32_t* a, uint32_t n,
+                  const std::vector<uint32_t>& rows, uint32_t m);
+
+// The AVX2 form; wide when a coefficient's sum can pass 64 bits.
+void rem_by_table_avx2(const Field& F, uint32_t* d, const uint32_t* a, uint32_t n, const uint32_t* rows, uint32_t m,
+                       bool wide);
 
 }  // namespace kelbo

@@ -131,12 +131,13 @@ TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
   // Around the table crossover (64) and where the divisor's kept spectrum wraps
   // its top coefficient (lengths 96, 128, 192, 256).
   const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257};
+  for (const kelbo::CpuFeatures cpu : {kelbo::cpu_probe(), kelbo::cpu_portable()})
   for (uint32_t p : support::test_primes()) {
-    SCOPED_TRACE("p = " + std::to_string(p));
+    SCOPED_TRACE("p = " + std::to_string(p) + (cpu.avx2 ? ", AVX2" : ", portable"));
     for (std::size_t m : degrees) {
       SCOPED_TRACE("m = " + std::to_string(m));
       // The stages' bound: products of two reduced polynomials, L = 2m.
-      EngineScope scope(p, static_cast<uint32_t>(m));
+      EngineScope scope(p, static_cast<uint32_t>(m), cpu);
       const naive::Poly gc = divisor(rng, m, m % 3 != 0);
       Polynomial g = block_of(gc);
       const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(2 * m));
@@ -227,13 +228,15 @@ TEST(DivideTest, UntrimmedDividendBelowTheDivisorIsCopiedAsRecorded) {
 }
 
 // a * b mod g for reduced operands, against long division, with the
-// destination separate and equal to either operand.
+// destination separate and equal to either operand, with the vector kernels
+// and with the portable ones.
 TEST(DivideTest, ProductModuloAModulus) {
   std::mt19937_64 rng(16);
+  for (const kelbo::CpuFeatures cpu : {kelbo::cpu_probe(), kelbo::cpu_portable()})
   for (uint32_t p : support::test_primes()) {
-    SCOPED_TRACE("p = " + std::to_string(p));
+    SCOPED_TRACE("p = " + std::to_string(p) + (cpu.avx2 ? ", AVX2" : ", portable"));
     for (std::size_t m : {1, 2, 5, 12, 13, 63, 64, 65, 130}) {
-      EngineScope scope(p, static_cast<uint32_t>(m));
+      EngineScope scope(p, static_cast<uint32_t>(m), cpu);
       const naive::Poly gc = divisor(rng, m, true);
       Polynomial g = block_of(gc);
       const Modulus M = scope->modulus_build(g, static_cast<uint32_t>(2 * m));

@@ -1,7 +1,9 @@
 // The schoolbook product in both of its forms, the portable one and the AVX2
-// one, against the naive product: every smaller degree below the cut-off, long
-// larger operands, and all-(p - 1) coefficients, whose sums are the largest a
-// coefficient can reach and pass 64 bits when p is close to 2^31.
+// one (by blocks of sums, and row by row for short operands, squares forming
+// each cross product once), against the naive product: every smaller degree
+// below the cut-off, long larger operands, squares through one operand, and
+// all-(p - 1) coefficients, whose sums are the largest a coefficient can reach
+// and pass 64 bits when p is close to 2^31.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "support/engines.hpp"
+#include "kernels/mul_rows.hpp"
 #include "kernels/mul_schoolbook.hpp"
 
 namespace {
@@ -48,6 +51,27 @@ TEST_P(SchoolbookTest, LargestCoefficientSumsReduceExactly) {
     for (uint32_t s : {0u, 1u, 3u, 4u, 5u, 63u, kelbo::schoolbook_cutoff - 2}) {
       const naive::Poly a(s + 1, p - 1), b(2 * s + 50, p - 1);
       ASSERT_EQ(product_of(p, avx2, a, b), naive::mul(a, b, p)) << "p=" << p << " s=" << s;
+    }
+  }
+}
+
+// a * a through one operand, as a squaring calls it: every degree on both
+// sides of the row kernel's range, random and all p - 1.
+TEST_P(SchoolbookTest, SquaresThroughOneOperand) {
+  const bool avx2 = GetParam();
+  std::mt19937_64 rng(19);
+  for (uint32_t p : {3u, 65521u, 2147483647u}) {
+    for (uint32_t d = 0; d <= kelbo::rows_kernel_max + 2; ++d) {
+      for (const naive::Poly& a : {naive::random_poly(rng, d, p), naive::Poly(d + 1, p - 1)}) {
+        const std::vector<uint32_t> x(a.begin(), a.end());
+        std::vector<uint32_t> z(2 * x.size() - 1, 0xFFFFFFFFu);
+        kelbo::CpuFeatures K;
+        K.avx2 = avx2 && kelbo::cpu_probe().avx2;
+        kelbo::poly_mul_schoolbook(kelbo::field_make(p), K, z.data(), x.data(), d + 1, x.data(), d + 1);
+        naive::Poly r(z.begin(), z.end());
+        naive::trim(r);
+        ASSERT_EQ(r, naive::mul(a, a, p)) << "p=" << p << " d=" << d;
+      }
     }
   }
 }

@@ -1,0 +1,115 @@
+// Short products and squares on AVX2 lanes, row by row: each coefficient of
+// the shorter operand times the whole other operand, four products to a
+// vector, added into 64-bit sums that stay in L1 until the end. Every product
+// is formed once (a square forms each cross product once and doubles it),
+// where the block form of the longer products also multiplies the zeros
+// around a short operand.
+#include "kernels/mul_rows.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+namespace kelbo {
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i widen(const uint32_t* p) {
+  return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// lo[t .. t + 4w) += c * x[0 .. 4w) (and, wide, the high halves into hi);
+// x holds 4w words (zero past its end).
+template <bool wide>
+__attribute__((target("avx2"))) inline void add_row(uint64_t* lo, uint64_t* hi, uint64_t c, const uint32_t* x,
+                                                     uint32_t w) {
+  const __m256i cv = _mm256_set1_epi64x(static_cast<long long>(c));
+  const __m256i low_half = _mm256_set1_epi64x(0xFFFFFFFF);
+  for (uint32_t v = 0; v < w; ++v) {
+    const __m256i t = _mm256_mul_epu32(cv, widen(x + 4 * v));
+    __m256i* l = reinterpret_cast<__m256i*>(lo + 4 * v);
+    if constexpr (wide) {
+      __m256i* h = reinterpret_cast<__m256i*>(hi + 4 * v);
+      _mm256_storeu_si256(l, _mm256_add_epi64(_mm256_loadu_si256(l), _mm256_and_si256(t, low_half)));
+      _mm256_storeu_si256(h, _mm256_add_epi64(_mm256_loadu_si256(h), _mm256_srli_epi64(t, 32)));
+    } else {
+      _mm256_storeu_si256(l, _mm256_add_epi64(_mm256_loadu_si256(l), t));
+    }
+  }
+}
+
+template <bool wide>
+inline uint32_t reduce(const Field& F, uint64_t lo, uint64_t hi) {
+  // hi holds the high halves: (hi mod p) 2^32 + lo stays below 2^64.
+  if constexpr (wide) return field_reduce(F, (static_cast<uint64_t>(field_reduce(F, hi)) << 32) + lo);
+  return field_reduce(F, lo);
+}
+
+template <bool wide>
+__attribute__((target("avx2"))) void mul_rows(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s,
+                                              const uint32_t* L, uint32_t l) {
+  const uint32_t w = (l + 4) / 4;  // vectors of L, zero-padded
+  uint32_t x[rows_kernel_max + 4];
+  for (uint32_t j = 0; j < 4 * w; ++j) x[j] = j <= l ? L[j] : 0;
+  const uint32_t n = s + l + 1;
+  uint64_t lo[2 * rows_kernel_max + 4], hi[2 * rows_kernel_max + 4];
+  for (uint32_t k = 0; k < s + 4 * w; ++k) lo[k] = 0;
+  if constexpr (wide) {
+    for (uint32_t k = 0; k < s + 4 * w; ++k) hi[k] = 0;
+  }
+  for (uint32_t i = 0; i <= s; ++i)
+    if (S[i]) add_row<wide>(lo + i, hi + i, S[i], x, w);
+  for (uint32_t k = 0; k < n; ++k) z[k] = reduce<wide>(F, lo[k], hi[k]);
+}
+
+template <bool wide>
+__attribute__((target("avx2"))) void sqr_rows(const Field& F, uint32_t* z, const uint32_t* a, uint32_t d) {
+  uint32_t x[rows_kernel_max + 4];
+  for (uint32_t j = 0; j < d + 4; ++j) x[j] = j <= d ? a[j] : 0;
+  const uint32_t n = 2 * d + 1;
+  uint64_t lo[2 * rows_kernel_max + 4], hi[2 * rows_kernel_max + 4];
+  for (uint32_t k = 0; k < n + 4; ++k) lo[k] = 0;
+  if constexpr (wide) {
+    for (uint32_t k = 0; k < n + 4; ++k) hi[k] = 0;
+  }
+  // Row i adds 2 a_i a_j for j > i at i + j, and a_i^2 at 2i.
+  for (uint32_t i = 0; i <= d; ++i) {
+    const uint64_t ai = a[i];
+    if (!ai) continue;
+    const uint64_t sq = ai * ai;
+    if constexpr (wide) {
+      lo[2 * i] += static_cast<uint32_t>(sq);
+      hi[2 * i] += sq >> 32;
+    } else {
+      lo[2 * i] += sq;
+    }
+    if (i < d) add_row<wide>(lo + 2 * i + 1, hi + 2 * i + 1, field_add(F, a[i], a[i]), x + i + 1, (d - i + 3) / 4);
+  }
+  for (uint32_t k = 0; k < n; ++k) z[k] = reduce<wide>(F, lo[k], hi[k]);
+}
+
+}  // namespace
+
+void mul_rows_avx2(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l,
+                   bool wide) {
+  if (wide) {
+    mul_rows<true>(F, z, S, s, L, l);
+  } else {
+    mul_rows<false>(F, z, S, s, L, l);
+  }
+}
+
+void sqr_rows_avx2(const Field& F, uint32_t* z, const uint32_t* a, uint32_t d, bool wide) {
+  if (wide) {
+    sqr_rows<true>(F, z, a, d);
+  } else {
+    sqr_rows<false>(F, z, a, d);
+  }
+}
+
+}  // namespace kelbo
+#else
+namespace kelbo {
+// Never called: CpuFeatures::avx2 stays off where the processor has no AVX2.
+void mul_rows_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, const uint32_t*, uint32_t, bool) {}
+void sqr_rows_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, bool) {}
+}  // namespace kelbo
+#endif
