@@ -6,6 +6,7 @@
 
 #include <sched.h>
 
+#include <ostream>
 #include <string>
 
 #include "kelbo_rows.hpp"
@@ -33,6 +34,9 @@ struct ValueRow {
   bool taken;
   std::string shown = {};  // as the warning quotes it
 };
+
+// Rows print by name (the default would print their bytes, padding included).
+void PrintTo(const ValueRow& row, std::ostream* os) { *os << row.name; }
 
 class ThreadVariable : public testing::TestWithParam<ValueRow> {};
 
