@@ -28,11 +28,7 @@ unsigned helpers_for(const ThreadPool* pool, bool caller_is_worker, uint64_t byt
                      uint64_t physical) {
   if (!pool) return 0;
   const unsigned workers = pool->threads() - 1;
-  uint64_t n = caller_is_worker ? workers - 1 : workers;
-  const uint64_t memory = physical ? physical : uint64_t{1} << 32;
-  const uint64_t spare = memory > bytes ? memory - bytes : 0;
-  n = std::min(n, spare / std::max<uint64_t>(helper_bytes(p, D), 1));
-  return static_cast<unsigned>(n);
+  return helpers_that_fit(caller_is_worker ? workers - 1 : workers, bytes, helper_bytes(p, D), physical);
 }
 
 // Handles the writable text over GF(p) on the workspace ws, writing to o;
