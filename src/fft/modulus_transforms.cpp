@@ -16,7 +16,7 @@ void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& 
   M.primes = k;
   M.n1 = n1;
   M.n2 = n2;
-  M.spectra.resize(static_cast<std::size_t>(k * (n1 + n2)));
+  M.spectra.resize(static_cast<std::size_t>(transform_spectrum_words(T.set, k, n1 + n2)));
   // G = floor(x^(m + q) / g) is the reversal of v's first q + 1 coefficients.
   ArenaMark mark(arena);
   uint32_t* G = arena_take(arena, q + 1);
@@ -27,16 +27,16 @@ void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& 
   uint32_t* g = arena_take(arena, m + 1);
   for (uint32_t i = 0; i <= m; ++i) g[i] = M.g[i];
   if (n2 == m) g[0] = field_add(F, g[0], g[m]);
-  transform_forward(T.set, k, n2, M.spectra.data() + k * n1, g, n2 == m ? m : m + 1);
+  transform_forward(T.set, k, n2, M.spectra.data() + transform_spectrum_words(T.set, k, n1), g, n2 == m ? m : m + 1);
 }
 
 uint64_t modulus_spectra_words(uint32_t D) {
-  return transform_prime_count * (transform_length(2 * uint64_t{D} + 1) + transform_length(uint64_t{D} + 1));
+  return transform_spectrum_words_max(transform_length(2 * uint64_t{D} + 1) + transform_length(uint64_t{D} + 1));
 }
 
 uint64_t rem_by_spectra_words(uint32_t D) {
   const uint64_t n1 = transform_length(2 * uint64_t{D} + 1), n2 = transform_length(uint64_t{D} + 1);
-  return arena_words(transform_prime_count * (n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1);
+  return arena_words(transform_spectrum_words_max(n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1);
 }
 
 bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, PolyBlock* dest, const uint32_t* a,
@@ -47,7 +47,7 @@ bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena,
   const uint32_t k = n - m, q = M.fast_q, primes = M.primes;
   const uint64_t n1 = M.n1, n2 = M.n2;
   ArenaMark mark(arena);
-  uint32_t* points = arena_take(arena, static_cast<std::size_t>(primes * (n1 > n2 ? n1 : n2)));
+  uint32_t* points = arena_take(arena, static_cast<std::size_t>(transform_spectrum_words(T.set, primes, n1 > n2 ? n1 : n2)));
   uint32_t* Q = arena_take(arena, k + 1);
   uint32_t* low = arena_take(arena, m);
   // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product.
@@ -56,7 +56,7 @@ bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena,
   transform_inverse(T.set, primes, n1, points, Q, q, q + k + 1);
   // Q g modulo x^n2 - 1, its low m coefficients.
   transform_forward(T.set, primes, n2, points, Q, k + 1);
-  transform_pointwise(T.set, primes, n2, points, points, M.spectra.data() + primes * n1);
+  transform_pointwise(T.set, primes, n2, points, points, M.spectra.data() + transform_spectrum_words(T.set, primes, n1));
   transform_inverse(T.set, primes, n2, points, low, 0, m);
   uint32_t* d = dest->coeffs();
   for (uint32_t j = 0; j < m; ++j) {

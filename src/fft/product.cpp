@@ -14,19 +14,32 @@ uint64_t product_table_length(uint32_t D) {
   return len == 0 ? transform_max_length : len;
 }
 
+namespace {
+// The kernels and the width of the engine's tables: the processor's best,
+// none when the engine runs the portable kernels.
+TransformForm tables_form(const Kernels& K) { return K.avx2 ? transform_form_supported() : TransformForm::portable; }
+}  // namespace
+
 uint64_t product_table_words(uint32_t p, uint32_t D) {
   const uint64_t len = product_table_length(D);
-  return len == 0 ? 0 : transform_set_words(len, transform_primes_needed(p, len));
+  if (len == 0) return 0;
+  // Either width, whichever the kernels take.
+  const uint64_t narrow = transform_set_words(len, transform_primes_needed(p, len), TransformWidth::narrow);
+  const uint64_t wide =
+      transform_set_words(len, transform_primes_needed(p, len, TransformWidth::wide), TransformWidth::wide);
+  return narrow > wide ? narrow : wide;
 }
 
 void product_tables_build(ProductTables& T, const Field& F, const Kernels& K, uint32_t D) {
   product_tables_free(T);
   const uint64_t len = product_table_length(D);
   if (len == 0) return;
-  const uint32_t primes = transform_primes_needed(F.p, len);
-  T.storage = static_cast<uint32_t*>(::operator new(transform_set_words(len, primes) * sizeof(uint32_t)));
-  transform_set_build(T.set, F.p, len, T.storage, primes);
-  T.set.use_avx2 = T.set.use_avx2 && K.avx2;
+  const TransformForm form = tables_form(K);
+  const TransformWidth width = transform_width_for(F.p, len, form);
+  const uint32_t primes = transform_primes_needed(F.p, len, width);
+  T.storage = static_cast<uint32_t*>(::operator new(transform_set_words(len, primes, width) * sizeof(uint32_t)));
+  transform_set_build(T.set, F.p, len, T.storage, primes, width);
+  T.set.form = form;
 }
 
 void product_tables_free(ProductTables& T) {
@@ -72,12 +85,12 @@ void product_keep_factor(const ProductTables& T, KeptFactor& B) {
   const uint32_t k = transform_primes_for(T.set, B.other_len < lb ? B.other_len : lb);
   B.N = N;
   B.primes = k;
-  B.spectrum.resize(static_cast<std::size_t>(k * N));
+  B.spectrum.resize(static_cast<std::size_t>(transform_spectrum_words(T.set, k, N)));
   transform_forward(T.set, k, N, B.spectrum.data(), B.b->coeffs(), lb);
 }
 
 uint64_t kept_factor_words(uint32_t other_len, uint32_t lb) {
-  return transform_prime_count * transform_length(uint64_t{other_len} + lb - 1);
+  return transform_spectrum_words_max(transform_length(uint64_t{other_len} + lb - 1));
 }
 
 bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,
@@ -85,7 +98,7 @@ bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, c
   if (B.spectrum.empty() || la > B.other_len) return false;
   const uint32_t k = B.primes;
   ArenaMark mark(arena);
-  uint32_t* points = arena_take(arena, static_cast<std::size_t>(k * B.N));
+  uint32_t* points = arena_take(arena, static_cast<std::size_t>(transform_spectrum_words(T.set, k, B.N)));
   transform_forward(T.set, k, B.N, points, a, la);
   transform_pointwise(T.set, k, B.N, points, points, B.spectrum.data());
   transform_inverse(T.set, k, B.N, points, z, 0, uint64_t{la} + B.b->deg);

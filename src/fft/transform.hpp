@@ -1,13 +1,15 @@
 // Exact products over GF(p), p < 2^31, by number-theoretic transforms modulo
-// k <= 3 word-size primes (see transform_set.hpp), and the transform-domain
-// steps they are made of, for callers that keep spectra.
+// k word-size primes (see transform_set.hpp), and the transform-domain steps
+// they are made of, for callers that keep spectra.
 //
-// A spectrum of length N holds k blocks of N words, block j for prime j. Its
-// words are in an internal scaled form: spectra are only combined by
+// A spectrum of length N holds k blocks of N words, block j for prime j; a
+// word of a wide set takes two 32-bit words of storage
+// (transform_spectrum_words), and a spectrum starts on an 8-byte boundary.
+// Its words are in an internal scaled form: spectra are only combined by
 // transform_pointwise and read back by transform_inverse. N is an admissible
-// length (transform_length) no larger than the set's max_len; k is at most 3
-// and, for an exact result, at least transform_primes_for(set, shorter_len).
-// Nothing here allocates.
+// length (transform_length) no larger than the set's max_len; k is at most
+// the set's prime_count and, for an exact result, at least
+// transform_primes_for(set, shorter_len). Nothing here allocates.
 #pragma once
 #include <cstdint>
 
@@ -15,18 +17,26 @@
 
 namespace kelbo {
 
-// spectra[0 .. k N) := the transforms of a[0 .. la) padded with zeros to N
+// Storage words of a spectrum of k primes of length N in the set.
+inline uint64_t transform_spectrum_words(const TransformSet& set, uint32_t k, uint64_t N) {
+  return uint64_t{k} * N * transform_word_size(set.width);
+}
+// The most storage words a spectrum of length N takes in any set (three
+// narrow primes or two wide ones).
+inline constexpr uint64_t transform_spectrum_words_max(uint64_t N) { return 4 * N; }
+
+// spectra := the transforms of a[0 .. la) padded with zeros to N
 // (la <= N, coefficients in [0, p)); spectra may not overlap a.
 void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, const uint32_t* a,
                        uint64_t la);
 
-// z := x * y term by term (k N words each); z may be x or y.
+// z := x * y term by term; z may be x or y.
 void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* z, const uint32_t* x,
                          const uint32_t* y);
 
 // z[i - lo] := coefficient i mod p of the cyclic convolution mod x^N - 1 that
-// the spectra stand for, lo <= i < hi <= N; the spectra (k N words) are
-// overwritten; z (hi - lo words) may not overlap them.
+// the spectra stand for, lo <= i < hi <= N; the spectra are overwritten; z
+// (hi - lo words) may not overlap them.
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
                        uint64_t hi);
 

@@ -1,19 +1,26 @@
 // The tables of an exact product over GF(p), p < 2^31, by number-theoretic
-// transforms modulo three word-size primes and Chinese remaindering.
+// transforms modulo a few word-size primes and Chinese remaindering.
 //
-// Each transform prime q < 2^30 has 3 * 2^22 | q - 1, so cyclic lengths
-// N = 2^j and N = 3 * 2^j (j <= 22) are available. A transform of length
-// N = 3M first splits x^N - 1 into x^M - omega^f (f = 0, 1, 2, omega a cube
-// root of unity), then halves each block down to linear factors: block i of
-// level t of family f is split by the twiddle rho_f(t + 1) * w^bitrev_t(i),
-// w a root of order 2^(t + 1) and rho_f(t + 1) = omega^(f 2^(t + 1)), so the
-// tables do not depend on N. A length 2^j uses family 0 alone.
+// Two widths of primes: narrow primes q < 2^30 held in 32-bit words (three of
+// them), and wide primes q < 2^50 held in 64-bit words (two of them), whose
+// products are taken by the 52-bit multiply-adds of AVX-512 IFMA. A wide
+// prime does the work of about two narrow ones, so a 16-bit field needs one
+// prime instead of two and a 31-bit field two instead of three.
+//
+// Each transform prime q has 3 * 2^22 | q - 1, so cyclic lengths N = 2^j and
+// N = 3 * 2^j (j <= 22) are available. A transform of length N = 3M first
+// splits x^N - 1 into x^M - omega^f (f = 0, 1, 2, omega a cube root of unity),
+// then halves each block down to linear factors: block i of level t of family
+// f is split by the twiddle rho_f(t + 1) * w^bitrev_t(i), w a root of order
+// 2^(t + 1) and rho_f(t + 1) = omega^(f 2^(t + 1)), so the tables do not
+// depend on N. A length 2^j uses family 0 alone.
 #pragma once
 #include <cstdint>
 
 namespace kelbo {
 
-inline constexpr uint32_t transform_prime_count = 3;
+inline constexpr uint32_t transform_prime_count = 3;       // narrow primes
+inline constexpr uint32_t transform_wide_prime_count = 2;  // wide primes
 inline constexpr uint32_t transform_max_log = 22;  // 2^22 | q - 1 for every prime
 // The longest cyclic length: 3 * 2^22. Every admissible length is 2^j or 3 * 2^j
 // with j <= 22; 2^23 is not one.
@@ -22,19 +29,43 @@ inline constexpr uint64_t transform_max_length = uint64_t{3} << transform_max_lo
 // The transform primes, largest first, and for each a root of order 3 * 2^22.
 inline constexpr uint32_t transform_primes[transform_prime_count] = {943718401u, 918552577u, 880803841u};
 inline constexpr uint32_t transform_roots[transform_prime_count] = {384952134u, 573901353u, 700939045u};
+inline constexpr uint64_t transform_wide_primes[transform_wide_prime_count] = {1125899726487553u,
+                                                                                1125899462246401u};
+inline constexpr uint64_t transform_wide_roots[transform_wide_prime_count] = {430597912097268u, 749805850526634u};
 
-// One prime's constants and twiddle tables. Tables hold the twiddle of level t,
-// block i at index 2^t + i, each with its Shoup companion floor(w 2^32 / q).
-struct TransformPrime {
-  uint32_t q = 0;
-  uint32_t q_inverse = 0;              // q^-1 mod 2^32, for the Montgomery pointwise product
-  uint32_t r = 0, r_shoup = 0;         // 2^32 mod q: spectra carry this factor
-  uint32_t omega = 0, omega_shoup = 0;  // the cube root of unity of the radix-3 layer
-  uint32_t omega_inverse = 0, omega_inverse_shoup = 0;
-  const uint32_t* forward[3] = {};  // families 0, 1, 2
-  const uint32_t* forward_shoup[3] = {};
-  const uint32_t* inverse[3] = {};  // the inverses of the forward twiddles
-  const uint32_t* inverse_shoup[3] = {};
+// Narrow primes in 32-bit words, wide primes in 64-bit words; a word of a
+// wide spectrum takes two 32-bit words of storage.
+enum class TransformWidth : uint8_t { narrow, wide };
+
+// The kernels a set runs: the portable form, or the AVX2 or AVX-512 form
+// where the processor has it. Every form gives the same words. Wide primes
+// have a portable and an AVX-512 (IFMA) form; asked for AVX2 they take the
+// portable one.
+enum class TransformForm : uint8_t { portable, avx2, avx512 };
+
+// One prime's constants and twiddle tables in words W (uint32_t narrow,
+// uint64_t wide). Tables hold the twiddle of level t, block i at index
+// 2^t + i, each with its Shoup companion floor(w 2^b / q), b = 32 narrow and
+// 52 wide; R = 2^b mod q.
+template <class W>
+struct TransformPrimeOf {
+  W q = 0;
+  W q_inverse = 0;             // q^-1 mod 2^b, for the Montgomery pointwise product
+  W r = 0, r_shoup = 0;        // R: spectra carry this factor
+  W omega = 0, omega_shoup = 0;  // the cube root of unity of the radix-3 layer
+  W omega_inverse = 0, omega_inverse_shoup = 0;
+  const W* forward[3] = {};  // families 0, 1, 2
+  const W* forward_shoup[3] = {};
+  const W* inverse[3] = {};  // the inverses of the forward twiddles
+  const W* inverse_shoup[3] = {};
+};
+using TransformPrime = TransformPrimeOf<uint32_t>;
+using TransformWidePrime = TransformPrimeOf<uint64_t>;
+
+// A constant w mod m with its Shoup companion floor(w 2^52 / m), for Garner's
+// recombination over wide primes.
+struct WideConstant {
+  uint64_t w = 0, ws = 0;
 };
 
 // Everything a product over GF(p) of cyclic length up to max_len needs, built
@@ -44,12 +75,14 @@ struct TransformSet {
   uint64_t max_len = 0;
   uint64_t pow2_len = 0;   // the longest length 2^j covered (0 when max_len is 0)
   uint64_t three_len = 0;  // the longest block M of a length 3M covered (0 if none)
-  // The primes with tables, the first prime_count; the constants of all three
-  // are filled.
+  TransformWidth width = TransformWidth::narrow;
+  // The primes of the set's width with tables, the first prime_count; the
+  // constants of all primes of that width are filled.
   uint32_t prime_count = 0;
   TransformPrime prime[transform_prime_count];
-  // Garner's constants that do not depend on the length: mod p, each value w
-  // with its Shoup companion floor(w 2^32 / p).
+  TransformWidePrime wide[transform_wide_prime_count];
+  // Garner's constants over narrow primes that do not depend on the length:
+  // mod p, each value w with its Shoup companion floor(w 2^32 / p).
   uint32_t one_shoup = 0;            // w = 1
   uint32_t q1_mod_p = 0, q1_mod_p_shoup = 0;
   uint32_t q12_mod_p = 0, q12_mod_p_shoup = 0;  // q1 q2 mod p
@@ -58,43 +91,65 @@ struct TransformSet {
   uint32_t q12_inv_q3 = 0, q12_inv_q3_shoup = 0;
   uint32_t q2_inv_q3 = 0, q2_inv_q3_shoup = 0;
   // Garner's scale of length 2^t (family 0) and 3 * 2^t (family 1), prime j:
-  // (N 2^32)^-1 times the inverse of the product of the primes before j,
-  // mod q_j, and its companion.
+  // (N R)^-1 times the inverse of the product of the primes before j, mod
+  // q_j, and its companion.
   uint32_t crt_scale[2][transform_max_log + 1][transform_prime_count] = {};
   uint32_t crt_scale_shoup[2][transform_max_log + 1][transform_prime_count] = {};
-  // The AVX2 kernels where the processor has them; a test may clear it to run
-  // the portable ones, which give the same words.
-  bool use_avx2 = false;
+  // The same over wide primes: 1 and q1 mod p, q1^-1 mod q2, and the scales.
+  WideConstant wide_one_mod_p, wide_q1_mod_p, wide_q1_inv_q2;
+  WideConstant wide_crt_scale[2][transform_max_log + 1][transform_wide_prime_count];
+  TransformForm form = TransformForm::portable;
 };
 
 // True when this processor runs the AVX2 kernels (false off x86-64).
 bool transform_avx2_supported();
+// True when it runs the AVX-512 kernels (F and IFMA; false off x86-64).
+bool transform_avx512_supported();
+// The fastest form this processor runs.
+TransformForm transform_form_supported();
 
 // The smallest admissible cyclic length N >= len (1 for len <= 1), or 0 when
 // len > transform_max_length.
 uint64_t transform_length(uint64_t len);
 
-// The fewest primes (1 to 3) that are exact in GF(p) for every product or
-// cyclic convolution of one pointwise product, of length up to max_len: all a
-// set needs unless spectra are multiplied in chains.
-uint32_t transform_primes_needed(uint32_t p, uint64_t max_len);
+// The width a set for GF(p) and lengths up to max_len takes with kernels of
+// the given form: wide where the form multiplies wide primes in vectors and
+// one narrow prime is not enough.
+TransformWidth transform_width_for(uint32_t p, uint64_t max_len, TransformForm form);
+
+// The fewest primes of a width (1 to 3 narrow, 1 to 2 wide) that are exact in
+// GF(p) for every product or cyclic convolution of one pointwise product, of
+// length up to max_len: all a set needs unless spectra are multiplied in
+// chains.
+uint32_t transform_primes_needed(uint32_t p, uint64_t max_len, TransformWidth width = TransformWidth::narrow);
+
+// The most primes of a width.
+inline uint32_t transform_width_primes(TransformWidth width) {
+  return width == TransformWidth::wide ? transform_wide_prime_count : transform_prime_count;
+}
+
+// Storage words (32-bit) of one word of a spectrum or table of the width.
+inline uint32_t transform_word_size(TransformWidth width) { return width == TransformWidth::wide ? 2 : 1; }
 
 // Words of storage transform_set_build needs for tables of `primes` primes
-// (1 to 3) and lengths up to max_len (<= transform_max_length).
-uint64_t transform_set_words(uint64_t max_len, uint32_t primes = transform_prime_count);
+// of the width and lengths up to max_len (<= transform_max_length).
+uint64_t transform_set_words(uint64_t max_len, uint32_t primes = transform_prime_count,
+                             TransformWidth width = TransformWidth::narrow);
 
 // Fills set for the field p (2 <= p < 2^31), every admissible length up to
-// max_len (<= transform_max_length) and the first `primes` primes; storage
-// holds transform_set_words(max_len, primes) words and must outlive set.
-// use_avx2 starts as transform_avx2_supported().
+// max_len (<= transform_max_length) and the first `primes` primes of the
+// width; storage holds transform_set_words(max_len, primes, width) words, is
+// 8-byte aligned and must outlive set. form starts as
+// transform_form_supported().
 void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32_t* storage,
-                         uint32_t primes = transform_prime_count);
+                         uint32_t primes = transform_prime_count, TransformWidth width = TransformWidth::narrow);
 
-// The fewest primes (1 to 3) whose product exceeds (p - 1)^2 * shorter_len, the
-// largest coefficient of a product whose shorter operand has shorter_len
-// coefficients (also of its cyclic wrap-around). 3 is exact for every
-// shorter_len <= transform_max_length. A set built with
-// transform_primes_needed(p, max_len) primes has them for shorter_len <= max_len.
+// The fewest primes of the set's width whose product exceeds (p - 1)^2 *
+// shorter_len, the largest coefficient of a product whose shorter operand has
+// shorter_len coefficients (also of its cyclic wrap-around). All primes of a
+// width are exact for every shorter_len <= transform_max_length. A set built
+// with transform_primes_needed(p, max_len, width) primes has them for
+// shorter_len <= max_len.
 uint32_t transform_primes_for(const TransformSet& set, uint64_t shorter_len);
 
 }  // namespace kelbo

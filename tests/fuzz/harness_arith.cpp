@@ -258,13 +258,13 @@ std::string run_arith_input(const uint8_t* data, std::size_t size) {
     kelbo::Engine<kelbo::PrimalFftMul> e;
     if (!e.workspace_init(kelbo::field_make(p), D, {})) return {};
     e.kernels.avx2 = e.kernels.avx2 && !portable;
-    e.ws.tables.set.use_avx2 = e.ws.tables.set.use_avx2 && !portable;
+    if (portable) e.ws.tables.set.form = kelbo::TransformForm::portable;
     return general_case(e, p, op, da, db, full, rng);
   }
   kelbo::Engine<kelbo::KaratsubaMul> e;
   if (!e.workspace_init(kelbo::field_make(p), D, {})) return {};
   e.kernels.avx2 = e.kernels.avx2 && !portable;
-  e.ws.tables.set.use_avx2 = e.ws.tables.set.use_avx2 && !portable;
+  if (portable) e.ws.tables.set.form = kelbo::TransformForm::portable;
   return general_case(e, p, op, da, db, full, rng);
 }
 

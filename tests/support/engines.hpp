@@ -80,14 +80,16 @@ inline uint32_t largest_fft_prime(uint32_t D) {
   return static_cast<uint32_t>(p);
 }
 
-// The largest prime p for which `primes` transform primes are exact for every
-// product whose shorter operand has `len` coefficients: (p - 1)^2 len below
-// the product of the first `primes` transform primes. The fields where one
-// more coefficient or one more unit of p takes one more prime.
-inline uint32_t transform_prime_limit(uint64_t len, int primes) {
+// The largest prime p for which `primes` transform primes (narrow, or wide)
+// are exact for every product whose shorter operand has `len` coefficients:
+// (p - 1)^2 len below the product of the first `primes` transform primes. The
+// fields where one more coefficient or one more unit of p takes one more
+// prime.
+inline uint32_t transform_prime_limit(uint64_t len, int primes, bool wide = false) {
   const uint64_t q[3] = {943718401u, 918552577u, 880803841u};
+  const uint64_t w[2] = {1125899726487553u, 1125899462246401u};
   unsigned __int128 bound = 1;
-  for (int i = 0; i < primes; ++i) bound *= q[i];
+  for (int i = 0; i < primes; ++i) bound *= wide ? w[i] : q[i];
   uint64_t p = 2;
   for (uint64_t step = uint64_t{1} << 31; step; step >>= 1) {
     const unsigned __int128 c = p + step;

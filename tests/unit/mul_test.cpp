@@ -268,9 +268,11 @@ TYPED_TEST(MulTest, AroundTheTransformCrossovers) {
   std::mt19937_64 rng(7);
   std::vector<uint32_t> primes = support::test_primes<E>(700);
   if constexpr (support::is_karatsuba<E>) {
-    // One and two transform primes just suffice for every shorter operand here.
+    // One and two narrow primes, and one wide prime, just suffice for every
+    // shorter operand here.
     primes.push_back(support::transform_prime_limit(701, 1));
     primes.push_back(support::transform_prime_limit(701, 2));
+    primes.push_back(support::transform_prime_limit(701, 1, true));
   }
   for (uint32_t p : primes) {
     SCOPED_TRACE("p = " + std::to_string(p));
