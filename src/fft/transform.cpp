@@ -68,16 +68,38 @@ void pointwise_one(const TransformSet& set, const TransformWidePrime& P, uint64_
 
 void crt(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo, uint64_t hi) {
   if (wide(set)) {
+    const uint64_t* u1 = wide_words(u);
+    const uint32_t* u2 = k >= 2 ? u + 2 * N : nullptr;
+    const uint32_t* u3 = k == 3 ? u + 3 * N : nullptr;
 #if defined(__x86_64__)
-    if (set.form == TransformForm::avx512) return tf_wide_crt_ifma(set, k, N, wide_words(u), z, lo, hi);
+    if (set.form == TransformForm::avx512) return tf_wide_crt_ifma(set, k, N, u1, u2, u3, z, lo, hi);
 #endif
-    return tf_wide_crt_portable(set, k, N, wide_words(u), z, lo, hi);
+    return tf_wide_crt_portable(set, k, N, u1, u2, u3, z, lo, hi);
   }
 #if defined(__x86_64__)
   if (set.form == TransformForm::avx512) return tf_crt_avx512(set, k, N, u, z, lo, hi);
   if (set.form == TransformForm::avx2) return tf_crt_avx2(set, k, N, u, z, lo, hi);
 #endif
   tf_crt_portable(set, k, N, u, z, lo, hi);
+}
+
+// Prime j of the set on its block of a spectrum (wide: the wide prime first,
+// then narrow ones).
+const TransformPrime& narrow_prime(const TransformSet& set, uint32_t j) { return set.prime[wide(set) ? j - 1 : j]; }
+uint64_t block_offset(const TransformSet& set, uint32_t j, uint64_t N) { return transform_point_words(set.width, j) * N; }
+
+void forward_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* block, const uint32_t* a, uint64_t la) {
+  if (wide(set) && j == 0) forward_one(set, set.wide, N, wide_words(block), a, la);
+  else forward_one(set, narrow_prime(set, j), N, block, a, la);
+}
+void pointwise_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* z, const uint32_t* x,
+                     const uint32_t* y) {
+  if (wide(set) && j == 0) pointwise_one(set, set.wide, N, wide_words(z), wide_words(x), wide_words(y));
+  else pointwise_one(set, narrow_prime(set, j), N, z, x, y);
+}
+void inverse_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* block) {
+  if (wide(set) && j == 0) inverse_one(set, set.wide, N, wide_words(block));
+  else inverse_one(set, narrow_prime(set, j), N, block);
 }
 
 // The length and prime count a call may use with this set, and the
@@ -92,65 +114,30 @@ void crt(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uin
 void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, const uint32_t* a,
                        uint64_t la) {
   KELBO_SCRATCH(usable(set, k, N, spectra) && la <= N);
-  if (wide(set)) {
-    for (uint32_t j = 0; j < k; ++j) forward_one(set, set.wide[j], N, wide_words(spectra) + j * N, a, la);
-    return;
-  }
-  for (uint32_t j = 0; j < k; ++j) forward_one(set, set.prime[j], N, spectra + j * N, a, la);
+  for (uint32_t j = 0; j < k; ++j) forward_prime(set, j, N, spectra + block_offset(set, j, N), a, la);
 }
 
 void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* z, const uint32_t* x,
                          const uint32_t* y) {
   KELBO_SCRATCH(usable(set, k, N, z) && usable(set, k, N, x) && usable(set, k, N, y));
-  if (wide(set)) {
-    for (uint32_t j = 0; j < k; ++j)
-      pointwise_one(set, set.wide[j], N, wide_words(z) + j * N, wide_words(x) + j * N, wide_words(y) + j * N);
-    return;
+  for (uint32_t j = 0; j < k; ++j) {
+    const uint64_t at = block_offset(set, j, N);
+    pointwise_prime(set, j, N, z + at, x + at, y + at);
   }
-  for (uint32_t j = 0; j < k; ++j) pointwise_one(set, set.prime[j], N, z + j * N, x + j * N, y + j * N);
 }
 
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
                        uint64_t hi) {
   KELBO_SCRATCH(usable(set, k, N, spectra) && lo <= hi && hi <= N);
-  if (wide(set)) {
-    for (uint32_t j = 0; j < k; ++j) inverse_one(set, set.wide[j], N, wide_words(spectra) + j * N);
-  } else {
-    for (uint32_t j = 0; j < k; ++j) inverse_one(set, set.prime[j], N, spectra + j * N);
-  }
+  for (uint32_t j = 0; j < k; ++j) inverse_prime(set, j, N, spectra + block_offset(set, j, N));
   crt(set, k, N, spectra, z, lo, hi);
 }
 
 uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb) {
   if (la == 0 || lb == 0) return 0;
-  // k + 1 spectra of one prime: 3 + 1 narrow, (2 + 1) * 2 wide.
+  // k spectra and one more for the other operand: 3 + 1 narrow, 4 + 2 wide.
   return 6 * transform_length(la + lb - 1);
 }
-
-namespace {
-
-// One prime at a time, so that its two spectra stay in cache; the k inverse
-// transforms wait in scratch for the recombination, the second operand's
-// spectrum takes the last block.
-template <class W, class Prime>
-void mul_by_primes(const TransformSet& set, const Prime* primes, uint32_t k, uint64_t N, W* scratch,
-                   const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb, bool square) {
-  W* other = scratch + uint64_t{k} * N;
-  for (uint32_t j = 0; j < k; ++j) {
-    const Prime& P = primes[j];
-    W* s = scratch + j * N;
-    forward_one(set, P, N, s, a, la);
-    if (square) {
-      pointwise_one(set, P, N, s, s, s);
-    } else {
-      forward_one(set, P, N, other, b, lb);
-      pointwise_one(set, P, N, s, s, other);
-    }
-    inverse_one(set, P, N, s);
-  }
-}
-
-}  // namespace
 
 void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
                    const TransformSet& set, uint32_t* scratch) {
@@ -160,10 +147,20 @@ void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* 
   const uint32_t k = transform_primes_for(set, la < lb ? la : lb);
   KELBO_SCRATCH(usable(set, k, N, scratch));
   const bool square = a == b && la == lb;
-  if (wide(set)) {
-    mul_by_primes(set, set.wide, k, N, wide_words(scratch), a, la, b, lb, square);
-  } else {
-    mul_by_primes(set, set.prime, k, N, scratch, a, la, b, lb, square);
+  // One prime at a time, so that its two spectra stay in cache; the k inverse
+  // transforms wait in scratch for the recombination, the second operand's
+  // spectrum takes the room after them.
+  uint32_t* other = scratch + block_offset(set, k, N);
+  for (uint32_t j = 0; j < k; ++j) {
+    uint32_t* s = scratch + block_offset(set, j, N);
+    forward_prime(set, j, N, s, a, la);
+    if (square) {
+      pointwise_prime(set, j, N, s, s, s);
+    } else {
+      forward_prime(set, j, N, other, b, lb);
+      pointwise_prime(set, j, N, s, s, other);
+    }
+    inverse_prime(set, j, N, s);
   }
   crt(set, k, N, scratch, z, 0, len);
 }

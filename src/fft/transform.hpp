@@ -3,7 +3,7 @@
 // they are made of, for callers that keep spectra.
 //
 // A spectrum of length N holds k blocks of N words, block j for prime j; a
-// word of a wide set takes two 32-bit words of storage
+// word of the wide prime takes two 32-bit words of storage
 // (transform_spectrum_words), and a spectrum starts on an 8-byte boundary.
 // Its words are in an internal scaled form: spectra are only combined by
 // transform_pointwise and read back by transform_inverse. N is an admissible
@@ -19,10 +19,10 @@ namespace kelbo {
 
 // Storage words of a spectrum of k primes of length N in the set.
 inline uint64_t transform_spectrum_words(const TransformSet& set, uint32_t k, uint64_t N) {
-  return uint64_t{k} * N * transform_word_size(set.width);
+  return transform_point_words(set.width, k) * N;
 }
 // The most storage words a spectrum of length N takes in any set (three
-// narrow primes or two wide ones).
+// primes of a wide set).
 inline constexpr uint64_t transform_spectrum_words_max(uint64_t N) { return 4 * N; }
 
 // spectra := the transforms of a[0 .. la) padded with zeros to N

@@ -1,6 +1,6 @@
 // The per-prime kernels behind the transform API: a portable form for both
-// widths, AVX2 and AVX-512 forms for narrow primes and an AVX-512 IFMA form
-// for wide ones, all giving the same words. Shared rules:
+// widths of primes, AVX2 and AVX-512 forms for narrow primes and an AVX-512
+// IFMA form for the wide one, all giving the same words. Shared rules:
 // - a forward transform of length N (admissible, <= the set's max_len) leaves
 //   R * (the values of a at the N-th roots of unity) mod q in an order fixed by
 //   the tables, every word below 2q;
@@ -35,8 +35,10 @@ void tf_pointwise_portable(const TransformPrimeOf<W>& P, uint64_t n, W* z, const
 // blocks u + j * N, by Garner's recombination; z may not overlap u.
 void tf_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
                      uint64_t hi);
-void tf_wide_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u, uint32_t* z,
-                          uint64_t lo, uint64_t hi);
+// The same for a wide set: u1 the wide prime's block, u2 and u3 the narrow
+// ones (read when k reaches them).
+void tf_wide_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
+                          const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
 
 #if defined(__x86_64__)
 void tf_forward_avx2(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la);
@@ -54,8 +56,8 @@ void tf_crt_avx512(const TransformSet& set, uint32_t k, uint64_t N, const uint32
 void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a, uint64_t la);
 void tf_inverse_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* data);
 void tf_pointwise_ifma(const TransformWidePrime& P, uint64_t n, uint64_t* z, const uint64_t* x, const uint64_t* y);
-void tf_wide_crt_ifma(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u, uint32_t* z, uint64_t lo,
-                      uint64_t hi);
+void tf_wide_crt_ifma(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
+                      const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
 #endif
 
 // Garner's scales of length N for the first k primes, from the set's table:
@@ -65,9 +67,9 @@ struct TfCrtScale {
   uint32_t c[transform_prime_count], cs[transform_prime_count];
 };
 TfCrtScale tf_crt_scale(const TransformSet& set, uint32_t k, uint64_t N);
-// The same over wide primes.
+// The same over the primes of a wide set.
 struct TfWideCrtScale {
-  WideConstant c[transform_wide_prime_count];
+  WideConstant c[transform_prime_count];
 };
 TfWideCrtScale tf_wide_crt_scale(const TransformSet& set, uint32_t k, uint64_t N);
 

@@ -128,14 +128,13 @@ void prime_build(TransformPrimeOf<W>& P, W q, W h, uint32_t bits, bool tables, u
 }
 
 // (N R_j)^-1 times the inverse of the product of the primes before j, mod
-// q_j, for N = 2^t (family 0) or 3 * 2^t (family 1).
-template <class W>
-W crt_scale_of(const TransformPrimeOf<W>* prime, uint32_t j, uint32_t family, uint32_t t) {
-  const W q = prime[j].q;
-  W before = 1;
-  for (uint32_t i = 0; i < j; ++i) before = tf_mul_mod(before, static_cast<W>(prime[i].q % q), q);
-  const W N_mod_q = static_cast<W>(((family == 0 ? uint64_t{1} : uint64_t{3}) << t) % q);
-  return inverse_mod(tf_mul_mod(tf_mul_mod(N_mod_q, prime[j].r, q), before, q), q);
+// q_j, for N = 2^t (family 0) or 3 * 2^t (family 1); q and r list the
+// primes and their R.
+uint64_t crt_scale_of(const uint64_t* q, const uint64_t* r, uint32_t j, uint32_t family, uint32_t t) {
+  uint64_t before = 1;
+  for (uint32_t i = 0; i < j; ++i) before = tf_mul_mod(before, q[i] % q[j], q[j]);
+  const uint64_t N_mod_q = ((family == 0 ? uint64_t{1} : uint64_t{3}) << t) % q[j];
+  return inverse_mod(tf_mul_mod(tf_mul_mod(N_mod_q, r[j], q[j]), before, q[j]), q[j]);
 }
 
 WideConstant wide_constant(uint64_t w, uint64_t m) { return {w, tf_shoup_companion(w, m)}; }
@@ -154,26 +153,31 @@ void narrow_garner(TransformSet& set) {
   set.q12_inv_q3_shoup = tf_shoup_companion(set.q12_inv_q3, q3);
   set.q2_inv_q3 = inverse_mod(q2, q3);
   set.q2_inv_q3_shoup = tf_shoup_companion(set.q2_inv_q3, q3);
+  const uint64_t q[3] = {q1, q2, q3}, r[3] = {set.prime[0].r, set.prime[1].r, set.prime[2].r};
   for (uint32_t j = 0; j < transform_prime_count; ++j) {
     for (uint32_t family = 0; family < 2; ++family) {
       for (uint32_t t = 0; t <= transform_max_log; ++t) {
-        const uint32_t c = crt_scale_of(set.prime, j, family, t);
+        const uint32_t c = static_cast<uint32_t>(crt_scale_of(q, r, j, family, t));
         set.crt_scale[family][t][j] = c;
-        set.crt_scale_shoup[family][t][j] = tf_shoup_companion(c, set.prime[j].q);
+        set.crt_scale_shoup[family][t][j] = tf_shoup_companion(c, static_cast<uint32_t>(q[j]));
       }
     }
   }
 }
 
 void wide_garner(TransformSet& set) {
-  const uint64_t p = set.p, q1 = transform_wide_primes[0], q2 = transform_wide_primes[1];
+  const uint64_t p = set.p, q1 = transform_wide_prime, q2 = transform_primes[0], q3 = transform_primes[1];
   set.wide_one_mod_p = wide_constant(1 % p, p);
   set.wide_q1_mod_p = wide_constant(q1 % p, p);
+  set.wide_q12_mod_p = wide_constant(tf_mul_mod(q1 % p, q2 % p, p), p);
   set.wide_q1_inv_q2 = wide_constant(inverse_mod(q1, q2), q2);
-  for (uint32_t j = 0; j < transform_wide_prime_count; ++j) {
+  set.wide_q12_inv_q3 = wide_constant(inverse_mod(tf_mul_mod(q1 % q3, q2, q3), q3), q3);
+  set.wide_q2_inv_q3 = wide_constant(inverse_mod(q2, q3), q3);
+  const uint64_t q[3] = {q1, q2, q3}, r[3] = {set.wide.r, set.prime[0].r, set.prime[1].r};
+  for (uint32_t j = 0; j < transform_prime_count; ++j) {
     for (uint32_t family = 0; family < 2; ++family) {
       for (uint32_t t = 0; t <= transform_max_log; ++t)
-        set.wide_crt_scale[family][t][j] = wide_constant(crt_scale_of(set.wide, j, family, t), set.wide[j].q);
+        set.wide_crt_scale[family][t][j] = wide_constant(crt_scale_of(q, r, j, family, t), q[j]);
     }
   }
 }
@@ -181,13 +185,12 @@ void wide_garner(TransformSet& set) {
 uint32_t fewest_exact_primes(uint32_t p, uint64_t len, TransformWidth width) {
   const unsigned __int128 pm = p - 1;
   const unsigned __int128 top = pm * pm * len;
-  const uint32_t count = transform_width_primes(width);
   unsigned __int128 Q = 1;
-  for (uint32_t k = 1; k <= count; ++k) {
-    Q *= width == TransformWidth::wide ? transform_wide_primes[k - 1] : transform_primes[k - 1];
+  for (uint32_t k = 1; k <= transform_prime_count; ++k) {
+    Q *= transform_prime_of(width, k - 1);
     if (top < Q) return k;
   }
-  return count;
+  return transform_prime_count;
 }
 
 }  // namespace
@@ -236,7 +239,7 @@ uint32_t transform_primes_needed(uint32_t p, uint64_t max_len, TransformWidth wi
 }
 
 uint64_t transform_set_words(uint64_t max_len, uint32_t primes, TransformWidth width) {
-  return uint64_t{primes} * transform_word_size(width) * (4 * pow2_cover(max_len) + 8 * three_cover(max_len));
+  return transform_point_words(width, primes) * (4 * pow2_cover(max_len) + 8 * three_cover(max_len));
 }
 
 void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32_t* storage, uint32_t primes,
@@ -250,17 +253,17 @@ void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32
   set.width = width;
   set.prime_count = primes;
   uint32_t* next = storage;
-  if (width == TransformWidth::wide) {
-    for (uint32_t k = 0; k < transform_wide_prime_count; ++k)
-      prime_build<uint64_t>(set.wide[k], transform_wide_primes[k], transform_wide_roots[k], 52, k < primes,
-                            set.pow2_len, set.three_len, next);
-    wide_garner(set);
-  } else {
-    for (uint32_t k = 0; k < transform_prime_count; ++k)
-      prime_build<uint32_t>(set.prime[k], transform_primes[k], transform_roots[k], 32, k < primes, set.pow2_len,
-                            set.three_len, next);
-    narrow_garner(set);
-  }
+  const bool wide = width == TransformWidth::wide;
+  if (wide)
+    prime_build<uint64_t>(set.wide, transform_wide_prime, transform_wide_root, 52, primes > 0, set.pow2_len,
+                          set.three_len, next);
+  // The narrow primes after the wide one in a wide set.
+  const uint32_t narrow_tables = wide ? (primes > 0 ? primes - 1 : 0) : primes;
+  for (uint32_t k = 0; k < transform_prime_count; ++k)
+    prime_build<uint32_t>(set.prime[k], transform_primes[k], transform_roots[k], 32, k < narrow_tables,
+                          set.pow2_len, set.three_len, next);
+  if (wide) wide_garner(set);
+  else narrow_garner(set);
 }
 
 uint32_t transform_primes_for(const TransformSet& set, uint64_t shorter_len) {

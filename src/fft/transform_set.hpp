@@ -1,11 +1,13 @@
 // The tables of an exact product over GF(p), p < 2^31, by number-theoretic
 // transforms modulo a few word-size primes and Chinese remaindering.
 //
-// Two widths of primes: narrow primes q < 2^30 held in 32-bit words (three of
-// them), and wide primes q < 2^50 held in 64-bit words (two of them), whose
-// products are taken by the 52-bit multiply-adds of AVX-512 IFMA. A wide
-// prime does the work of about two narrow ones, so a 16-bit field needs one
-// prime instead of two and a 31-bit field two instead of three.
+// Two widths of sets: a narrow set takes up to three narrow primes q < 2^30
+// held in 32-bit words; a wide set takes a wide prime q < 2^50 held in 64-bit
+// words, whose products are those of the 52-bit multiply-adds of AVX-512
+// IFMA, then the first narrow primes. A wide prime does the work of about
+// two narrow ones at 1.6 times the cost, so a 16-bit field needs one prime
+// instead of two and a 31-bit field a wide and a narrow one instead of three
+// narrow ones.
 //
 // Each transform prime q has 3 * 2^22 | q - 1, so cyclic lengths N = 2^j and
 // N = 3 * 2^j (j <= 22) are available. A transform of length N = 3M first
@@ -19,9 +21,8 @@
 
 namespace kelbo {
 
-inline constexpr uint32_t transform_prime_count = 3;       // narrow primes
-inline constexpr uint32_t transform_wide_prime_count = 2;  // wide primes
-inline constexpr uint32_t transform_max_log = 22;  // 2^22 | q - 1 for every prime
+inline constexpr uint32_t transform_prime_count = 3;  // the most primes of a set
+inline constexpr uint32_t transform_max_log = 22;     // 2^22 | q - 1 for every prime
 // The longest cyclic length: 3 * 2^22. Every admissible length is 2^j or 3 * 2^j
 // with j <= 22; 2^23 is not one.
 inline constexpr uint64_t transform_max_length = uint64_t{3} << transform_max_log;
@@ -29,12 +30,11 @@ inline constexpr uint64_t transform_max_length = uint64_t{3} << transform_max_lo
 // The transform primes, largest first, and for each a root of order 3 * 2^22.
 inline constexpr uint32_t transform_primes[transform_prime_count] = {943718401u, 918552577u, 880803841u};
 inline constexpr uint32_t transform_roots[transform_prime_count] = {384952134u, 573901353u, 700939045u};
-inline constexpr uint64_t transform_wide_primes[transform_wide_prime_count] = {1125899726487553u,
-                                                                                1125899462246401u};
-inline constexpr uint64_t transform_wide_roots[transform_wide_prime_count] = {430597912097268u, 749805850526634u};
+inline constexpr uint64_t transform_wide_prime = 1125899726487553u;
+inline constexpr uint64_t transform_wide_root = 430597912097268u;
 
-// Narrow primes in 32-bit words, wide primes in 64-bit words; a word of a
-// wide spectrum takes two 32-bit words of storage.
+// The primes of a set: the narrow ones, or the wide one and then the narrow
+// ones. A word of the wide prime takes two 32-bit words of storage.
 enum class TransformWidth : uint8_t { narrow, wide };
 
 // The kernels a set runs: the portable form, or the AVX2 or AVX-512 form
@@ -69,18 +69,19 @@ struct WideConstant {
 };
 
 // Everything a product over GF(p) of cyclic length up to max_len needs, built
-// once; the storage belongs to the caller.
+// once; the storage belongs to the caller. Prime j of the set is prime[j]
+// (narrow), or wide (j = 0) and prime[j - 1] (wide).
 struct TransformSet {
   uint32_t p = 0;
   uint64_t max_len = 0;
   uint64_t pow2_len = 0;   // the longest length 2^j covered (0 when max_len is 0)
   uint64_t three_len = 0;  // the longest block M of a length 3M covered (0 if none)
   TransformWidth width = TransformWidth::narrow;
-  // The primes of the set's width with tables, the first prime_count; the
-  // constants of all primes of that width are filled.
+  // The primes with tables, the first prime_count; the constants of all
+  // three are filled.
   uint32_t prime_count = 0;
   TransformPrime prime[transform_prime_count];
-  TransformWidePrime wide[transform_wide_prime_count];
+  TransformWidePrime wide;
   // Garner's constants over narrow primes that do not depend on the length:
   // mod p, each value w with its Shoup companion floor(w 2^32 / p).
   uint32_t one_shoup = 0;            // w = 1
@@ -95,9 +96,11 @@ struct TransformSet {
   // q_j, and its companion.
   uint32_t crt_scale[2][transform_max_log + 1][transform_prime_count] = {};
   uint32_t crt_scale_shoup[2][transform_max_log + 1][transform_prime_count] = {};
-  // The same over wide primes: 1 and q1 mod p, q1^-1 mod q2, and the scales.
-  WideConstant wide_one_mod_p, wide_q1_mod_p, wide_q1_inv_q2;
-  WideConstant wide_crt_scale[2][transform_max_log + 1][transform_wide_prime_count];
+  // The same over the primes of a wide set, with 52-bit companions: 1, q1
+  // and q1 q2 mod p; q1^-1 mod q2; (q1 q2)^-1 and q2^-1 mod q3; the scales.
+  WideConstant wide_one_mod_p, wide_q1_mod_p, wide_q12_mod_p;
+  WideConstant wide_q1_inv_q2, wide_q12_inv_q3, wide_q2_inv_q3;
+  WideConstant wide_crt_scale[2][transform_max_log + 1][transform_prime_count];
   TransformForm form = TransformForm::portable;
 };
 
@@ -117,22 +120,26 @@ uint64_t transform_length(uint64_t len);
 // one narrow prime is not enough.
 TransformWidth transform_width_for(uint32_t p, uint64_t max_len, TransformForm form);
 
-// The fewest primes of a width (1 to 3 narrow, 1 to 2 wide) that are exact in
-// GF(p) for every product or cyclic convolution of one pointwise product, of
-// length up to max_len: all a set needs unless spectra are multiplied in
-// chains.
+// The fewest primes of a width (1 to 3) that are exact in GF(p) for every
+// product or cyclic convolution of one pointwise product, of length up to
+// max_len: all a set needs unless spectra are multiplied in chains.
 uint32_t transform_primes_needed(uint32_t p, uint64_t max_len, TransformWidth width = TransformWidth::narrow);
 
-// The most primes of a width.
-inline uint32_t transform_width_primes(TransformWidth width) {
-  return width == TransformWidth::wide ? transform_wide_prime_count : transform_prime_count;
+// Prime j (< 3) of a width.
+inline uint64_t transform_prime_of(TransformWidth width, uint32_t j) {
+  if (width == TransformWidth::wide) return j == 0 ? transform_wide_prime : transform_primes[j - 1];
+  return transform_primes[j];
 }
 
-// Storage words (32-bit) of one word of a spectrum or table of the width.
-inline uint32_t transform_word_size(TransformWidth width) { return width == TransformWidth::wide ? 2 : 1; }
+// Storage words (32-bit) of `primes` primes' words at one point: 2 for the
+// wide prime, 1 for a narrow one.
+inline uint64_t transform_point_words(TransformWidth width, uint32_t primes) {
+  return width == TransformWidth::wide && primes > 0 ? primes + 1 : primes;
+}
 
-// Words of storage transform_set_build needs for tables of `primes` primes
-// of the width and lengths up to max_len (<= transform_max_length).
+// Words of storage transform_set_build needs for tables of the first
+// `primes` primes of the width and lengths up to max_len (<=
+// transform_max_length).
 uint64_t transform_set_words(uint64_t max_len, uint32_t primes = transform_prime_count,
                              TransformWidth width = TransformWidth::narrow);
 
@@ -146,8 +153,8 @@ void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32
 
 // The fewest primes of the set's width whose product exceeds (p - 1)^2 *
 // shorter_len, the largest coefficient of a product whose shorter operand has
-// shorter_len coefficients (also of its cyclic wrap-around). All primes of a
-// width are exact for every shorter_len <= transform_max_length. A set built
+// shorter_len coefficients (also of its cyclic wrap-around). Three primes of
+// either width are exact for every shorter_len <= transform_max_length. A set built
 // with transform_primes_needed(p, max_len, width) primes has them for
 // shorter_len <= max_len.
 uint32_t transform_primes_for(const TransformSet& set, uint64_t shorter_len);

@@ -1,10 +1,12 @@
-// Garner's recombination of one or two wide residues into the coefficient mod
-// p, portable form. With u_j = N R_j c mod q_j (c the true coefficient):
-//   x1 = u1 c1                  mod q1, c1 = (N R_1)^-1
-//   t2 = u2 c2 - x1 q1^-1       mod q2, c2 = (N R_2)^-1 q1^-1
-// and c = x1 + q1 t2 exactly, reduced mod p term by term. Every product is a
-// 52-bit Shoup product (transform_wide_arith.hpp), mod p as well: x1 and t2
-// are below 2^50.
+// Garner's recombination of the residues of a wide set into the coefficient
+// mod p, portable form. With u_j = N R_j c mod q_j (c the true coefficient,
+// q1 the wide prime, q2 and q3 narrow):
+//   x1 = u1 c1                                      mod q1, c1 = (N R_1)^-1
+//   t2 = u2 c2 - x1 q1^-1                           mod q2, c2 = (N R_2)^-1 q1^-1
+//   t3 = u3 c3 - x1 (q1 q2)^-1 - t2 q2^-1           mod q3, c3 = (N R_3)^-1 (q1 q2)^-1
+// and c = x1 + q1 t2 + q1 q2 t3 exactly, reduced mod p term by term. Every
+// product is a 52-bit Shoup product (transform_wide_arith.hpp), modulo a
+// narrow prime or p as well: every operand is below 2^52.
 #include "fft/transform_kernels.hpp"
 #include "fft/transform_wide_arith.hpp"
 
@@ -20,20 +22,27 @@ TfWideCrtScale tf_wide_crt_scale(const TransformSet& set, uint32_t k, uint64_t N
   return s;
 }
 
-void tf_wide_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u, uint32_t* z,
-                          uint64_t lo, uint64_t hi) {
+namespace {
+inline uint64_t times(uint64_t x, const WideConstant& c, uint64_t m) { return tf_shoup(x, c.w, c.ws, m); }
+}  // namespace
+
+void tf_wide_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
+                          const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi) {
   const TfWideCrtScale s = tf_wide_crt_scale(set, k, N);
-  const uint64_t p = set.p;
-  const uint64_t q1 = set.wide[0].q, q2 = set.wide[1].q;
-  const WideConstant one = set.wide_one_mod_p, e1 = set.wide_q1_mod_p, d21 = set.wide_q1_inv_q2;
+  const uint64_t p = set.p, q1 = set.wide.q, q2 = set.prime[0].q, q3 = set.prime[1].q;
   for (uint64_t i = lo; i < hi; ++i) {
-    const uint64_t x1 = tf_fold(tf_shoup(u[i], s.c[0].w, s.c[0].ws, q1), q1);
-    uint64_t c = tf_fold(tf_shoup(x1, one.w, one.ws, p), p);
-    if (k == 2) {
-      const uint64_t a2 = tf_shoup(u[N + i], s.c[1].w, s.c[1].ws, q2);
-      const uint64_t b2 = tf_shoup(x1, d21.w, d21.ws, q2);
+    const uint64_t x1 = tf_fold(times(u1[i], s.c[0], q1), q1);
+    uint64_t c = tf_fold(times(x1, set.wide_one_mod_p, p), p);
+    if (k >= 2) {
+      const uint64_t a2 = times(u2[i], s.c[1], q2), b2 = times(x1, set.wide_q1_inv_q2, q2);
       const uint64_t t2 = tf_fold(tf_fold(a2 + 2 * q2 - b2, 2 * q2), q2);
-      c = tf_fold(c + tf_fold(tf_shoup(t2, e1.w, e1.ws, p), p), p);
+      c = tf_fold(c + tf_fold(times(t2, set.wide_q1_mod_p, p), p), p);
+      if (k == 3) {
+        const uint64_t a3 = times(u3[i], s.c[2], q3);
+        const uint64_t b3 = tf_fold(times(x1, set.wide_q12_inv_q3, q3) + times(t2, set.wide_q2_inv_q3, q3), 2 * q3);
+        const uint64_t t3 = tf_fold(tf_fold(a3 + 2 * q3 - b3, 2 * q3), q3);
+        c = tf_fold(c + tf_fold(times(t3, set.wide_q12_mod_p, p), p), p);
+      }
     }
     z[i - lo] = static_cast<uint32_t>(c);
   }

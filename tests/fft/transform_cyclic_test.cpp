@@ -56,7 +56,7 @@ TEST(TransformSpectra, FormsGiveTheSameWords) {
   for (TransformWidth width : tfref::kWidths) {
     const std::vector<TransformForm> forms = tfref::forms(width);
     if (forms.size() < 2) continue;
-    OwnedSet s(p, 3 << 14, kelbo::transform_width_primes(width), width);
+    OwnedSet s(p, 3 << 14, kelbo::transform_prime_count, width);
     const uint32_t k = s.set.prime_count;
     std::mt19937_64 rng(21);
     for (uint64_t N : lengths) {
@@ -132,7 +132,7 @@ TEST(TransformInverse, KeptSpectraRoundTripAndChains) {
   const uint32_t p = 65521;
   for (TransformWidth width : tfref::kWidths) {
     // A chain of three needs more primes than one product: all of the width.
-    const uint32_t k = kelbo::transform_width_primes(width);
+    const uint32_t k = kelbo::transform_prime_count;
     OwnedSet s(p, 3 << 10, k, width);
     for (uint64_t N : {uint64_t{2}, uint64_t{3}, uint64_t{16}, uint64_t{48}, uint64_t{256}, uint64_t{3} << 10}) {
       for (TransformForm form : tfref::forms(width)) {

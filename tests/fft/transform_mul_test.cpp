@@ -44,7 +44,7 @@ std::vector<uint32_t> product(kelbo::TransformSet& set, TransformForm form, cons
 // coefficients.
 std::vector<uint32_t> fields(uint64_t m, TransformWidth width) {
   std::vector<uint32_t> f{2u, 3u, 65521u, 2147483647u};
-  for (uint32_t k = 1; k < kelbo::transform_width_primes(width); ++k)
+  for (uint32_t k = 1; k < kelbo::transform_prime_count; ++k)
     f.push_back(tfref::largest_exact_prime(tfref::prime_product(k, width), m));
   return f;
 }

@@ -18,12 +18,13 @@ using kelbo::TransformWidth;
 TEST(TransformPrimes, PrimeWithRootsOfOrderThreeTimesTwoTo22) {
   const uint64_t order = uint64_t{3} << 22;
   for (TransformWidth width : tfref::kWidths) {
-    // Lazy butterflies keep words below 4q: within 32-bit words, or within
-    // the 52 bits that a multiply-add reads.
-    const uint64_t bound = uint64_t{1} << (width == TransformWidth::wide ? 50 : 30);
-    for (uint32_t j = 0; j < kelbo::transform_width_primes(width); ++j) {
+    for (uint32_t j = 0; j < kelbo::transform_prime_count; ++j) {
+      const bool wide = width == TransformWidth::wide && j == 0;
+      // Lazy butterflies keep words below 4q: within 32-bit words, or within
+      // the 52 bits that a multiply-add reads.
+      const uint64_t bound = uint64_t{1} << (wide ? 50 : 30);
       const uint64_t q = tfref::prime_of(width, j);
-      const uint64_t h = width == TransformWidth::wide ? kelbo::transform_wide_roots[j] : kelbo::transform_roots[j];
+      const uint64_t h = wide ? kelbo::transform_wide_root : kelbo::transform_roots[width == TransformWidth::wide ? j - 1 : j];
       EXPECT_TRUE(tfref::is_prime(q)) << q;
       EXPECT_LT(q, bound) << q;
       EXPECT_EQ((q - 1) % order, 0u) << q;
@@ -34,9 +35,9 @@ TEST(TransformPrimes, PrimeWithRootsOfOrderThreeTimesTwoTo22) {
         EXPECT_LT(q, tfref::prime_of(width, j - 1)) << "largest first";
       }
     }
-    // All primes of a width are exact for every field and length.
+    // Three primes of either width are exact for every field and length.
     const unsigned __int128 worst = (unsigned __int128)(2147483646u) * 2147483646u * transform_max_length;
-    EXPECT_GT(tfref::prime_product(kelbo::transform_width_primes(width), width), worst) << tfref::name(width);
+    EXPECT_GT(tfref::prime_product(kelbo::transform_prime_count, width), worst) << tfref::name(width);
   }
 }
 
@@ -70,7 +71,7 @@ TEST(TransformLength, SmallestAdmissibleLength) {
 TEST(TransformPrimesFor, FewestExactPrimes) {
   for (TransformWidth width : tfref::kWidths) {
     for (uint64_t m : {uint64_t{1}, uint64_t{2}, uint64_t{1000}, uint64_t{4097}, uint64_t{1} << 20}) {
-      for (uint32_t k = 1; k < kelbo::transform_width_primes(width); ++k) {
+      for (uint32_t k = 1; k < kelbo::transform_prime_count; ++k) {
         const uint32_t p = tfref::largest_exact_prime(tfref::prime_product(k, width), m);
         if (p < 2 || p == 2147483647u) continue;
         tfref::OwnedSet a(p, 1, 0, width), b(tfref::next_prime(p), 1, 0, width);
@@ -83,8 +84,9 @@ TEST(TransformPrimesFor, FewestExactPrimes) {
       EXPECT_EQ(kelbo::transform_primes_for(s.set, transform_max_length), 1u) << p;
     }
     tfref::OwnedSet big(2147483647u, 1, 0, width);
-    const uint32_t all = kelbo::transform_width_primes(width);
-    EXPECT_EQ(kelbo::transform_primes_for(big.set, 1), all) << "(2^31 - 2)^2 exceeds all primes but one";
+    const uint32_t all = kelbo::transform_prime_count;
+    // (2^31 - 2)^2 exceeds q1 q2 of narrow primes, not of a wide set.
+    EXPECT_EQ(kelbo::transform_primes_for(big.set, 1), width == TransformWidth::wide ? 2u : 3u);
     EXPECT_EQ(kelbo::transform_primes_for(big.set, transform_max_length), all);
   }
   // One wide prime takes GF(65521) up to shorter operands of 2^18.
@@ -117,7 +119,7 @@ TEST(TransformSet, FillsExactlyItsStorage) {
         const uint32_t needed = kelbo::transform_primes_needed(p, max_len, width);
         tfref::OwnedSet probe(p, max_len, 0, width);
         EXPECT_EQ(kelbo::transform_primes_for(probe.set, max_len), needed) << "p=" << p << " max_len=" << max_len;
-        for (uint32_t primes = needed; primes <= kelbo::transform_width_primes(width); ++primes) {
+        for (uint32_t primes = needed; primes <= kelbo::transform_prime_count; ++primes) {
           const uint64_t words = kelbo::transform_set_words(max_len, primes, width);
           std::vector<uint32_t> storage(words + 64, poison);
           kelbo::TransformSet set;

@@ -53,9 +53,7 @@ inline bool is_prime(uint64_t n) {
   return true;
 }
 
-inline uint64_t prime_of(TransformWidth width, uint32_t j) {
-  return width == TransformWidth::wide ? kelbo::transform_wide_primes[j] : kelbo::transform_primes[j];
-}
+inline uint64_t prime_of(TransformWidth width, uint32_t j) { return kelbo::transform_prime_of(width, j); }
 
 // The product of the first k transform primes of a width.
 inline unsigned __int128 prime_product(uint32_t k, TransformWidth width = TransformWidth::narrow) {
@@ -98,7 +96,8 @@ inline std::vector<uint32_t> random_words(std::mt19937_64& rng, size_t n, uint32
 inline naive::Poly poly(const std::vector<uint32_t>& w) { return naive::Poly(w.begin(), w.end()); }
 
 // Spectra of k primes of length N in a set's width, storage poisoned; word i
-// of prime j is word(j, i) whatever the width.
+// of prime j is word(j, i) whatever its width (the wide prime's block first,
+// two storage words a word).
 struct Spectra {
   uint32_t k;
   uint64_t N;
@@ -109,7 +108,8 @@ struct Spectra {
   uint32_t* data() { return reinterpret_cast<uint32_t*>(storage.data()); }
   const uint32_t* data() const { return reinterpret_cast<const uint32_t*>(storage.data()); }
   uint64_t word(uint32_t j, uint64_t i) const {
-    return width == TransformWidth::wide ? storage[j * N + i] : data()[j * N + i];
+    if (width == TransformWidth::wide && j == 0) return storage[i];
+    return data()[kelbo::transform_point_words(width, j) * N + i];
   }
   bool operator==(const Spectra& o) const { return storage == o.storage; }
 };
