@@ -51,13 +51,10 @@ bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena,
   uint32_t* Q = arena_take(arena, k + 1);
   uint32_t* low = arena_take(arena, m);
   // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product.
-  transform_forward(T.set, primes, n1, points, a + m, k + 1);
-  transform_pointwise(T.set, primes, n1, points, points, M.spectra.data());
-  transform_inverse(T.set, primes, n1, points, Q, q, q + k + 1);
+  transform_product_by(T.set, primes, n1, M.spectra.data(), a + m, k + 1, points, Q, q, q + k + 1);
   // Q g modulo x^n2 - 1, its low m coefficients.
-  transform_forward(T.set, primes, n2, points, Q, k + 1);
-  transform_pointwise(T.set, primes, n2, points, points, M.spectra.data() + transform_spectrum_words(T.set, primes, n1));
-  transform_inverse(T.set, primes, n2, points, low, 0, m);
+  transform_product_by(T.set, primes, n2, M.spectra.data() + transform_spectrum_words(T.set, primes, n1), Q, k + 1,
+                       points, low, 0, m);
   uint32_t* d = dest->coeffs();
   for (uint32_t j = 0; j < m; ++j) {
     // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2).

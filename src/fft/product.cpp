@@ -99,9 +99,7 @@ bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, c
   const uint32_t k = B.primes;
   ArenaMark mark(arena);
   uint32_t* points = arena_take(arena, static_cast<std::size_t>(transform_spectrum_words(T.set, k, B.N)));
-  transform_forward(T.set, k, B.N, points, a, la);
-  transform_pointwise(T.set, k, B.N, points, points, B.spectrum.data());
-  transform_inverse(T.set, k, B.N, points, z, 0, uint64_t{la} + B.b->deg);
+  transform_product_by(T.set, k, B.N, B.spectrum.data(), a, la, points, z, 0, uint64_t{la} + B.b->deg);
   return true;
 }
 

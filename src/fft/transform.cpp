@@ -102,6 +102,32 @@ void inverse_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* bl
   else inverse_one(set, narrow_prime(set, j), N, block);
 }
 
+// out := inverse(forward(a) * K) for prime j (out is K or work): one fused
+// kernel where the form has one, the three steps otherwise.
+template <class W, class Prime>
+void product_one(const TransformSet& set, const Prime& P, uint64_t N, const W* K, const uint32_t* a, uint64_t la,
+                 W* work, W* out) {
+  forward_one(set, P, N, work, a, la);
+  pointwise_one(set, P, N, out, work, K);
+  inverse_one(set, P, N, out);
+}
+
+void product_prime(const TransformSet& set, uint32_t j, uint64_t N, const uint32_t* K, const uint32_t* a, uint64_t la,
+                   uint32_t* work, uint32_t* out) {
+  if (wide(set) && j == 0) {
+#if defined(__x86_64__)
+    if (set.form == TransformForm::avx512)
+      return tf_product_ifma(set.wide, N, wide_words(K), a, la, wide_words(work), wide_words(out));
+#endif
+    return product_one(set, set.wide, N, wide_words(K), a, la, wide_words(work), wide_words(out));
+  }
+  const TransformPrime& P = narrow_prime(set, j);
+#if defined(__x86_64__)
+  if (set.form == TransformForm::avx512) return tf_product_avx512(P, N, K, a, la, work, out);
+#endif
+  product_one(set, P, N, K, a, la, work, out);
+}
+
 // The length and prime count a call may use with this set, and the
 // alignment of its spectra (checked in room-checking builds only).
 [[maybe_unused]] bool usable(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* spectra) {
@@ -133,19 +159,43 @@ void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t
   crt(set, k, N, spectra, z, lo, hi);
 }
 
+void transform_product_by(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* kept, const uint32_t* a,
+                          uint64_t la, uint32_t* work, uint32_t* z, uint64_t lo, uint64_t hi) {
+  KELBO_SCRATCH(usable(set, k, N, kept) && usable(set, k, N, work) && la <= N && lo <= hi && hi <= N);
+  for (uint32_t j = 0; j < k; ++j) {
+    const uint64_t at = block_offset(set, j, N);
+    product_prime(set, j, N, kept + at, a, la, work + at, work + at);
+  }
+  crt(set, k, N, work, z, lo, hi);
+}
+
+uint64_t transform_length_below(uint64_t len) {
+  const uint64_t N = transform_length(len);
+  if (N < 2 || N > transform_max_length) return 0;
+  if (N % 3 == 0) return N / 3 * 2;
+  return N >= 4 ? N / 4 * 3 : N / 2;
+}
+
+uint64_t transform_product_length(uint64_t la, uint64_t lb) {
+  const uint64_t len = la + lb - 1, N = transform_length(len);
+  if (len < transform_wrap_min) return N;
+  const uint64_t below = transform_length_below(len), e = len - below;
+  return e <= below / 8 && e <= la && e <= lb && la <= below && lb <= below ? below : N;
+}
+
 uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb) {
   if (la == 0 || lb == 0) return 0;
   // k spectra and one more for the other operand: 3 + 1 narrow, 4 + 2 wide.
+  // A wrapped product's N' and the product of the tops take less (N' <= 3N/4
+  // and the tops' product at most N'/4 coefficients, so 6N' + N'/4 + 6N'/4).
   return 6 * transform_length(la + lb - 1);
 }
 
-void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
-                   const TransformSet& set, uint32_t* scratch) {
-  if (la == 0 || lb == 0) return;
-  const uint64_t len = la + lb - 1;
-  const uint64_t N = transform_length(len);
-  const uint32_t k = transform_primes_for(set, la < lb ? la : lb);
-  KELBO_SCRATCH(usable(set, k, N, scratch));
+namespace {
+
+// z[0 .. N) := a * b mod x^N - 1 by k primes, scratch 6N words.
+void cyclic_product(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
+                    const TransformSet& set, uint32_t k, uint64_t N, uint32_t* scratch) {
   const bool square = a == b && la == lb;
   // One prime at a time, so that its two spectra stay in cache; the k inverse
   // transforms wait in scratch for the recombination, the second operand's
@@ -156,13 +206,53 @@ void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* 
     forward_prime(set, j, N, s, a, la);
     if (square) {
       pointwise_prime(set, j, N, s, s, s);
+      inverse_prime(set, j, N, s);
     } else {
-      forward_prime(set, j, N, other, b, lb);
-      pointwise_prime(set, j, N, s, s, other);
+      product_prime(set, j, N, s, b, lb, other, s);
     }
-    inverse_prime(set, j, N, s);
   }
-  crt(set, k, N, scratch, z, 0, len);
+  crt(set, k, N, scratch, z, 0, N < la + lb - 1 ? N : la + lb - 1);
+}
+
+// z[0 .. 2e - 1) := a * b for e coefficients each, plainly (e small).
+void plain_product(uint32_t* z, const uint32_t* a, const uint32_t* b, uint64_t e, uint32_t p) {
+  for (uint64_t i = 0; i < 2 * e - 1; ++i) {
+    unsigned __int128 c = 0;
+    for (uint64_t j = i < e ? 0 : i - e + 1; j <= i && j < e; ++j) c += uint64_t{a[j]} * b[i - j];
+    z[i] = static_cast<uint32_t>(c % p);
+  }
+}
+
+// Below this many coefficients the tops' product is taken plainly.
+constexpr uint64_t plain_tops = 48;
+
+}  // namespace
+
+void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
+                   const TransformSet& set, uint32_t* scratch) {
+  if (la == 0 || lb == 0) return;
+  const uint64_t len = la + lb - 1;
+  const uint64_t N = transform_product_length(la, lb);
+  const uint32_t k = transform_primes_for(set, la < lb ? la : lb);
+  KELBO_SCRATCH(usable(set, k, N, scratch));
+  cyclic_product(z, a, la, b, lb, set, k, N, scratch);
+  if (N >= len) return;
+  // The coefficients N .. len - 1 wrapped onto 0 .. e - 1: they are the top e
+  // of the product of the top e coefficients of a and of b.
+  const uint64_t e = len - N;
+  uint32_t* top = scratch + 6 * N;
+  const uint32_t *at = a + la - e, *bt = b + lb - e;
+  if (e < plain_tops) {
+    plain_product(top, at, bt, e, set.p);
+  } else {
+    mul_transform(top, at, e, bt, e, set, top + (2 * e - 1 + 1) / 2 * 2);
+  }
+  const uint32_t p = set.p;
+  for (uint64_t s = 0; s < e; ++s) {
+    const uint32_t t = top[e - 1 + s];
+    z[N + s] = t;
+    z[s] = z[s] >= t ? z[s] - t : z[s] + p - t;
+  }
 }
 
 }  // namespace kelbo

@@ -40,7 +40,29 @@ void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
                        uint64_t hi);
 
-// Scratch words mul_transform needs for operands of la and lb coefficients.
+// z[i - lo] := coefficient i mod p of the cyclic product mod x^N - 1 of
+// a[0 .. la) (la <= N) and the kept spectra (not changed), lo <= i < hi <= N:
+// transform_forward, transform_pointwise and transform_inverse in one, block
+// by block; work holds transform_spectrum_words(set, k, N) words and may
+// overlap neither kept nor a nor z.
+void transform_product_by(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* kept, const uint32_t* a,
+                          uint64_t la, uint32_t* work, uint32_t* z, uint64_t lo, uint64_t hi);
+
+// The largest admissible length below len (0 when there is none).
+uint64_t transform_length_below(uint64_t len);
+
+// Products of at least this many coefficients may wrap (see below).
+inline constexpr uint64_t transform_wrap_min = 512;
+
+// The cyclic length a product of operands of la and lb coefficients takes:
+// transform_length(la + lb - 1), or the admissible length N' below it when
+// the e = la + lb - 1 - N' coefficients that wrap around are few (e <= N'/8,
+// e <= la, lb <= N'): they are the top of the product of the top e
+// coefficients of a and b, taken apart.
+uint64_t transform_product_length(uint64_t la, uint64_t lb);
+
+// Scratch words mul_transform needs for operands of la and lb coefficients
+// (nondecreasing in la + lb).
 uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb);
 
 // z[0 .. la + lb - 1) := a * b mod p (nothing when la or lb is 0), with

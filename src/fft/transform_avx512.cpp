@@ -169,27 +169,27 @@ TF_AVX512 inline void from_2_to_4(V& x, V& y) {
 TF_AVX512 inline void from_4_to_8(V& x, V& y) { from_8_to_4(x, y); }
 TF_AVX512 inline void from_8_to_natural(V& x, V& y) { natural_to_8(x, y); }
 
-// Lane twiddles of one level of the two groups: `count` consecutive table
-// entries from w (2, 4, 8 or 16), spread over the lanes as the pairing asks.
+// Lane twiddles of one level of the two groups: the first 2, 4, 8 or 16
+// table entries from w, spread over the lanes as the pairing asks (the set's
+// storage reaches a register past every entry).
 struct LaneTw {
   V w, ws, ws_odd;
 };
-TF_AVX512 inline LaneTw lanes_from(const uint32_t* w, const uint32_t* ws, __mmask16 entries, V index, bool odd) {
-  const V s = _mm512_permutexvar_epi32(index, _mm512_maskz_loadu_epi32(entries, ws));
-  return {_mm512_permutexvar_epi32(index, _mm512_maskz_loadu_epi32(entries, w)), s,
-          odd ? _mm512_srli_epi64(s, 32) : s};
+TF_AVX512 inline LaneTw lanes_from(const uint32_t* w, const uint32_t* ws, V index, bool odd) {
+  const V s = _mm512_permutexvar_epi32(index, load(ws));
+  return {_mm512_permutexvar_epi32(index, load(w)), s, odd ? _mm512_srli_epi64(s, 32) : s};
 }
 TF_AVX512 inline LaneTw lanes_of_16(const uint32_t* w, const uint32_t* ws) {  // blocks of 16: 2 entries
-  return lanes_from(w, ws, 0x3, _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1), false);
+  return lanes_from(w, ws, _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1), false);
 }
 TF_AVX512 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {  // 4 entries
-  return lanes_from(w, ws, 0xF, _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), false);
+  return lanes_from(w, ws, _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), false);
 }
 TF_AVX512 inline LaneTw lanes_of_4(const uint32_t* w, const uint32_t* ws) {  // 8 entries
-  return lanes_from(w, ws, 0xFF, _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), false);
+  return lanes_from(w, ws, _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), false);
 }
 TF_AVX512 inline LaneTw lanes_of_2(const uint32_t* w, const uint32_t* ws) {  // 16 entries
-  return lanes_from(w, ws, 0xFFFF, _mm512_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15), true);
+  return lanes_from(w, ws, _mm512_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15), true);
 }
 
 // The last four levels of groups g and g + 1 of level t (l16 = 2^t) held in
@@ -329,20 +329,11 @@ uint64_t levels_above_32(uint64_t n) {
   return u;
 }
 
-// Every level of block i of level t (n >= 32 words at d).
-TF_AVX512 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
-  uint64_t u = levels_above_32(n);
-  if (n > in_cache) {
-    if (u % 2) {
-      ct_pass2(F, d, n, t, i, c);
-      for (uint64_t j = 0; j < 2; ++j) ct_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
-    } else {
-      ct_pass4(F, d, n, t, i, c);
-      for (uint64_t j = 0; j < 4; ++j) ct_block(F, d + j * n / 4, n / 4, t + 2, 4 * i + j, c);
-    }
-    return;
-  }
-  uint64_t count = 1;
+// The levels of block i of level t (n >= 32 words at d) above its blocks of
+// 32, in cache: radix 4 from the top, one radix-2 level first when their
+// number is odd.
+TF_AVX512 void ct_passes(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
+  uint64_t u = levels_above_32(n), count = 1;
   if (u % 2) {
     ct_pass2(F, d, n, t, i, c);
     n /= 2;
@@ -354,11 +345,38 @@ TF_AVX512 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, ui
   for (; u > 0; n /= 4, count *= 4, t += 2, i *= 4, u -= 2) {
     for (uint64_t j = 0; j < count; ++j) ct_pass4(F, d + j * n, n, t, i + j, c);
   }
-  ct_thirty_twos(d, count, t, i, F.unit && i == 0, F.w, F.ws, c);
+}
+
+// The same levels of the inverse, radix-4 pairs from the bottom up, then the
+// top level alone when their number is odd.
+TF_AVX512 void gs_passes(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
+  const uint64_t u = levels_above_32(n);
+  for (uint64_t l = u; l >= 2; l -= 2) {
+    const uint64_t tt = t + l - 2, nb = n >> (l - 2), count = uint64_t{1} << (l - 2);
+    for (uint64_t j = 0; j < count; ++j) gs_pass4(F, d + j * nb, nb, tt, (i << (l - 2)) + j, c);
+  }
+  if (u % 2) gs_pass2(F, d, n, t, i, c);
+}
+
+// Every level of block i of level t (n >= 32 words at d).
+TF_AVX512 void ct_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
+  const uint64_t u = levels_above_32(n);
+  if (n > in_cache) {
+    if (u % 2) {
+      ct_pass2(F, d, n, t, i, c);
+      for (uint64_t j = 0; j < 2; ++j) ct_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
+    } else {
+      ct_pass4(F, d, n, t, i, c);
+      for (uint64_t j = 0; j < 4; ++j) ct_block(F, d + j * n / 4, n / 4, t + 2, 4 * i + j, c);
+    }
+    return;
+  }
+  ct_passes(F, d, n, t, i, c);
+  ct_thirty_twos(d, n / 32, t + u, i << u, F.unit && i == 0, F.w, F.ws, c);
 }
 
 TF_AVX512 void gs_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
-  uint64_t u = levels_above_32(n);
+  const uint64_t u = levels_above_32(n);
   if (n > in_cache) {
     if (u % 2) {
       for (uint64_t j = 0; j < 2; ++j) gs_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
@@ -370,11 +388,38 @@ TF_AVX512 void gs_block(const Family& F, uint32_t* d, uint64_t n, uint64_t t, ui
     return;
   }
   gs_thirty_twos(d, n / 32, t + u, i << u, F.unit && i == 0, F.w, F.ws, c);
-  for (uint64_t l = u; l >= 2; l -= 2) {
-    const uint64_t tt = t + l - 2, nb = n >> (l - 2), count = uint64_t{1} << (l - 2);
-    for (uint64_t j = 0; j < count; ++j) gs_pass4(F, d + j * nb, nb, tt, (i << (l - 2)) + j, c);
+  gs_passes(F, d, n, t, i, c);
+}
+
+// The product of a transform under way and a kept spectrum, block by block:
+// the forward levels run on work, and each block in cache, once forward, is
+// multiplied (Montgomery) by the kept words K into out (K or work) and taken
+// back there, while it is in cache. The same butterflies as forward,
+// pointwise and inverse one after the other.
+struct Fused {
+  Family fwd, inv;
+  const TransformPrime& P;
+};
+
+// Block i of level t (n >= 32 words) of work, K and out.
+TF_AVX512 void fused_block(const Fused& F, uint32_t* work, const uint32_t* K, uint32_t* out, uint64_t n, uint64_t t,
+                           uint64_t i, const Consts c) {
+  const uint64_t u = levels_above_32(n);
+  if (n > in_cache) {
+    const uint64_t parts = u % 2 ? 2 : 4, m = n / parts, levels = u % 2 ? 1 : 2;
+    if (u % 2) ct_pass2(F.fwd, work, n, t, i, c);
+    else ct_pass4(F.fwd, work, n, t, i, c);
+    for (uint64_t j = 0; j < parts; ++j)
+      fused_block(F, work + j * m, K + j * m, out + j * m, m, t + levels, parts * i + j, c);
+    if (u % 2) gs_pass2(F.inv, out, n, t, i, c);
+    else gs_pass4(F.inv, out, n, t, i, c);
+    return;
   }
-  if (u % 2) gs_pass2(F, d, n, t, i, c);
+  ct_passes(F.fwd, work, n, t, i, c);
+  ct_thirty_twos(work, n / 32, t + u, i << u, F.fwd.unit && i == 0, F.fwd.w, F.fwd.ws, c);
+  tf_pointwise_avx512(F.P, n, out, work, K);
+  gs_thirty_twos(out, n / 32, t + u, i << u, F.inv.unit && i == 0, F.inv.w, F.inv.ws, c);
+  gs_passes(F.inv, out, n, t, i, c);
 }
 
 TF_AVX512 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts c) {
@@ -388,15 +433,11 @@ TF_AVX512 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const 
   }
 }
 
-}  // namespace
 
-TF_AVX512 void tf_forward_avx512(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la) {
-  const TfSpread s = tf_spread(N, la);
-  if (s.M < 32) {
-    tf_forward_avx2(P, N, out, a, la);
-    return;
-  }
-  const Consts c{splat(P.q), splat(2 * P.q)};
+// out := the converted operand spread over the blocks of s (or through the
+// three-point layer), where the levels start.
+TF_AVX512 void load_operand(const TransformPrime& P, const TfSpread& s, uint64_t N, uint32_t* out, const uint32_t* a,
+                            uint64_t la, const Consts c) {
   const V r = splat(P.r), rs = splat(P.r_shoup);
   uint64_t j = 0;
   for (; j + 16 <= la; j += 16) store(out + j, shoup(load(a + j), r, rs, rs, c.q));
@@ -413,6 +454,18 @@ TF_AVX512 void tf_forward_avx512(const TransformPrime& P, uint64_t N, uint32_t* 
       for (uint64_t k = 0; k < s.B; k += 16) store(out + j + k, load(out + k));
     }
   }
+}
+
+}  // namespace
+
+TF_AVX512 void tf_forward_avx512(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la) {
+  const TfSpread s = tf_spread(N, la);
+  if (s.M < 32) {
+    tf_forward_avx2(P, N, out, a, la);
+    return;
+  }
+  const Consts c{splat(P.q), splat(2 * P.q)};
+  load_operand(P, s, N, out, a, la, c);
   const uint64_t blocks = s.M / s.B;
   for (uint32_t f = 0; f < s.families; ++f) {
     const Family F{P.forward[f], P.forward_shoup[f], f == 0};
@@ -423,6 +476,32 @@ TF_AVX512 void tf_forward_avx512(const TransformPrime& P, uint64_t N, uint32_t* 
       for (uint64_t i = 0; i < blocks; ++i) ct_block(F, d + i * s.B, s.B, s.level, i, c);
     }
   }
+}
+
+TF_AVX512 void tf_product_avx512(const TransformPrime& P, uint64_t N, const uint32_t* K, const uint32_t* a,
+                                 uint64_t la, uint32_t* work, uint32_t* out) {
+  const TfSpread s = tf_spread(N, la);
+  if (s.M < 32 || s.B < 32) {
+    tf_forward_avx512(P, N, work, a, la);
+    tf_pointwise_avx512(P, N, out, work, K);
+    tf_inverse_avx512(P, N, out);
+    return;
+  }
+  const Consts c{splat(P.q), splat(2 * P.q)};
+  load_operand(P, s, N, work, a, la, c);
+  const uint64_t blocks = s.M / s.B;
+  for (uint32_t f = 0; f < s.families; ++f) {
+    const Fused F{{P.forward[f], P.forward_shoup[f], f == 0}, {P.inverse[f], P.inverse_shoup[f], f == 0}, P};
+    const uint64_t at = f * s.M;
+    for (uint64_t i = 0; i < blocks; ++i)
+      fused_block(F, work + at + i * s.B, K + at + i * s.B, out + at + i * s.B, s.B, s.level, i, c);
+    // The levels the spread operand skipped, now on the whole family block.
+    for (uint64_t l = s.level; l-- > 0;) {
+      const uint64_t n = s.M >> l;
+      for (uint64_t i = 0; i < (uint64_t{1} << l); ++i) gs_pass2(F.inv, out + at + i * n, n, l, i, c);
+    }
+  }
+  if (s.families == 3) radix3(out, s.M, P.omega_inverse, P.omega_inverse_shoup, c);
 }
 
 TF_AVX512 void tf_inverse_avx512(const TransformPrime& P, uint64_t N, uint32_t* data) {

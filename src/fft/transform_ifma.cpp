@@ -150,32 +150,30 @@ TF_AVX512 inline void from_8_to_natural(V& x, V& y) { natural_to_8(x, y); }
 
 // The twiddles of the blocks of one level inside sixteen words in the lanes
 // of its pairing: blocks of 8: b0 x4, b1 x4; of 4: b0 b0 b1 b1 b2 b2 b3 b3;
-// of 2: b0 b2 b1 b3 b4 b6 b5 b7.
-TF_AVX512 inline Tw lanes_from(const uint64_t* w, const uint64_t* ws, __mmask8 entries, V index) {
-  return {_mm512_permutexvar_epi64(index, _mm512_maskz_loadu_epi64(entries, w)),
-          _mm512_permutexvar_epi64(index, _mm512_maskz_loadu_epi64(entries, ws))};
+// of 2: b0 b2 b1 b3 b4 b6 b5 b7 (the set's storage reaches a register past
+// every entry).
+TF_AVX512 inline Tw lanes_from(const uint64_t* w, const uint64_t* ws, V index) {
+  return {_mm512_permutexvar_epi64(index, load(w)), _mm512_permutexvar_epi64(index, load(ws))};
 }
 TF_AVX512 inline Tw lanes_of_8(const uint64_t* w, const uint64_t* ws) {
-  return lanes_from(w, ws, 0x3, _mm512_setr_epi64(0, 0, 0, 0, 1, 1, 1, 1));
+  return lanes_from(w, ws, _mm512_setr_epi64(0, 0, 0, 0, 1, 1, 1, 1));
 }
 TF_AVX512 inline Tw lanes_of_4(const uint64_t* w, const uint64_t* ws) {
-  return lanes_from(w, ws, 0xF, _mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3));
+  return lanes_from(w, ws, _mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3));
 }
 TF_AVX512 inline Tw lanes_of_2(const uint64_t* w, const uint64_t* ws) {
-  return lanes_from(w, ws, 0xFF, _mm512_setr_epi64(0, 2, 1, 3, 4, 6, 5, 7));
+  return lanes_from(w, ws, _mm512_setr_epi64(0, 2, 1, 3, 4, 6, 5, 7));
 }
 
 // The last four levels of G consecutive groups of sixteen words, groups g ..
-// g + G - 1 of level t (l16 = 2^t), side by side so that their independent
-// chains overlap; the words end below 2q.
+// g + G - 1 of level t (l16 = 2^t), held in x[j], y[j] (natural pairing),
+// side by side so that their independent chains overlap; they end in the
+// stored pairing, below 2q.
 template <int G>
-TF_AVX512 inline void ct_sixteens_side_by_side(uint64_t* d, uint64_t g, uint64_t l16, bool unit, const uint64_t* w,
-                                               const uint64_t* ws, const Consts& c) {
-  V x[G], y[G];
+TF_AVX512 inline void ct_sixteens_in(V* x, V* y, uint64_t g, uint64_t l16, bool unit, const uint64_t* w,
+                                     const uint64_t* ws, const Consts& c) {
   const uint64_t l8 = l16 << 1, l4 = l16 << 2, l2 = l16 << 3;
   for (int j = 0; j < G; ++j) {
-    x[j] = load(d + 16 * j);
-    y[j] = load(d + 16 * j + 8);
     if (unit) {
       ct_unit(x[j], y[j], c);
     } else {
@@ -197,20 +195,18 @@ TF_AVX512 inline void ct_sixteens_side_by_side(uint64_t* d, uint64_t g, uint64_t
     const Tw s = lanes_of_2(w + l2 + 8 * (g + j), ws + l2 + 8 * (g + j));
     from_4_to_2(x[j], y[j]);
     ct(x[j], y[j], s.w, s.ws, c);
-    store(d + 16 * j, fold(x[j], c.q2));
-    store(d + 16 * j + 8, fold(y[j], c.q2));
+    x[j] = fold(x[j], c.q2);
+    y[j] = fold(y[j], c.q2);
   }
 }
 
+// The inverse: from the stored pairing back to the natural one.
 template <int G>
-TF_AVX512 inline void gs_sixteens_side_by_side(uint64_t* d, uint64_t g, uint64_t l16, bool unit, const uint64_t* w,
-                                               const uint64_t* ws, const Consts& c) {
-  V x[G], y[G];
+TF_AVX512 inline void gs_sixteens_in(V* x, V* y, uint64_t g, uint64_t l16, bool unit, const uint64_t* w,
+                                     const uint64_t* ws, const Consts& c) {
   const uint64_t l8 = l16 << 1, l4 = l16 << 2, l2 = l16 << 3;
   for (int j = 0; j < G; ++j) {
     const Tw s = lanes_of_2(w + l2 + 8 * (g + j), ws + l2 + 8 * (g + j));
-    x[j] = load(d + 16 * j);
-    y[j] = load(d + 16 * j + 8);
     gs(x[j], y[j], s.w, s.ws, c);
   }
   for (int j = 0; j < G; ++j) {
@@ -231,6 +227,34 @@ TF_AVX512 inline void gs_sixteens_side_by_side(uint64_t* d, uint64_t g, uint64_t
       const Tw s = twiddle(w, ws, l16 + g + j);
       gs(x[j], y[j], s.w, s.ws, c);
     }
+  }
+}
+
+template <int G>
+TF_AVX512 inline void ct_sixteens_side_by_side(uint64_t* d, uint64_t g, uint64_t l16, bool unit, const uint64_t* w,
+                                               const uint64_t* ws, const Consts& c) {
+  V x[G], y[G];
+  for (int j = 0; j < G; ++j) {
+    x[j] = load(d + 16 * j);
+    y[j] = load(d + 16 * j + 8);
+  }
+  ct_sixteens_in<G>(x, y, g, l16, unit, w, ws, c);
+  for (int j = 0; j < G; ++j) {
+    store(d + 16 * j, x[j]);
+    store(d + 16 * j + 8, y[j]);
+  }
+}
+
+template <int G>
+TF_AVX512 inline void gs_sixteens_side_by_side(uint64_t* d, uint64_t g, uint64_t l16, bool unit, const uint64_t* w,
+                                               const uint64_t* ws, const Consts& c) {
+  V x[G], y[G];
+  for (int j = 0; j < G; ++j) {
+    x[j] = load(d + 16 * j);
+    y[j] = load(d + 16 * j + 8);
+  }
+  gs_sixteens_in<G>(x, y, g, l16, unit, w, ws, c);
+  for (int j = 0; j < G; ++j) {
     store(d + 16 * j, x[j]);
     store(d + 16 * j + 8, y[j]);
   }
@@ -302,20 +326,11 @@ uint64_t levels_above_sixteen(uint64_t n) {
   return u;
 }
 
-// Every level of block i of level t (n >= 16 words at d).
-TF_AVX512 void ct_block(const Family& F, uint64_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
-  uint64_t u = levels_above_sixteen(n);
-  if (n > in_cache) {
-    if (u % 2) {
-      ct_pass2(F, d, n, t, i, c);
-      for (uint64_t j = 0; j < 2; ++j) ct_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
-    } else {
-      ct_pass4(F, d, n, t, i, c);
-      for (uint64_t j = 0; j < 4; ++j) ct_block(F, d + j * n / 4, n / 4, t + 2, 4 * i + j, c);
-    }
-    return;
-  }
-  uint64_t count = 1;
+// The levels of block i of level t (n >= 16 words at d) above its groups of
+// sixteen, in cache: radix 4 from the top, one radix-2 level first when their
+// number is odd.
+TF_AVX512 void ct_passes(const Family& F, uint64_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  uint64_t u = levels_above_sixteen(n), count = 1;
   if (u % 2) {
     ct_pass2(F, d, n, t, i, c);
     n /= 2;
@@ -327,11 +342,38 @@ TF_AVX512 void ct_block(const Family& F, uint64_t* d, uint64_t n, uint64_t t, ui
   for (; u > 0; n /= 4, count *= 4, t += 2, i *= 4, u -= 2) {
     for (uint64_t j = 0; j < count; ++j) ct_pass4(F, d + j * n, n, t, i + j, c);
   }
-  ct_sixteens(d, count, t, i, F.unit && i == 0, F.w, F.ws, c);
+}
+
+// The same levels of the inverse, radix-4 pairs from the bottom up, then the
+// top level alone when their number is odd.
+TF_AVX512 void gs_passes(const Family& F, uint64_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  const uint64_t u = levels_above_sixteen(n);
+  for (uint64_t l = u; l >= 2; l -= 2) {
+    const uint64_t tt = t + l - 2, nb = n >> (l - 2), count = uint64_t{1} << (l - 2);
+    for (uint64_t j = 0; j < count; ++j) gs_pass4(F, d + j * nb, nb, tt, (i << (l - 2)) + j, c);
+  }
+  if (u % 2) gs_pass2(F, d, n, t, i, c);
+}
+
+// Every level of block i of level t (n >= 16 words at d).
+TF_AVX512 void ct_block(const Family& F, uint64_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
+  const uint64_t u = levels_above_sixteen(n);
+  if (n > in_cache) {
+    if (u % 2) {
+      ct_pass2(F, d, n, t, i, c);
+      for (uint64_t j = 0; j < 2; ++j) ct_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
+    } else {
+      ct_pass4(F, d, n, t, i, c);
+      for (uint64_t j = 0; j < 4; ++j) ct_block(F, d + j * n / 4, n / 4, t + 2, 4 * i + j, c);
+    }
+    return;
+  }
+  ct_passes(F, d, n, t, i, c);
+  ct_sixteens(d, n / 16, t + u, i << u, F.unit && i == 0, F.w, F.ws, c);
 }
 
 TF_AVX512 void gs_block(const Family& F, uint64_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts& c) {
-  uint64_t u = levels_above_sixteen(n);
+  const uint64_t u = levels_above_sixteen(n);
   if (n > in_cache) {
     if (u % 2) {
       for (uint64_t j = 0; j < 2; ++j) gs_block(F, d + j * n / 2, n / 2, t + 1, 2 * i + j, c);
@@ -343,11 +385,38 @@ TF_AVX512 void gs_block(const Family& F, uint64_t* d, uint64_t n, uint64_t t, ui
     return;
   }
   gs_sixteens(d, n / 16, t + u, i << u, F.unit && i == 0, F.w, F.ws, c);
-  for (uint64_t l = u; l >= 2; l -= 2) {
-    const uint64_t tt = t + l - 2, nb = n >> (l - 2), count = uint64_t{1} << (l - 2);
-    for (uint64_t j = 0; j < count; ++j) gs_pass4(F, d + j * nb, nb, tt, (i << (l - 2)) + j, c);
+  gs_passes(F, d, n, t, i, c);
+}
+
+// The product of a transform under way and a kept spectrum, block by block:
+// the forward levels run on work, and each block in cache, once forward, is
+// multiplied (Montgomery) by the kept words K into out (K or work) and taken
+// back there, while it is in cache. The same steps as forward, pointwise and
+// inverse one after the other.
+struct Fused {
+  Family fwd, inv;
+  const TransformWidePrime& P;
+};
+
+// Block i of level t (n >= 16 words) of work, K and out.
+TF_AVX512 void fused_block(const Fused& F, uint64_t* work, const uint64_t* K, uint64_t* out, uint64_t n, uint64_t t,
+                           uint64_t i, const Consts& c) {
+  const uint64_t u = levels_above_sixteen(n);
+  if (n > in_cache) {
+    const uint64_t parts = u % 2 ? 2 : 4, m = n / parts, levels = u % 2 ? 1 : 2;
+    if (u % 2) ct_pass2(F.fwd, work, n, t, i, c);
+    else ct_pass4(F.fwd, work, n, t, i, c);
+    for (uint64_t j = 0; j < parts; ++j)
+      fused_block(F, work + j * m, K + j * m, out + j * m, m, t + levels, parts * i + j, c);
+    if (u % 2) gs_pass2(F.inv, out, n, t, i, c);
+    else gs_pass4(F.inv, out, n, t, i, c);
+    return;
   }
-  if (u % 2) gs_pass2(F, d, n, t, i, c);
+  ct_passes(F.fwd, work, n, t, i, c);
+  ct_sixteens(work, n / 16, t + u, i << u, F.fwd.unit && i == 0, F.fwd.w, F.fwd.ws, c);
+  tf_pointwise_ifma(F.P, n, out, work, K);
+  gs_sixteens(out, n / 16, t + u, i << u, F.inv.unit && i == 0, F.inv.w, F.inv.ws, c);
+  gs_passes(F.inv, out, n, t, i, c);
 }
 
 TF_AVX512 void radix3(uint64_t* d, uint64_t M, uint64_t om, uint64_t oms, const Consts& c) {
@@ -361,16 +430,10 @@ TF_AVX512 void radix3(uint64_t* d, uint64_t M, uint64_t om, uint64_t oms, const 
   }
 }
 
-}  // namespace
-
-TF_AVX512 void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a,
-                               uint64_t la) {
-  const TfSpread s = tf_spread(N, la);
-  if (s.M < 16) {
-    tf_forward_portable(P, N, out, a, la);
-    return;
-  }
-  const Consts c = consts(P.q);
+// out := the converted operand spread over the blocks of s (or through the
+// three-point layer), where the levels start.
+TF_AVX512 void load_operand(const TransformWidePrime& P, const TfSpread& s, uint64_t N, uint64_t* out,
+                            const uint32_t* a, uint64_t la, const Consts& c) {
   const V r = splat(P.r), rs = splat(P.r_shoup);
   uint64_t j = 0;
   for (; j + 8 <= la; j += 8)
@@ -386,11 +449,50 @@ TF_AVX512 void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t
       for (uint64_t k = 0; k < s.B; k += 8) store(out + j + k, load(out + k));
     }
   }
+}
+
+}  // namespace
+
+TF_AVX512 void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a,
+                               uint64_t la) {
+  const TfSpread s = tf_spread(N, la);
+  if (s.M < 16) {
+    tf_forward_portable(P, N, out, a, la);
+    return;
+  }
+  const Consts c = consts(P.q);
+  load_operand(P, s, N, out, a, la, c);
   const uint64_t blocks = s.M / s.B;
   for (uint32_t f = 0; f < s.families; ++f) {
     const Family F{P.forward[f], P.forward_shoup[f], f == 0};
     for (uint64_t i = 0; i < blocks; ++i) ct_block(F, out + f * s.M + i * s.B, s.B, s.level, i, c);
   }
+}
+
+TF_AVX512 void tf_product_ifma(const TransformWidePrime& P, uint64_t N, const uint64_t* K, const uint32_t* a,
+                               uint64_t la, uint64_t* work, uint64_t* out) {
+  const TfSpread s = tf_spread(N, la);
+  if (s.M < 16) {
+    tf_forward_portable(P, N, work, a, la);
+    tf_pointwise_ifma(P, N, out, work, K);
+    tf_inverse_portable(P, N, out);
+    return;
+  }
+  const Consts c = consts(P.q);
+  load_operand(P, s, N, work, a, la, c);
+  const uint64_t blocks = s.M / s.B;
+  for (uint32_t f = 0; f < s.families; ++f) {
+    const Fused F{{P.forward[f], P.forward_shoup[f], f == 0}, {P.inverse[f], P.inverse_shoup[f], f == 0}, P};
+    const uint64_t at = f * s.M;
+    for (uint64_t i = 0; i < blocks; ++i)
+      fused_block(F, work + at + i * s.B, K + at + i * s.B, out + at + i * s.B, s.B, s.level, i, c);
+    // The levels the spread operand skipped, now on the whole family block.
+    for (uint64_t l = s.level; l-- > 0;) {
+      const uint64_t n = s.M >> l;
+      for (uint64_t i = 0; i < (uint64_t{1} << l); ++i) gs_pass2(F.inv, out + at + i * n, n, l, i, c);
+    }
+  }
+  if (s.families == 3) radix3(out, s.M, P.omega_inverse, P.omega_inverse_shoup, c);
 }
 
 TF_AVX512 void tf_inverse_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* data) {

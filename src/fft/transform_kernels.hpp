@@ -53,6 +53,15 @@ void tf_pointwise_avx512(const TransformPrime& P, uint64_t n, uint32_t* z, const
 void tf_crt_avx512(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
                    uint64_t hi);
 
+// out := the inverse transform of forward(a) times K, term by term: the
+// forward, pointwise and inverse kernels one after the other (the same
+// words), run block by block; work (N words) takes the forward transform,
+// out is K or work.
+void tf_product_avx512(const TransformPrime& P, uint64_t N, const uint32_t* K, const uint32_t* a, uint64_t la,
+                       uint32_t* work, uint32_t* out);
+void tf_product_ifma(const TransformWidePrime& P, uint64_t N, const uint64_t* K, const uint32_t* a, uint64_t la,
+                     uint64_t* work, uint64_t* out);
+
 void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a, uint64_t la);
 void tf_inverse_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* data);
 void tf_pointwise_ifma(const TransformWidePrime& P, uint64_t n, uint64_t* z, const uint64_t* x, const uint64_t* y);

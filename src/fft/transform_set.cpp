@@ -238,8 +238,13 @@ uint32_t transform_primes_needed(uint32_t p, uint64_t max_len, TransformWidth wi
   return fewest_exact_primes(p, max_len, width);
 }
 
+// Past the last table, so that the vector kernels may load a whole register
+// from any entry.
+constexpr uint64_t table_pad = 16;
+
 uint64_t transform_set_words(uint64_t max_len, uint32_t primes, TransformWidth width) {
-  return transform_point_words(width, primes) * (4 * pow2_cover(max_len) + 8 * three_cover(max_len));
+  const uint64_t tables = transform_point_words(width, primes) * (4 * pow2_cover(max_len) + 8 * three_cover(max_len));
+  return tables ? tables + table_pad : 0;
 }
 
 void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32_t* storage, uint32_t primes,
@@ -262,6 +267,8 @@ void transform_set_build(TransformSet& set, uint32_t p, uint64_t max_len, uint32
   for (uint32_t k = 0; k < transform_prime_count; ++k)
     prime_build<uint32_t>(set.prime[k], transform_primes[k], transform_roots[k], 32, k < narrow_tables,
                           set.pow2_len, set.three_len, next);
+  if (next != storage)
+    for (uint64_t i = 0; i < table_pad; ++i) *next++ = 0;
   if (wide) wide_garner(set);
   else narrow_garner(set);
 }

@@ -4,6 +4,7 @@
 // naive cyclic products.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,44 @@ TEST(TransformInverse, CyclicConvolutionOverRanges) {
       }
     }
   }
+  }
+}
+
+// transform_product_by: the cyclic product of an operand and a kept spectrum
+// over whole and partial ranges, operands short enough to start from spread
+// blocks, within the first of three blocks and full, at lengths past the
+// depth-first thresholds; the kept spectrum stays as it was.
+TEST(TransformProductBy, CyclicProductWithKeptSpectrum) {
+  std::mt19937_64 rng(24);
+  const uint64_t lengths[] = {2, 3, 16, 32, 48, 64, 96, 512, 1536, 3 << 12, 1 << 13, 1 << 14, 3 << 14};
+  for (TransformWidth width : tfref::kWidths) {
+    for (uint32_t p : {3u, 2147483647u}) {
+      OwnedSet s(p, 3 << 14, 0, width);
+      for (uint64_t N : lengths) {
+        for (uint64_t la : {uint64_t{1}, uint64_t{20}, N / 4 + 1, N / 3 + 1, N}) {
+          if (la == 0 || la > N) continue;
+          // A short kept factor at the longest lengths keeps the naive product quick.
+          const uint64_t lf = N > 4096 ? 64 : N / 2 + 1;
+          const auto f = tfref::random_words(rng, lf, p), a = tfref::random_words(rng, la, p);
+          const naive::Poly c = naive::cyclic_mul(tfref::poly(a), tfref::poly(f), N, p);
+          const uint32_t k = kelbo::transform_primes_for(s.set, std::min(la, lf));
+          for (TransformForm form : tfref::forms(width)) {
+            s.set.form = form;
+            const Spectra kept = forward(s.set, k, N, f), before = kept;
+            Spectra work(s.set, k, N);
+            for (uint64_t lo : {uint64_t{0}, N / 2}) {
+              std::vector<uint32_t> z(N - lo + 1, 0xFFFFFFFFu);
+              kelbo::transform_product_by(s.set, k, N, kept.data(), a.data(), la, work.data(), z.data(), lo, N);
+              ASSERT_EQ(z.back(), 0xFFFFFFFFu) << "wrote past hi - lo words";
+              z.pop_back();
+              ASSERT_EQ(z, slice(c, lo, N)) << "p=" << p << " N=" << N << " la=" << la << " lo=" << lo << " "
+                                            << tfref::name(width, form);
+            }
+            ASSERT_TRUE(kept == before) << "N=" << N << " " << tfref::name(width, form);
+          }
+        }
+      }
+    }
   }
 }
 

@@ -105,6 +105,47 @@ TEST(MulTransform, UnbalancedOperands) {
   }
 }
 
+// Products just above an admissible length N', whose top wraps around and is
+// taken apart: excesses from one coefficient to N'/8 and one past it, the
+// tops' product plain and by a transform of its own, one operand shorter than
+// the excess (no wrap), and squarings.
+TEST(MulTransform, WrappedTops) {
+  std::mt19937_64 rng(15);
+  for (uint64_t below : {uint64_t{512}, uint64_t{768}, uint64_t{3072}}) {
+    for (uint64_t e : {uint64_t{1}, uint64_t{2}, uint64_t{47}, uint64_t{48}, below / 8, below / 8 + 1}) {
+      const uint64_t len = below + e;
+      EXPECT_EQ(kelbo::transform_length_below(len), below) << len;
+      EXPECT_EQ(kelbo::transform_product_length((len + 1) / 2, len + 1 - (len + 1) / 2),
+                e <= below / 8 ? below : kelbo::transform_length(len))
+          << len;
+      EXPECT_EQ(kelbo::transform_product_length(e, len + 1 - e), kelbo::transform_length(len)) << "an operand past N'";
+      const struct {
+        uint64_t la, lb;
+      } shapes[] = {{(len + 1) / 2, len + 1 - (len + 1) / 2}, {e + 1, below}, {e, len + 1 - e}, {e > 1 ? e - 1 : 1, len + 2 - e}};
+      for (const auto& sh : shapes) {
+        for (TransformWidth width : tfref::kWidths) {
+          for (uint32_t p : {3u, 65521u, 2147483647u}) {
+            OwnedSet s(p, kelbo::transform_length(sh.la + sh.lb - 1), 0, width);
+            for (Fill fill : {Fill::random, Fill::top}) {
+              const auto a = operand(rng, sh.la, p, fill), b = operand(rng, sh.lb, p, fill);
+              const auto expect = tfref::words(naive::mul(tfref::poly(a), tfref::poly(b), p), sh.la + sh.lb - 1);
+              const auto square = tfref::words(naive::mul(tfref::poly(a), tfref::poly(a), p), 2 * sh.la - 1);
+              for (TransformForm form : tfref::forms(width)) {
+                ASSERT_EQ(product(s.set, form, a, b), expect)
+                    << "la=" << sh.la << " lb=" << sh.lb << " p=" << p << " " << tfref::name(width, form);
+                if (2 * sh.la - 1 <= s.set.max_len) {
+                  ASSERT_EQ(product(s.set, form, a, a, true), square)
+                      << "square la=" << sh.la << " p=" << p << " " << tfref::name(width, form);
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // A squaring passes the same pointer twice and equals the product of two
 // equal copies.
 TEST(MulTransform, Squaring) {
