@@ -213,22 +213,6 @@ TF_AVX512 inline void ct_two_sixteens(V& X, V& Y, uint64_t g, uint64_t l16, bool
   Y = fold(Y, c.q2);
 }
 
-TF_AVX512 inline void gs_two_sixteens(V& X, V& Y, uint64_t g, uint64_t l16, bool unit, const uint32_t* w,
-                                      const uint32_t* ws, const Consts c) {
-  const LaneTw s2 = lanes_of_2(w + 8 * l16 + 8 * g, ws + 8 * l16 + 8 * g);
-  gs(X, Y, s2.w, s2.ws, s2.ws_odd, c);
-  const LaneTw s4 = lanes_of_4(w + 4 * l16 + 4 * g, ws + 4 * l16 + 4 * g);
-  from_2_to_4(X, Y);
-  gs(X, Y, s4.w, s4.ws, s4.ws, c);
-  const LaneTw s8 = lanes_of_8(w + 2 * l16 + 2 * g, ws + 2 * l16 + 2 * g);
-  from_4_to_8(X, Y);
-  gs(X, Y, s8.w, s8.ws, s8.ws, c);
-  const LaneTw s16 = lanes_of_16(w + l16 + g, ws + l16 + g);
-  from_8_to_natural(X, Y);
-  if (unit) gs_part_unit(X, Y, s16.w, s16.ws, 0x00FF, c);
-  else gs(X, Y, s16.w, s16.ws, s16.ws, c);
-}
-
 // `count` (even) consecutive groups of sixteen words from group g0 of level t
 // (the forward transform of an operand spread over blocks of 16).
 TF_AVX512 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
@@ -244,47 +228,114 @@ TF_AVX512 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0,
   }
 }
 
-// The five last levels of `count` consecutive blocks of 32 words from block
-// i0 of level t: the top one on the halves as they lie, then the groups.
+// The five last levels of G consecutive blocks of 32 words from block i of
+// level t (l32 = 2^t), side by side so that their independent chains
+// overlap (four at a time hide the latency of a level): the top one on the
+// halves as they lie, then the groups; the first block's top twiddle is 1
+// when `unit`.
+template <int G>
+TF_AVX512 inline void ct_thirty_twos_side_by_side(uint32_t* d, uint64_t l32, uint64_t i, bool unit, const uint32_t* w,
+                                                  const uint32_t* ws, const Consts c) {
+  V X[G], Y[G];
+  for (int j = 0; j < G; ++j) {
+    V A = load(d + 32 * j), B = load(d + 32 * j + 16);
+    if (unit && j == 0) {
+      ct_unit(A, B, c);
+    } else {
+      const Tw s = twiddle(w, ws, l32 + i + j);
+      ct(A, B, s.w, s.ws, s.ws, c);
+    }
+    from_memory(A, B, X[j], Y[j]);
+  }
+  const uint64_t l16 = 2 * l32;
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s16 = lanes_of_16(w + l16 + g, ws + l16 + g);
+    if (unit && j == 0) ct_part_unit(X[j], Y[j], s16.w, s16.ws, 0x00FF, c);
+    else ct(X[j], Y[j], s16.w, s16.ws, s16.ws, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s8 = lanes_of_8(w + 2 * l16 + 2 * g, ws + 2 * l16 + 2 * g);
+    natural_to_8(X[j], Y[j]);
+    ct(X[j], Y[j], s8.w, s8.ws, s8.ws, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s4 = lanes_of_4(w + 4 * l16 + 4 * g, ws + 4 * l16 + 4 * g);
+    from_8_to_4(X[j], Y[j]);
+    ct(X[j], Y[j], s4.w, s4.ws, s4.ws, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s2 = lanes_of_2(w + 8 * l16 + 8 * g, ws + 8 * l16 + 8 * g);
+    from_4_to_2(X[j], Y[j]);
+    ct(X[j], Y[j], s2.w, s2.ws, s2.ws_odd, c);
+    V A, B;
+    to_memory(fold(X[j], c.q2), fold(Y[j], c.q2), A, B);
+    store(d + 32 * j, A);
+    store(d + 32 * j + 16, B);
+  }
+}
+
 TF_AVX512 void ct_thirty_twos(uint32_t* d, uint64_t count, uint64_t t, uint64_t i0, bool unit_first,
                               const uint32_t* w, const uint32_t* ws, const Consts c) {
   const uint64_t l32 = uint64_t{1} << t;
-  for (uint64_t j = 0; j < count; ++j, d += 32) {
-    V A = load(d), B = load(d + 16);
-    const bool unit = unit_first && j == 0;
-    if (unit) {
-      ct_unit(A, B, c);
+  uint64_t j = 0;
+  for (; j + 4 <= count; j += 4) ct_thirty_twos_side_by_side<4>(d + 32 * j, l32, i0 + j, unit_first && j == 0, w, ws, c);
+  for (; j < count; ++j) ct_thirty_twos_side_by_side<1>(d + 32 * j, l32, i0 + j, unit_first && j == 0, w, ws, c);
+}
+
+template <int G>
+TF_AVX512 inline void gs_thirty_twos_side_by_side(uint32_t* d, uint64_t l32, uint64_t i, bool unit, const uint32_t* w,
+                                                  const uint32_t* ws, const Consts c) {
+  V X[G], Y[G];
+  const uint64_t l16 = 2 * l32;
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s2 = lanes_of_2(w + 8 * l16 + 8 * g, ws + 8 * l16 + 8 * g);
+    from_memory(load(d + 32 * j), load(d + 32 * j + 16), X[j], Y[j]);
+    gs(X[j], Y[j], s2.w, s2.ws, s2.ws_odd, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s4 = lanes_of_4(w + 4 * l16 + 4 * g, ws + 4 * l16 + 4 * g);
+    from_2_to_4(X[j], Y[j]);
+    gs(X[j], Y[j], s4.w, s4.ws, s4.ws, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s8 = lanes_of_8(w + 2 * l16 + 2 * g, ws + 2 * l16 + 2 * g);
+    from_4_to_8(X[j], Y[j]);
+    gs(X[j], Y[j], s8.w, s8.ws, s8.ws, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    const uint64_t g = 2 * (i + j);
+    const LaneTw s16 = lanes_of_16(w + l16 + g, ws + l16 + g);
+    from_8_to_natural(X[j], Y[j]);
+    if (unit && j == 0) gs_part_unit(X[j], Y[j], s16.w, s16.ws, 0x00FF, c);
+    else gs(X[j], Y[j], s16.w, s16.ws, s16.ws, c);
+  }
+  for (int j = 0; j < G; ++j) {
+    V A, B;
+    to_memory(X[j], Y[j], A, B);
+    if (unit && j == 0) {
+      gs_unit(A, B, c);
     } else {
-      const Tw s = twiddle(w, ws, l32 + i0 + j);
-      ct(A, B, s.w, s.ws, s.ws, c);
+      const Tw s = twiddle(w, ws, l32 + i + j);
+      gs(A, B, s.w, s.ws, s.ws, c);
     }
-    V X, Y;
-    from_memory(A, B, X, Y);
-    ct_two_sixteens(X, Y, 2 * (i0 + j), 2 * l32, unit, w, ws, c);
-    to_memory(X, Y, A, B);
-    store(d, A);
-    store(d + 16, B);
+    store(d + 32 * j, A);
+    store(d + 32 * j + 16, B);
   }
 }
 
 TF_AVX512 void gs_thirty_twos(uint32_t* d, uint64_t count, uint64_t t, uint64_t i0, bool unit_first,
                               const uint32_t* w, const uint32_t* ws, const Consts c) {
   const uint64_t l32 = uint64_t{1} << t;
-  for (uint64_t j = 0; j < count; ++j, d += 32) {
-    const bool unit = unit_first && j == 0;
-    V X, Y, A, B;
-    from_memory(load(d), load(d + 16), X, Y);
-    gs_two_sixteens(X, Y, 2 * (i0 + j), 2 * l32, unit, w, ws, c);
-    to_memory(X, Y, A, B);
-    if (unit) {
-      gs_unit(A, B, c);
-    } else {
-      const Tw s = twiddle(w, ws, l32 + i0 + j);
-      gs(A, B, s.w, s.ws, s.ws, c);
-    }
-    store(d, A);
-    store(d + 16, B);
-  }
+  uint64_t j = 0;
+  for (; j + 4 <= count; j += 4) gs_thirty_twos_side_by_side<4>(d + 32 * j, l32, i0 + j, unit_first && j == 0, w, ws, c);
+  for (; j < count; ++j) gs_thirty_twos_side_by_side<1>(d + 32 * j, l32, i0 + j, unit_first && j == 0, w, ws, c);
 }
 
 struct Family {

@@ -167,8 +167,8 @@ TF_AVX512 inline Tw lanes_of_2(const uint64_t* w, const uint64_t* ws) {
 
 // The last four levels of G consecutive groups of sixteen words, groups g ..
 // g + G - 1 of level t (l16 = 2^t), held in x[j], y[j] (natural pairing),
-// side by side so that their independent chains overlap; they end in the
-// stored pairing, below 2q.
+// side by side so that their independent chains overlap (four at a time
+// hide the latency of a level); they end in the stored pairing, below 2q.
 template <int G>
 TF_AVX512 inline void ct_sixteens_in(V* x, V* y, uint64_t g, uint64_t l16, bool unit, const uint64_t* w,
                                      const uint64_t* ws, const Consts& c) {
@@ -268,8 +268,8 @@ TF_AVX512 void ct_sixteens(uint64_t* d, uint64_t count, uint64_t t, uint64_t g0,
     ct_sixteens_side_by_side<1>(d, g0, l16, true, w, ws, c);
     j = 1;
   }
-  for (; j + 2 <= count; j += 2) ct_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l16, false, w, ws, c);
-  if (j < count) ct_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l16, false, w, ws, c);
+  for (; j + 4 <= count; j += 4) ct_sixteens_side_by_side<4>(d + 16 * j, g0 + j, l16, false, w, ws, c);
+  for (; j < count; ++j) ct_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l16, false, w, ws, c);
 }
 
 TF_AVX512 void gs_sixteens(uint64_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint64_t* w,
@@ -280,8 +280,8 @@ TF_AVX512 void gs_sixteens(uint64_t* d, uint64_t count, uint64_t t, uint64_t g0,
     gs_sixteens_side_by_side<1>(d, g0, l16, true, w, ws, c);
     j = 1;
   }
-  for (; j + 2 <= count; j += 2) gs_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l16, false, w, ws, c);
-  if (j < count) gs_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l16, false, w, ws, c);
+  for (; j + 4 <= count; j += 4) gs_sixteens_side_by_side<4>(d + 16 * j, g0 + j, l16, false, w, ws, c);
+  for (; j < count; ++j) gs_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l16, false, w, ws, c);
 }
 
 struct Family {

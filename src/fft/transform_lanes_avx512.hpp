@@ -5,10 +5,12 @@
 #pragma once
 #if defined(__x86_64__)
 // GCC 12 makes the undefined operands of its AVX-512 intrinsics from
-// themselves, which -Wmaybe-uninitialized reports wherever they are inlined.
+// themselves, which -W(maybe-)uninitialized reports wherever they are
+// inlined.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 #if defined(__GNUC__) && !defined(__clang__)
