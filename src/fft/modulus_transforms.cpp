@@ -56,12 +56,11 @@ bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena,
   transform_product_by(T.set, primes, n2, M.spectra.data() + transform_spectrum_words(T.set, primes, n1), Q, k + 1,
                        points, low, 0, m);
   uint32_t* d = dest->coeffs();
-  for (uint32_t j = 0; j < m; ++j) {
-    // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2).
-    const uint64_t wrapped = j + n2;
-    const uint32_t qg = wrapped <= n ? field_sub(F, low[j], a[wrapped]) : low[j];
-    d[j] = field_sub(F, a[j], qg);
-  }
+  // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2) where
+  // j + n2 <= n; two plain loops, which the compiler vectorizes.
+  const uint32_t wrapped = n >= n2 ? static_cast<uint32_t>(n - n2 + 1 < m ? n - n2 + 1 : m) : 0;
+  for (uint32_t j = 0; j < wrapped; ++j) d[j] = field_sub(F, a[j], field_sub(F, low[j], a[j + n2]));
+  for (uint32_t j = wrapped; j < m; ++j) d[j] = field_sub(F, a[j], low[j]);
   dest->deg = m - 1;
   poly_trim(dest);
   return true;
