@@ -170,9 +170,9 @@ void wide_garner(TransformSet& set) {
   set.wide_one_mod_p = wide_constant(1 % p, p);
   set.wide_q1_mod_p = wide_constant(q1 % p, p);
   set.wide_q12_mod_p = wide_constant(tf_mul_mod(q1 % p, q2 % p, p), p);
-  set.wide_q1_inv_q2 = wide_constant(inverse_mod(q1, q2), q2);
-  set.wide_q12_inv_q3 = wide_constant(inverse_mod(tf_mul_mod(q1 % q3, q2, q3), q3), q3);
-  set.wide_q2_inv_q3 = wide_constant(inverse_mod(q2, q3), q3);
+  set.wide_q1_inv_q2 = wide_constant(q2 - inverse_mod(q1, q2), q2);
+  set.wide_q12_inv_q3 = wide_constant(q3 - inverse_mod(tf_mul_mod(q1 % q3, q2, q3), q3), q3);
+  set.wide_q2_inv_q3 = wide_constant(q3 - inverse_mod(q2, q3), q3);
   const uint64_t q[3] = {q1, q2, q3}, r[3] = {set.wide.r, set.prime[0].r, set.prime[1].r};
   for (uint32_t j = 0; j < transform_prime_count; ++j) {
     for (uint32_t family = 0; family < 2; ++family) {

@@ -97,7 +97,8 @@ struct TransformSet {
   uint32_t crt_scale[2][transform_max_log + 1][transform_prime_count] = {};
   uint32_t crt_scale_shoup[2][transform_max_log + 1][transform_prime_count] = {};
   // The same over the primes of a wide set, with 52-bit companions: 1, q1
-  // and q1 q2 mod p; q1^-1 mod q2; (q1 q2)^-1 and q2^-1 mod q3; the scales.
+  // and q1 q2 mod p; -q1^-1 mod q2; -(q1 q2)^-1 and -q2^-1 mod q3 (negated,
+  // so that the terms of a residue add up); the scales.
   WideConstant wide_one_mod_p, wide_q1_mod_p, wide_q12_mod_p;
   WideConstant wide_q1_inv_q2, wide_q12_inv_q3, wide_q2_inv_q3;
   WideConstant wide_crt_scale[2][transform_max_log + 1][transform_prime_count];
