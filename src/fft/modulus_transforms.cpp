@@ -9,7 +9,9 @@ void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& 
   if (m < 2 || M.L < m) return;
   const uint32_t q = M.L - m < m - 2 ? M.L - m : m - 2;
   if (!product_by_transform(T, q + 1, m + 1)) return;
-  const uint64_t n1 = transform_length(2 * uint64_t{q} + 1), n2 = transform_length(m);
+  // The quotient's product may wrap: its top comes from the tops of the
+  // dividend and G (rem_by_spectra).
+  const uint64_t n1 = transform_product_length(q + 1, q + 1), n2 = transform_length(m);
   if (n1 == 0 || n1 > T.set.max_len || n2 > T.set.max_len) return;
   const uint32_t k = transform_primes_for(T.set, q + 1);
   M.fast_q = q;
@@ -36,7 +38,10 @@ uint64_t modulus_spectra_words(uint32_t D) {
 
 uint64_t rem_by_spectra_words(uint32_t D) {
   const uint64_t n1 = transform_length(2 * uint64_t{D} + 1), n2 = transform_length(uint64_t{D} + 1);
-  return arena_words(transform_spectrum_words_max(n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1);
+  // The points, Q and the low coefficients; a wrapped quotient's top, G's
+  // top and the tops' product (at most 2 n1 in all, e <= n1 / 8).
+  return arena_words(transform_spectrum_words_max(n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1) +
+         arena_words(2 * n1);
 }
 
 bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, PolyBlock* dest, const uint32_t* a,
@@ -50,8 +55,21 @@ bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena,
   uint32_t* points = arena_take(arena, static_cast<std::size_t>(transform_spectrum_words(T.set, primes, n1 > n2 ? n1 : n2)));
   uint32_t* Q = arena_take(arena, k + 1);
   uint32_t* low = arena_take(arena, m);
-  // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product.
-  transform_product_by(T.set, primes, n1, M.spectra.data(), a + m, k + 1, points, Q, q, q + k + 1);
+  // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product,
+  // of length q + k + 1. Where that passes n1, its top e coefficients wrap
+  // onto 0 .. e - 1 (below q): they come from the top e coefficients of the
+  // dividend and of G (G[q - i] = v[i]).
+  const uint64_t len = uint64_t{q} + k + 1, clean = len < n1 ? len : n1;
+  transform_product_by(T.set, primes, n1, M.spectra.data(), a + m, k + 1, points, Q, q, clean);
+  if (len > n1) {
+    const uint64_t e = len - n1;
+    ArenaMark tops(arena);
+    uint32_t* G_top = arena_take(arena, static_cast<std::size_t>(e));
+    const uint32_t* v = M.v->coeffs();
+    for (uint64_t j = 0; j < e; ++j) G_top[j] = e - 1 - j <= M.v->deg ? v[e - 1 - j] : 0;
+    uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(transform_wrapped_top_words(e)));
+    transform_wrapped_top(Q + (clean - q), a + n - e + 1, G_top, e, T.set, scratch);
+  }
   // Q g modulo x^n2 - 1, its low m coefficients.
   transform_product_by(T.set, primes, n2, M.spectra.data() + transform_spectrum_words(T.set, primes, n1), Q, k + 1,
                        points, low, 0, m);

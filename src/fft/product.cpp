@@ -81,7 +81,8 @@ void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchAr
 void product_keep_factor(const ProductTables& T, KeptFactor& B) {
   const uint32_t lb = B.b->deg + 1;
   if (!product_by_transform(T, B.other_len, lb)) return;
-  const uint64_t N = transform_length(uint64_t{B.other_len} + lb - 1);
+  // Products may wrap: their top comes from the tops of the operands.
+  const uint64_t N = transform_product_length(B.other_len, lb);
   const uint32_t k = transform_primes_for(T.set, B.other_len < lb ? B.other_len : lb);
   B.N = N;
   B.primes = k;
@@ -99,7 +100,20 @@ bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, c
   const uint32_t k = B.primes;
   ArenaMark mark(arena);
   uint32_t* points = arena_take(arena, static_cast<std::size_t>(transform_spectrum_words(T.set, k, B.N)));
-  transform_product_by(T.set, k, B.N, B.spectrum.data(), a, la, points, z, 0, uint64_t{la} + B.b->deg);
+  const uint64_t len = uint64_t{la} + B.b->deg, N = B.N;
+  transform_product_by(T.set, k, N, B.spectrum.data(), a, la, points, z, 0, len < N ? len : N);
+  if (len > N) {
+    // The top e coefficients wrapped onto 0 .. e - 1.
+    const uint64_t e = len - N;
+    uint32_t* top = arena_take(arena, static_cast<std::size_t>(e));
+    uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(transform_wrapped_top_words(e)));
+    transform_wrapped_top(top, a + la - e, B.b->coeffs() + B.b->deg + 1 - e, e, T.set, scratch);
+    const uint32_t p = T.set.p;
+    for (uint64_t s = 0; s < e; ++s) {
+      z[N + s] = top[s];
+      z[s] = z[s] >= top[s] ? z[s] - top[s] : z[s] + p - top[s];
+    }
+  }
   return true;
 }
 

@@ -48,7 +48,8 @@ void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchAr
 void product_keep_factor(const ProductTables& T, KeptFactor& B);
 
 // The most words product_keep_factor keeps for a factor of lb coefficients
-// and other operands of up to other_len.
+// and other operands of up to other_len (its products take at most
+// product_scratch_words of the arena, a wrapped top included).
 uint64_t kept_factor_words(uint32_t other_len, uint32_t lb);
 
 // z := a * B.b through B's kept spectrum (la <= B.other_len); false, with

@@ -186,8 +186,8 @@ uint64_t transform_product_length(uint64_t la, uint64_t lb) {
 uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb) {
   if (la == 0 || lb == 0) return 0;
   // k spectra and one more for the other operand: 3 + 1 narrow, 4 + 2 wide.
-  // A wrapped product's N' and the product of the tops take less (N' <= 3N/4
-  // and the tops' product at most N'/4 coefficients, so 6N' + N'/4 + 6N'/4).
+  // A wrapped product takes less: 6N' for N' <= 3N/4, e <= N'/8 for the top
+  // and transform_wrapped_top_words(e) <= N'/4 + 6 N'/4 after it.
   return 6 * transform_length(la + lb - 1);
 }
 
@@ -214,19 +214,29 @@ void cyclic_product(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t*
   crt(set, k, N, scratch, z, 0, N < la + lb - 1 ? N : la + lb - 1);
 }
 
-// z[0 .. 2e - 1) := a * b for e coefficients each, plainly (e small).
-void plain_product(uint32_t* z, const uint32_t* a, const uint32_t* b, uint64_t e, uint32_t p) {
-  for (uint64_t i = 0; i < 2 * e - 1; ++i) {
-    unsigned __int128 c = 0;
-    for (uint64_t j = i < e ? 0 : i - e + 1; j <= i && j < e; ++j) c += uint64_t{a[j]} * b[i - j];
-    z[i] = static_cast<uint32_t>(c % p);
-  }
-}
-
 // Below this many coefficients the tops' product is taken plainly.
 constexpr uint64_t plain_tops = 48;
 
 }  // namespace
+
+uint64_t transform_wrapped_top_words(uint64_t e) {
+  return e < plain_tops ? 0 : (2 * e - 1 + 1) / 2 * 2 + mul_transform_scratch_words(e, e);
+}
+
+void transform_wrapped_top(uint32_t* z, const uint32_t* a, const uint32_t* b, uint64_t e, const TransformSet& set,
+                           uint32_t* scratch) {
+  if (e < plain_tops) {
+    for (uint64_t s = 0; s < e; ++s) {
+      unsigned __int128 c = 0;
+      for (uint64_t j = s; j < e; ++j) c += uint64_t{a[j]} * b[e - 1 + s - j];
+      z[s] = static_cast<uint32_t>(c % set.p);
+    }
+    return;
+  }
+  uint32_t* ab = scratch;
+  mul_transform(ab, a, e, b, e, set, scratch + (2 * e - 1 + 1) / 2 * 2);
+  for (uint64_t s = 0; s < e; ++s) z[s] = ab[e - 1 + s];
+}
 
 void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
                    const TransformSet& set, uint32_t* scratch) {
@@ -241,15 +251,10 @@ void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* 
   // of the product of the top e coefficients of a and of b.
   const uint64_t e = len - N;
   uint32_t* top = scratch + 6 * N;
-  const uint32_t *at = a + la - e, *bt = b + lb - e;
-  if (e < plain_tops) {
-    plain_product(top, at, bt, e, set.p);
-  } else {
-    mul_transform(top, at, e, bt, e, set, top + (2 * e - 1 + 1) / 2 * 2);
-  }
+  transform_wrapped_top(top, a + la - e, b + lb - e, e, set, top + (e + 1) / 2 * 2);
   const uint32_t p = set.p;
   for (uint64_t s = 0; s < e; ++s) {
-    const uint32_t t = top[e - 1 + s];
+    const uint32_t t = top[s];
     z[N + s] = t;
     z[s] = z[s] >= t ? z[s] - t : z[s] + p - t;
   }

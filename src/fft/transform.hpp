@@ -61,6 +61,15 @@ inline constexpr uint64_t transform_wrap_min = 512;
 // coefficients of a and b, taken apart.
 uint64_t transform_product_length(uint64_t la, uint64_t lb);
 
+// z[0 .. e) := coefficients e - 1 .. 2e - 2 of a * b, for e coefficients of
+// each: what wraps around when a product is taken modulo x^N - 1, N e short
+// of its length, from the top e coefficients of its operands. scratch holds
+// transform_wrapped_top_words(e) words (none below 48; at most N'/4 + 6N'/4
+// for e <= N'/8, N' admissible).
+uint64_t transform_wrapped_top_words(uint64_t e);
+void transform_wrapped_top(uint32_t* z, const uint32_t* a, const uint32_t* b, uint64_t e, const TransformSet& set,
+                           uint32_t* scratch);
+
 // Scratch words mul_transform needs for operands of la and lb coefficients
 // (nondecreasing in la + lb).
 uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb);

@@ -72,14 +72,15 @@ class ComposeTableTest : public ::testing::Test {};
 TYPED_TEST_SUITE(ComposeTableTest, support::Engines, support::EngineName);
 
 // Tables of every size from 1 step to more steps than deg f, for deg f around
-// squares, against the prescribed composition and naive Horner; the result
-// may be g's block.
+// squares and where the kept factor's products wrap around 512 (260, 288),
+// against the prescribed composition and naive Horner; the result may be g's
+// block.
 TYPED_TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
   using E = TypeParam;
   std::mt19937_64 rng(41);
-  for (uint32_t p : support::test_primes<E>(101)) {
+  for (uint32_t p : support::test_primes<E>(288)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 15u, 16u, 17u, 63u, 64u, 65u, 101u}) {
+    for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 15u, 16u, 17u, 63u, 64u, 65u, 101u, 260u, 288u}) {
       EngineScope<E> scope(p, n);
       ASSERT_TRUE(scope.ok());
       const naive::Poly fc = support::random_poly(rng, n, n % 3 != 0);

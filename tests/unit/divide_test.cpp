@@ -134,10 +134,12 @@ template <class E>
 TYPED_TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
   using E = TypeParam;
   std::mt19937_64 rng(13);
-  // Around the table crossover (64) and where the divisor's kept spectrum wraps
-  // its top coefficient (lengths 96, 128, 192, 256).
-  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257};
-  for (uint32_t p : support::test_primes<E>(257)) {
+  // Around the table crossover (64), where the divisor's kept spectrum wraps
+  // its top coefficient (lengths 96, 128, 192, 256), and where the quotient's
+  // product wraps around 512 with its top taken plainly (260), by a transform
+  // (289) or not at all (258, 290).
+  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257, 258, 260, 289, 290};
+  for (uint32_t p : support::test_primes<E>(290)) {
     SCOPED_TRACE("p = " + std::to_string(p));
     for (std::size_t m : degrees) {
       SCOPED_TRACE("m = " + std::to_string(m));
@@ -246,9 +248,9 @@ TYPED_TEST(DivideTest, UntrimmedDividendBelowTheDivisorIsCopiedAsRecorded) {
 TYPED_TEST(DivideTest, ProductModuloAModulus) {
   using E = TypeParam;
   std::mt19937_64 rng(16);
-  for (uint32_t p : support::test_primes<E>(130)) {
+  for (uint32_t p : support::test_primes<E>(289)) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    for (std::size_t m : {1, 2, 5, 12, 13, 63, 64, 65, 130}) {
+    for (std::size_t m : {1, 2, 5, 12, 13, 63, 64, 65, 130, 289}) {
       EngineScope<E> scope(p, static_cast<uint32_t>(m));
       ASSERT_TRUE(scope.ok());
       const naive::Poly gc = divisor(rng, m, true);
