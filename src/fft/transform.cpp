@@ -200,7 +200,8 @@ void cyclic_product(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t*
   // One prime at a time, so that its two spectra stay in cache; the k inverse
   // transforms wait in scratch for the recombination, the second operand's
   // spectrum takes the room after them.
-  uint32_t* other = scratch + block_offset(set, k, N);
+  // (on an 8-byte boundary for the wide prime's words; 6N words hold it)
+  uint32_t* other = scratch + (block_offset(set, k, N) + 1) / 2 * 2;
   for (uint32_t j = 0; j < k; ++j) {
     uint32_t* s = scratch + block_offset(set, j, N);
     forward_prime(set, j, N, s, a, la);
