@@ -181,7 +181,8 @@ TF_AVX2 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {
 // The last four levels of G consecutive blocks of sixteen words, blocks g ..
 // g + G - 1 of level t (l8 = 2^t): their halves of 8 words, then 4, 2 and 1;
 // the words end below 2q. The G blocks go through each level side by side,
-// so that their independent chains overlap.
+// so that their independent chains overlap (four at a time hide the latency
+// of a level).
 template <int G>
 TF_AVX2 inline void ct_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
                                              const uint32_t* ws, const Consts c) {
@@ -260,8 +261,8 @@ TF_AVX2 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, b
     ct_sixteens_side_by_side<1>(d, g0, l8, true, w, ws, c);
     j = 1;
   }
-  for (; j + 2 <= count; j += 2) ct_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l8, false, w, ws, c);
-  if (j < count) ct_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j + 4 <= count; j += 4) ct_sixteens_side_by_side<4>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j < count; ++j) ct_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
 }
 
 TF_AVX2 void gs_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
@@ -272,8 +273,8 @@ TF_AVX2 void gs_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, b
     gs_sixteens_side_by_side<1>(d, g0, l8, true, w, ws, c);
     j = 1;
   }
-  for (; j + 2 <= count; j += 2) gs_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l8, false, w, ws, c);
-  if (j < count) gs_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j + 4 <= count; j += 4) gs_sixteens_side_by_side<4>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j < count; ++j) gs_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
 }
 
 struct Family {
