@@ -9,7 +9,7 @@
 namespace kelbo {
 
 uint64_t product_table_length(uint32_t D) {
-  if (uint64_t{D} + 1 < transform_crossover[0]) return 0;  // no product reaches the transform
+  if (uint64_t{D} + 1 < transform_crossover[0]) return 0;  // no product reaches the transform (either width)
   const uint64_t len = transform_length(2 * uint64_t{D} + 1);
   return len == 0 ? transform_max_length : len;
 }
@@ -57,10 +57,11 @@ uint64_t product_scratch_words(uint32_t D) {
 bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb) {
   if (T.set.max_len == 0) return false;
   const uint32_t shorter = la < lb ? la : lb;
-  if (shorter < transform_crossover[0]) return false;
+  const uint32_t* crossover = T.set.width == TransformWidth::wide ? transform_wide_crossover : transform_crossover;
+  if (shorter < crossover[0]) return false;
   const uint64_t N = transform_length(uint64_t{la} + lb - 1);
   if (N == 0 || N > T.set.max_len) return false;
-  return shorter >= transform_crossover[transform_primes_for(T.set, shorter) - 1];
+  return shorter >= crossover[transform_primes_for(T.set, shorter) - 1];
 }
 
 void product(const Field& F, const Kernels& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,

@@ -21,8 +21,10 @@ struct ProductTables {
 };
 
 // A transform pays from this many coefficients of the shorter operand on,
-// for products that need 1, 2 or 3 primes (kelbo_bench_product sets them).
+// for products that need 1, 2 or 3 primes of a narrow set, and of a wide set
+// (kelbo_bench_transform sets them: BM_TransformMul against BM_KaratsubaMul).
 inline constexpr uint32_t transform_crossover[3] = {32, 80, 64};
+inline constexpr uint32_t transform_wide_crossover[3] = {40, 40, 40};
 
 // The cyclic length the tables cover for degree D: products of two operands
 // of degree up to D, capped at the longest length there is.
