@@ -77,7 +77,7 @@ void BM_TransformMul(benchmark::State& state) {
     kelbo::mul_transform(z.data(), a.data(), D + 1, b.data(), D + 1, s.set, reinterpret_cast<uint32_t*>(scratch.data()));
     benchmark::DoNotOptimize(z[0]);
   }
-  label(state, "N=" + std::to_string(kelbo::transform_length(len)) +
+  label(state, "N=" + std::to_string(kelbo::transform_product_length(D + 1, D + 1)) +
                    " k=" + std::to_string(kelbo::transform_primes_for(s.set, D + 1)) + " " + name(form, width));
 }
 

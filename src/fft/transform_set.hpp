@@ -5,9 +5,9 @@
 // held in 32-bit words; a wide set takes a wide prime q < 2^50 held in 64-bit
 // words, whose products are those of the 52-bit multiply-adds of AVX-512
 // IFMA, then the first narrow primes. A wide prime does the work of about
-// two narrow ones at 1.6 times the cost, so a 16-bit field needs one prime
-// instead of two and a 31-bit field a wide and a narrow one instead of three
-// narrow ones.
+// two narrow ones at 1.4 to 1.6 times the cost (kelbo_bench_transform), so a
+// 16-bit field needs one prime instead of two and a 31-bit field a wide and a
+// narrow one instead of three narrow ones.
 //
 // Each transform prime q has 3 * 2^22 | q - 1, so cyclic lengths N = 2^j and
 // N = 3 * 2^j (j <= 22) are available. A transform of length N = 3M first
