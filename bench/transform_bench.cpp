@@ -149,7 +149,7 @@ void BM_TransformSetBuild(benchmark::State& state) {
   state.counters["MiB"] = static_cast<double>(storage.size()) * 4 / (1 << 20);
 }
 
-const int64_t kDegrees[] = {10, 20, 30, 40, 50, 64, 80, 100, 300, 1000, 3000, 5000, 10000, 30000, 50000, 100000};
+const int64_t kDegrees[] = {10, 20, 30, 40, 50, 64, 80, 100, 128, 140, 192, 200, 256, 280, 300, 1000, 3000, 5000, 10000, 30000, 50000, 100000};
 const int64_t kPrimes[] = {3, 65521, 2147483647};
 
 // Products in the form and width the engine takes (-1), and in the narrow

@@ -51,8 +51,10 @@ void transform_product_by(const TransformSet& set, uint32_t k, uint64_t N, const
 // The largest admissible length below len (0 when there is none).
 uint64_t transform_length_below(uint64_t len);
 
-// Products of at least this many coefficients may wrap (see below).
-inline constexpr uint64_t transform_wrap_min = 512;
+// Products of at least this many coefficients may wrap (see below); wrapping
+// pays at every length the transform takes (BM_TransformMul, degrees 64 to
+// 280 of kelbo_bench_transform).
+inline constexpr uint64_t transform_wrap_min = 64;
 
 // The cyclic length a product of operands of la and lb coefficients takes:
 // transform_length(la + lb - 1), or the admissible length N' below it when
