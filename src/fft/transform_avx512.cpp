@@ -2,8 +2,9 @@
 // transform_arith.hpp, so every word equals the portable one. Two levels at a
 // time (radix 4) above blocks of 32 words; a block of 32 runs its last five
 // levels in two registers, which hold the halves of its two groups of sixteen
-// side by side; depth first above 8192 words. Families of fewer than 32 words
-// go to the AVX2 form.
+// side by side, four blocks at a time; depth first above 8192 words, and a
+// product (tf_product_avx512) goes forward, pointwise and back one block in
+// cache at a time. Families of fewer than 32 words go to the AVX2 form.
 #if defined(__x86_64__)
 #include "fft/transform_arith.hpp"
 #include "fft/transform_kernels.hpp"

@@ -1,9 +1,10 @@
 // The AVX-512 IFMA kernels of wide primes: eight 64-bit lanes of the steps in
 // transform_wide_arith.hpp, so every word equals the portable one. Two levels
 // at a time (radix 4) above blocks of sixteen words, whose last four levels
-// run in two registers with the pairings of the AVX2 kernels; depth first
-// above 4096 words. Families of fewer than sixteen words go to the portable
-// form.
+// run in two registers with the pairings of the AVX2 kernels, four blocks at
+// a time; depth first above 4096 words, and a product (tf_product_ifma) goes
+// forward, pointwise and back one block in cache at a time. Families of fewer
+// than sixteen words go to the portable form.
 #if defined(__x86_64__)
 #include "fft/transform_kernels.hpp"
 #include "fft/transform_lanes_avx512.hpp"
