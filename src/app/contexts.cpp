@@ -30,9 +30,7 @@ std::shared_ptr<const Context> Contexts::gfp(uint32_t p, uint32_t D, const CpuFe
 
 std::shared_ptr<const Gf2Context> Contexts::gf2(const CpuFeatures& cpu) {
   std::lock_guard<std::mutex> lock(m_);
-  const bool same =
-      gf2_ && gf2_->cpu.pclmul == cpu.pclmul && gf2_->cpu.vpclmul == cpu.vpclmul && gf2_->cpu.avx2 == cpu.avx2;
-  if (!same) gf2_ = gf2_context_build(cpu);
+  if (!gf2_ || !(gf2_->cpu == cpu)) gf2_ = gf2_context_build(cpu);
   return gf2_;
 }
 

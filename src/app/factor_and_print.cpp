@@ -62,9 +62,7 @@ bool handle_text(char* text, uint32_t p, const RunSettings& run, Output& o, Cont
     const unsigned helpers = helpers_for(pool, admit != nullptr, bytes, p, max_degree, run.physical_memory);
     if (p == 2) {
       // GF(2) goes to the packed engine in either mode.
-      if (!recent.gf2 || recent.gf2->cpu.avx2 != run.cpu.avx2 || recent.gf2->cpu.pclmul != run.cpu.pclmul ||
-          recent.gf2->cpu.vpclmul != run.cpu.vpclmul)
-        recent.gf2 = contexts.gf2(run.cpu);
+      if (!recent.gf2 || !(recent.gf2->cpu == run.cpu)) recent.gf2 = contexts.gf2(run.cpu);
       Gf2Engine E(*recent.gf2, ws, max_degree);
       E.pool = pool;
       E.helpers = helpers;

@@ -25,8 +25,7 @@ std::unique_ptr<const Context> context_build(uint32_t p, uint32_t D, const CpuFe
 }
 
 bool context_serves(const Context& C, uint32_t p, uint32_t D, const CpuFeatures& cpu) {
-  if (C.field.p != p || C.cpu.avx2 != cpu.avx2 || C.cpu.pclmul != cpu.pclmul || C.cpu.vpclmul != cpu.vpclmul)
-    return false;
+  if (C.field.p != p || !(C.cpu == cpu)) return false;
   // Tables for a larger degree serve every smaller one; a larger degree
   // needs its own.
   return D <= C.max_degree;

@@ -106,7 +106,7 @@ void Engine::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M)
     poly_trim(dest);
     return;
   }
-  if (rem_by_spectra(field, ctx.tables, ws.arena, dest, a->coeffs(), a->deg, M.spectra, M.g.get())) return;
+  if (rem_by_spectra(field, ctx.tables, ws.arena, dest, a->coeffs(), a->deg, M.spectra, M.g.get(), M.v.get())) return;
   ArenaMark mark(ws.arena);
   PolyBlock* q = arena_block(ws.arena, a->deg - m + 1);
   poly_quotient_pre(q, a, M);

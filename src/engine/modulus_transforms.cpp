@@ -11,14 +11,16 @@ void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& 
   if (m < 2 || L < m) return;
   const uint32_t q = L - m < m - 2 ? L - m : m - 2;
   if (!product_by_transform(T, q + 1, m + 1)) return;
-  const uint64_t n1 = transform_length(2 * uint64_t{q} + 1), n2 = transform_length(m);
+  // The quotient's product may wrap: its top comes from the tops of the
+  // dividend and G (rem_by_spectra).
+  const uint64_t n1 = transform_product_length(q + 1, q + 1), n2 = transform_length(m);
   if (n1 == 0 || n1 > T.set.max_len || n2 > T.set.max_len) return;
   const uint32_t k = transform_primes_for(T.set, q + 1);
   S.fast_q = q;
   S.primes = k;
   S.n1 = n1;
   S.n2 = n2;
-  S.words.resize(static_cast<std::size_t>(k * (n1 + n2)));
+  S.words.resize(static_cast<std::size_t>(transform_spectrum_words(T.set, k, n1 + n2)));
   // G = floor(x^(m + q) / g) is the reversal of v's first q + 1 coefficients.
   ArenaMark mark(arena);
   uint32_t* G = arena_take(arena, q + 1);
@@ -28,44 +30,56 @@ void modulus_keep_spectra(const Field& F, const ProductTables& T, ScratchArena& 
   uint32_t* folded = arena_take(arena, m + 1);
   for (uint32_t i = 0; i <= m; ++i) folded[i] = (*g)[i];
   if (n2 == m) folded[0] = field_add(F, folded[0], folded[m]);
-  transform_forward(T.set, k, n2, S.words.data() + k * n1, folded, n2 == m ? m : m + 1);
+  transform_forward(T.set, k, n2, S.words.data() + transform_spectrum_words(T.set, k, n1), folded,
+                    n2 == m ? m : m + 1);
 }
 
 uint64_t modulus_spectra_words(uint32_t D) {
-  return transform_prime_count * (transform_length(2 * uint64_t{D} + 1) + transform_length(uint64_t{D} + 1));
+  return transform_spectrum_words_max(transform_length(2 * uint64_t{D} + 1) + transform_length(uint64_t{D} + 1));
 }
 
 uint64_t rem_by_spectra_words(uint32_t D) {
   const uint64_t n1 = transform_length(2 * uint64_t{D} + 1), n2 = transform_length(uint64_t{D} + 1);
-  return arena_words(transform_prime_count * (n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1);
+  // The points, Q and the low coefficients; a wrapped quotient's top, G's
+  // top and the tops' product (at most 2 n1 in all, e <= n1 / 8).
+  return arena_words(transform_spectrum_words_max(n1 > n2 ? n1 : n2)) + 2 * arena_words(uint64_t{D} + 1) +
+         arena_words(2 * n1);
 }
 
 bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, PolyBlock* dest, const uint32_t* a,
-                    uint32_t n, const ModulusSpectra& S, const PolyBlock* g) {
+                    uint32_t n, const ModulusSpectra& S, const PolyBlock* g, const PolyBlock* v) {
   if (S.words.empty()) return false;
   const uint32_t m = g->deg;
   if (n < m || n - m > S.fast_q) return false;
   const uint32_t k = n - m, q = S.fast_q, primes = S.primes;
   const uint64_t n1 = S.n1, n2 = S.n2;
   ArenaMark mark(arena);
-  uint32_t* points = arena_take(arena, static_cast<std::size_t>(primes * (n1 > n2 ? n1 : n2)));
+  uint32_t* points = arena_take(arena, static_cast<std::size_t>(transform_spectrum_words(T.set, primes, n1 > n2 ? n1 : n2)));
   uint32_t* Q = arena_take(arena, k + 1);
   uint32_t* low = arena_take(arena, m);
-  // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product.
-  transform_forward(T.set, primes, n1, points, a + m, k + 1);
-  transform_pointwise(T.set, primes, n1, points, points, S.words.data());
-  transform_inverse(T.set, primes, n1, points, Q, q, q + k + 1);
-  // Q g modulo x^n2 - 1, its low m coefficients.
-  transform_forward(T.set, primes, n2, points, Q, k + 1);
-  transform_pointwise(T.set, primes, n2, points, points, S.words.data() + primes * n1);
-  transform_inverse(T.set, primes, n2, points, low, 0, m);
-  uint32_t* d = dest->coeffs();
-  for (uint32_t j = 0; j < m; ++j) {
-    // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2).
-    const uint64_t wrapped = j + n2;
-    const uint32_t qg = wrapped <= n ? field_sub(F, low[j], a[wrapped]) : low[j];
-    d[j] = field_sub(F, a[j], qg);
+  // Q = floor(floor(a / x^m) G / x^q): coefficients q .. q + k of the product,
+  // of length q + k + 1. Where that passes n1, its top e coefficients wrap
+  // onto 0 .. e - 1 (below q): they come from the top e coefficients of the
+  // dividend and of G (G[q - i] = v[i]).
+  const uint64_t len = uint64_t{q} + k + 1, clean = len < n1 ? len : n1;
+  transform_product_by(T.set, primes, n1, S.words.data(), a + m, k + 1, points, Q, q, clean);
+  if (len > n1) {
+    const uint64_t e = len - n1;
+    ArenaMark tops(arena);
+    uint32_t* G_top = arena_take(arena, static_cast<std::size_t>(e));
+    for (uint64_t j = 0; j < e; ++j) G_top[j] = e - 1 - j <= v->deg ? (*v)[e - 1 - j] : 0;
+    uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(transform_wrapped_top_words(e)));
+    transform_wrapped_top(Q + (clean - q), a + n - e + 1, G_top, e, T.set, scratch);
   }
+  // Q g modulo x^n2 - 1, its low m coefficients.
+  transform_product_by(T.set, primes, n2, S.words.data() + transform_spectrum_words(T.set, primes, n1), Q, k + 1,
+                       points, low, 0, m);
+  uint32_t* d = dest->coeffs();
+  // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2) where
+  // j + n2 <= n; two plain loops, which the compiler vectorizes.
+  const uint32_t wrapped = n >= n2 ? static_cast<uint32_t>(n - n2 + 1 < m ? n - n2 + 1 : m) : 0;
+  for (uint32_t j = 0; j < wrapped; ++j) d[j] = field_sub(F, a[j], field_sub(F, low[j], a[j + n2]));
+  for (uint32_t j = wrapped; j < m; ++j) d[j] = field_sub(F, a[j], low[j]);
   dest->deg = m - 1;
   poly_trim(dest);
   return true;

@@ -39,9 +39,10 @@ struct KeptFactor {
 };
 
 // A transform pays from this many coefficients of the shorter operand on,
-// for products that need 1, 2 or 3 primes (kelbo_bench_transform sets them:
-// BM_TransformMul against BM_KaratsubaMul).
+// for products that need 1, 2 or 3 primes of a narrow set, and of a wide set
+// (kelbo_bench_transform sets them: BM_TransformMul against BM_KaratsubaMul).
 inline constexpr uint32_t transform_crossover[3] = {32, 80, 64};
+inline constexpr uint32_t transform_wide_crossover[3] = {40, 40, 40};
 
 // The cyclic length the tables cover for degree D: products of two operands
 // of degree up to D, capped at the longest length there is.
@@ -67,7 +68,8 @@ void product(const Field& F, const CpuFeatures& K, const ProductTables& T, Scrat
 void product_keep_factor(const ProductTables& T, KeptFactor& B);
 
 // The most words product_keep_factor keeps for a factor of lb coefficients
-// and other operands of up to other_len.
+// and other operands of up to other_len (its products take at most
+// product_scratch_words of the arena, a wrapped top included).
 uint64_t kept_factor_words(uint32_t other_len, uint32_t lb);
 
 // z := a * B.b through B's kept spectrum (la <= B.other_len); false, with

@@ -7,8 +7,11 @@ namespace kelbo {
 
 struct CpuFeatures {
   bool avx2 = false;     // 256-bit integer lanes (schoolbook, transforms, compositions)
+  bool avx512ifma = false;  // 512-bit lanes with 52-bit multiply-adds (transforms; needs avx2 too)
   bool pclmul = false;   // carry-less products on 128-bit registers (GF(2))
   bool vpclmul = false;  // carry-less products on 256-bit registers (GF(2), needs avx2 too)
+
+  bool operator==(const CpuFeatures&) const = default;
 };
 
 // What this processor runs and this build has kernels for (all false off

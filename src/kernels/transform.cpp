@@ -1,5 +1,5 @@
-// The transform API over the per-prime kernels: the AVX2 form where the set
-// asks for it, the portable form otherwise.
+// The transform API over the per-prime kernels: for each width, the vector
+// form the set asks for where there is one, the portable form otherwise.
 #include "kernels/transform.hpp"
 
 #include "kernels/transform_kernels.hpp"
@@ -8,10 +8,25 @@
 namespace kelbo {
 namespace {
 
+bool wide(const TransformSet& set) { return set.width == TransformWidth::wide; }
+
+// The blocks of a wide spectrum, 64-bit words.
+uint64_t* wide_words(uint32_t* s) { return reinterpret_cast<uint64_t*>(s); }
+const uint64_t* wide_words(const uint32_t* s) { return reinterpret_cast<const uint64_t*>(s); }
+
 void forward_one(const TransformSet& set, const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a,
                  uint64_t la) {
 #if defined(__x86_64__)
-  if (set.use_avx2) return tf_forward_avx2(P, N, out, a, la);
+  if (set.form == TransformForm::avx512) return tf_forward_avx512(P, N, out, a, la);
+  if (set.form == TransformForm::avx2) return tf_forward_avx2(P, N, out, a, la);
+#endif
+  (void)set;
+  tf_forward_portable(P, N, out, a, la);
+}
+void forward_one(const TransformSet& set, const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a,
+                 uint64_t la) {
+#if defined(__x86_64__)
+  if (set.form == TransformForm::avx512) return tf_forward_ifma(P, N, out, a, la);
 #endif
   (void)set;
   tf_forward_portable(P, N, out, a, la);
@@ -19,7 +34,15 @@ void forward_one(const TransformSet& set, const TransformPrime& P, uint64_t N, u
 
 void inverse_one(const TransformSet& set, const TransformPrime& P, uint64_t N, uint32_t* data) {
 #if defined(__x86_64__)
-  if (set.use_avx2) return tf_inverse_avx2(P, N, data);
+  if (set.form == TransformForm::avx512) return tf_inverse_avx512(P, N, data);
+  if (set.form == TransformForm::avx2) return tf_inverse_avx2(P, N, data);
+#endif
+  (void)set;
+  tf_inverse_portable(P, N, data);
+}
+void inverse_one(const TransformSet& set, const TransformWidePrime& P, uint64_t N, uint64_t* data) {
+#if defined(__x86_64__)
+  if (set.form == TransformForm::avx512) return tf_inverse_ifma(P, N, data);
 #endif
   (void)set;
   tf_inverse_portable(P, N, data);
@@ -28,76 +51,214 @@ void inverse_one(const TransformSet& set, const TransformPrime& P, uint64_t N, u
 void pointwise_one(const TransformSet& set, const TransformPrime& P, uint64_t N, uint32_t* z, const uint32_t* x,
                    const uint32_t* y) {
 #if defined(__x86_64__)
-  if (set.use_avx2) return tf_pointwise_avx2(P, N, z, x, y);
+  if (set.form == TransformForm::avx512) return tf_pointwise_avx512(P, N, z, x, y);
+  if (set.form == TransformForm::avx2) return tf_pointwise_avx2(P, N, z, x, y);
+#endif
+  (void)set;
+  tf_pointwise_portable(P, N, z, x, y);
+}
+void pointwise_one(const TransformSet& set, const TransformWidePrime& P, uint64_t N, uint64_t* z, const uint64_t* x,
+                   const uint64_t* y) {
+#if defined(__x86_64__)
+  if (set.form == TransformForm::avx512) return tf_pointwise_ifma(P, N, z, x, y);
 #endif
   (void)set;
   tf_pointwise_portable(P, N, z, x, y);
 }
 
 void crt(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo, uint64_t hi) {
+  if (wide(set)) {
+    const uint64_t* u1 = wide_words(u);
+    const uint32_t* u2 = k >= 2 ? u + 2 * N : nullptr;
+    const uint32_t* u3 = k == 3 ? u + 3 * N : nullptr;
 #if defined(__x86_64__)
-  if (set.use_avx2) return tf_crt_avx2(set, k, N, u, z, lo, hi);
+    if (set.form == TransformForm::avx512) return tf_wide_crt_ifma(set, k, N, u1, u2, u3, z, lo, hi);
+#endif
+    return tf_wide_crt_portable(set, k, N, u1, u2, u3, z, lo, hi);
+  }
+#if defined(__x86_64__)
+  if (set.form == TransformForm::avx512) return tf_crt_avx512(set, k, N, u, z, lo, hi);
+  if (set.form == TransformForm::avx2) return tf_crt_avx2(set, k, N, u, z, lo, hi);
 #endif
   tf_crt_portable(set, k, N, u, z, lo, hi);
 }
 
-// The length and prime count a call may use with this set (checked in room-
-// checking builds only).
-[[maybe_unused]] bool usable(const TransformSet& set, uint32_t k, uint64_t N) {
-  return k >= 1 && k <= set.prime_count && N <= set.max_len && transform_length(N) == N;
+// Prime j of the set on its block of a spectrum (wide: the wide prime first,
+// then narrow ones).
+const TransformPrime& narrow_prime(const TransformSet& set, uint32_t j) { return set.prime[wide(set) ? j - 1 : j]; }
+uint64_t block_offset(const TransformSet& set, uint32_t j, uint64_t N) { return transform_point_words(set.width, j) * N; }
+
+void forward_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* block, const uint32_t* a, uint64_t la) {
+  if (wide(set) && j == 0) forward_one(set, set.wide, N, wide_words(block), a, la);
+  else forward_one(set, narrow_prime(set, j), N, block, a, la);
+}
+void pointwise_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* z, const uint32_t* x,
+                     const uint32_t* y) {
+  if (wide(set) && j == 0) pointwise_one(set, set.wide, N, wide_words(z), wide_words(x), wide_words(y));
+  else pointwise_one(set, narrow_prime(set, j), N, z, x, y);
+}
+void inverse_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* block) {
+  if (wide(set) && j == 0) inverse_one(set, set.wide, N, wide_words(block));
+  else inverse_one(set, narrow_prime(set, j), N, block);
+}
+
+// out := inverse(forward(a) * K) for prime j (out is K or work): one fused
+// kernel where the form has one, the three steps otherwise.
+template <class W, class Prime>
+void product_one(const TransformSet& set, const Prime& P, uint64_t N, const W* K, const uint32_t* a, uint64_t la,
+                 W* work, W* out) {
+  forward_one(set, P, N, work, a, la);
+  pointwise_one(set, P, N, out, work, K);
+  inverse_one(set, P, N, out);
+}
+
+void product_prime(const TransformSet& set, uint32_t j, uint64_t N, const uint32_t* K, const uint32_t* a, uint64_t la,
+                   uint32_t* work, uint32_t* out) {
+  if (wide(set) && j == 0) {
+#if defined(__x86_64__)
+    if (set.form == TransformForm::avx512)
+      return tf_product_ifma(set.wide, N, wide_words(K), a, la, wide_words(work), wide_words(out));
+#endif
+    return product_one(set, set.wide, N, wide_words(K), a, la, wide_words(work), wide_words(out));
+  }
+  const TransformPrime& P = narrow_prime(set, j);
+#if defined(__x86_64__)
+  if (set.form == TransformForm::avx512) return tf_product_avx512(P, N, K, a, la, work, out);
+#endif
+  product_one(set, P, N, K, a, la, work, out);
+}
+
+// The length and prime count a call may use with this set, and the
+// alignment of its spectra (checked in room-checking builds only).
+[[maybe_unused]] bool usable(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* spectra) {
+  return k >= 1 && k <= set.prime_count && N <= set.max_len && transform_length(N) == N &&
+         reinterpret_cast<uintptr_t>(spectra) % 8 == 0;
 }
 
 }  // namespace
 
 void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, const uint32_t* a,
                        uint64_t la) {
-  KELBO_SCRATCH(usable(set, k, N) && la <= N);
-  for (uint32_t j = 0; j < k; ++j) forward_one(set, set.prime[j], N, spectra + j * N, a, la);
+  KELBO_SCRATCH(usable(set, k, N, spectra) && la <= N);
+  for (uint32_t j = 0; j < k; ++j) forward_prime(set, j, N, spectra + block_offset(set, j, N), a, la);
 }
 
 void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* z, const uint32_t* x,
                          const uint32_t* y) {
-  KELBO_SCRATCH(usable(set, k, N));
-  for (uint32_t j = 0; j < k; ++j) pointwise_one(set, set.prime[j], N, z + j * N, x + j * N, y + j * N);
+  KELBO_SCRATCH(usable(set, k, N, z) && usable(set, k, N, x) && usable(set, k, N, y));
+  for (uint32_t j = 0; j < k; ++j) {
+    const uint64_t at = block_offset(set, j, N);
+    pointwise_prime(set, j, N, z + at, x + at, y + at);
+  }
 }
 
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
                        uint64_t hi) {
-  KELBO_SCRATCH(usable(set, k, N) && lo <= hi && hi <= N);
-  for (uint32_t j = 0; j < k; ++j) inverse_one(set, set.prime[j], N, spectra + j * N);
+  KELBO_SCRATCH(usable(set, k, N, spectra) && lo <= hi && hi <= N);
+  for (uint32_t j = 0; j < k; ++j) inverse_prime(set, j, N, spectra + block_offset(set, j, N));
   crt(set, k, N, spectra, z, lo, hi);
+}
+
+void transform_product_by(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* kept, const uint32_t* a,
+                          uint64_t la, uint32_t* work, uint32_t* z, uint64_t lo, uint64_t hi) {
+  KELBO_SCRATCH(usable(set, k, N, kept) && usable(set, k, N, work) && la <= N && lo <= hi && hi <= N);
+  for (uint32_t j = 0; j < k; ++j) {
+    const uint64_t at = block_offset(set, j, N);
+    product_prime(set, j, N, kept + at, a, la, work + at, work + at);
+  }
+  crt(set, k, N, work, z, lo, hi);
+}
+
+uint64_t transform_length_below(uint64_t len) {
+  const uint64_t N = transform_length(len);
+  if (N < 2 || N > transform_max_length) return 0;
+  if (N % 3 == 0) return N / 3 * 2;
+  return N >= 4 ? N / 4 * 3 : N / 2;
+}
+
+uint64_t transform_product_length(uint64_t la, uint64_t lb) {
+  const uint64_t len = la + lb - 1, N = transform_length(len);
+  if (len < transform_wrap_min) return N;
+  const uint64_t below = transform_length_below(len), e = len - below;
+  return e <= below / 8 && e <= la && e <= lb && la <= below && lb <= below ? below : N;
 }
 
 uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb) {
   if (la == 0 || lb == 0) return 0;
-  return uint64_t{transform_prime_count + 1} * transform_length(la + lb - 1);
+  // k spectra and one more for the other operand: 3 + 1 narrow, 4 + 2 wide.
+  // A wrapped product takes less: 6N' for N' <= 3N/4, e <= N'/8 for the top
+  // and transform_wrapped_top_words(e) <= N'/4 + 6 N'/4 after it.
+  return 6 * transform_length(la + lb - 1);
+}
+
+namespace {
+
+// z[0 .. N) := a * b mod x^N - 1 by k primes, scratch 6N words.
+void cyclic_product(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
+                    const TransformSet& set, uint32_t k, uint64_t N, uint32_t* scratch) {
+  const bool square = a == b && la == lb;
+  // One prime at a time, so that its two spectra stay in cache; the k inverse
+  // transforms wait in scratch for the recombination, the second operand's
+  // spectrum takes the room after them.
+  // (on an 8-byte boundary for the wide prime's words; 6N words hold it)
+  uint32_t* other = scratch + (block_offset(set, k, N) + 1) / 2 * 2;
+  for (uint32_t j = 0; j < k; ++j) {
+    uint32_t* s = scratch + block_offset(set, j, N);
+    forward_prime(set, j, N, s, a, la);
+    if (square) {
+      pointwise_prime(set, j, N, s, s, s);
+      inverse_prime(set, j, N, s);
+    } else {
+      product_prime(set, j, N, s, b, lb, other, s);
+    }
+  }
+  crt(set, k, N, scratch, z, 0, N < la + lb - 1 ? N : la + lb - 1);
+}
+
+// Below this many coefficients the tops' product is taken plainly.
+constexpr uint64_t plain_tops = 48;
+
+}  // namespace
+
+uint64_t transform_wrapped_top_words(uint64_t e) {
+  return e < plain_tops ? 0 : (2 * e - 1 + 1) / 2 * 2 + mul_transform_scratch_words(e, e);
+}
+
+void transform_wrapped_top(uint32_t* z, const uint32_t* a, const uint32_t* b, uint64_t e, const TransformSet& set,
+                           uint32_t* scratch) {
+  if (e < plain_tops) {
+    for (uint64_t s = 0; s < e; ++s) {
+      unsigned __int128 c = 0;
+      for (uint64_t j = s; j < e; ++j) c += uint64_t{a[j]} * b[e - 1 + s - j];
+      z[s] = static_cast<uint32_t>(c % set.p);
+    }
+    return;
+  }
+  uint32_t* ab = scratch;
+  mul_transform(ab, a, e, b, e, set, scratch + (2 * e - 1 + 1) / 2 * 2);
+  for (uint64_t s = 0; s < e; ++s) z[s] = ab[e - 1 + s];
 }
 
 void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
                    const TransformSet& set, uint32_t* scratch) {
   if (la == 0 || lb == 0) return;
   const uint64_t len = la + lb - 1;
-  const uint64_t N = transform_length(len);
+  const uint64_t N = transform_product_length(la, lb);
   const uint32_t k = transform_primes_for(set, la < lb ? la : lb);
-  KELBO_SCRATCH(usable(set, k, N));
-  const bool square = a == b && la == lb;
-  // One prime at a time, so that its two spectra stay in cache; the k inverse
-  // transforms wait in scratch for the recombination, the second operand's
-  // spectrum takes the last N words.
-  uint32_t* other = scratch + uint64_t{k} * N;
-  for (uint32_t j = 0; j < k; ++j) {
-    const TransformPrime& P = set.prime[j];
-    uint32_t* s = scratch + j * N;
-    forward_one(set, P, N, s, a, la);
-    if (square) {
-      pointwise_one(set, P, N, s, s, s);
-    } else {
-      forward_one(set, P, N, other, b, lb);
-      pointwise_one(set, P, N, s, s, other);
-    }
-    inverse_one(set, P, N, s);
+  KELBO_SCRATCH(usable(set, k, N, scratch));
+  cyclic_product(z, a, la, b, lb, set, k, N, scratch);
+  if (N >= len) return;
+  // The coefficients N .. len - 1 wrapped onto 0 .. e - 1: they are the top e
+  // of the product of the top e coefficients of a and of b.
+  const uint64_t e = len - N;
+  uint32_t* top = scratch + 6 * N;
+  transform_wrapped_top(top, a + la - e, b + lb - e, e, set, top + (e + 1) / 2 * 2);
+  const uint32_t p = set.p;
+  for (uint64_t s = 0; s < e; ++s) {
+    const uint32_t t = top[s];
+    z[N + s] = t;
+    z[s] = z[s] >= t ? z[s] - t : z[s] + p - t;
   }
-  crt(set, k, N, scratch, z, 0, len);
 }
 
 }  // namespace kelbo

@@ -6,6 +6,7 @@
 #include "kernels/transform_arith.hpp"
 #include "kernels/transform_kernels.hpp"
 #include "kernels/transform_lanes_avx2.hpp"
+#include "kernels/transform_spread.hpp"
 
 namespace kelbo {
 namespace {
@@ -180,7 +181,8 @@ TF_AVX2 inline LaneTw lanes_of_8(const uint32_t* w, const uint32_t* ws) {
 // The last four levels of G consecutive blocks of sixteen words, blocks g ..
 // g + G - 1 of level t (l8 = 2^t): their halves of 8 words, then 4, 2 and 1;
 // the words end below 2q. The G blocks go through each level side by side,
-// so that their independent chains overlap.
+// so that their independent chains overlap (four at a time hide the latency
+// of a level).
 template <int G>
 TF_AVX2 inline void ct_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l8, bool unit, const uint32_t* w,
                                              const uint32_t* ws, const Consts c) {
@@ -259,8 +261,8 @@ TF_AVX2 void ct_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, b
     ct_sixteens_side_by_side<1>(d, g0, l8, true, w, ws, c);
     j = 1;
   }
-  for (; j + 2 <= count; j += 2) ct_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l8, false, w, ws, c);
-  if (j < count) ct_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j + 4 <= count; j += 4) ct_sixteens_side_by_side<4>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j < count; ++j) ct_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
 }
 
 TF_AVX2 void gs_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const uint32_t* w,
@@ -271,8 +273,8 @@ TF_AVX2 void gs_sixteens(uint32_t* d, uint64_t count, uint64_t t, uint64_t g0, b
     gs_sixteens_side_by_side<1>(d, g0, l8, true, w, ws, c);
     j = 1;
   }
-  for (; j + 2 <= count; j += 2) gs_sixteens_side_by_side<2>(d + 16 * j, g0 + j, l8, false, w, ws, c);
-  if (j < count) gs_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j + 4 <= count; j += 4) gs_sixteens_side_by_side<4>(d + 16 * j, g0 + j, l8, false, w, ws, c);
+  for (; j < count; ++j) gs_sixteens_side_by_side<1>(d + 16 * j, g0 + j, l8, false, w, ws, c);
 }
 
 struct Family {
@@ -377,14 +379,11 @@ TF_AVX2 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Co
   }
 }
 
-// The length of the blocks the families split: M for N = 3M, else N.
-uint64_t block_length(uint64_t N) { return N % 3 == 0 ? N / 3 : N; }
-
 }  // namespace
 
 TF_AVX2 void tf_forward_avx2(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la) {
-  const uint64_t M = block_length(N);
-  if (M < 16) {
+  const TfSpread s = tf_spread(N, la);
+  if (s.M < 16) {
     tf_forward_portable(P, N, out, a, la);
     return;
   }
@@ -393,18 +392,25 @@ TF_AVX2 void tf_forward_avx2(const TransformPrime& P, uint64_t N, uint32_t* out,
   uint64_t j = 0;
   for (; j + 8 <= la; j += 8) store(out + j, shoup(load(a + j), r, rs, rs, c.q));
   for (; j < la; ++j) out[j] = tf_shoup(a[j], P.r, P.r_shoup, P.q);
-  for (; j < N && j % 8; ++j) out[j] = 0;
-  for (; j < N; j += 8) store(out + j, _mm256_setzero_si256());
-  if (M == N) {
-    ct_block({P.forward[0], P.forward_shoup[0], true}, out, N, 0, 0, c);
-    return;
+  const uint64_t end = s.radix3 ? N : s.B;
+  for (; j < end && j % 8; ++j) out[j] = 0;
+  for (; j < end; j += 8) store(out + j, _mm256_setzero_si256());
+  if (s.radix3) {
+    radix3(out, s.M, P.omega, P.omega_shoup, c);
+  } else {
+    for (; j < N; j += s.B) {
+      for (uint64_t k = 0; k < s.B; k += 8) store(out + j + k, load(out + k));
+    }
   }
-  radix3(out, M, P.omega, P.omega_shoup, c);
-  for (uint32_t f = 0; f < 3; ++f) ct_block({P.forward[f], P.forward_shoup[f], f == 0}, out + f * M, M, 0, 0, c);
+  const uint64_t blocks = s.M / s.B;
+  for (uint32_t f = 0; f < s.families; ++f) {
+    const Family F{P.forward[f], P.forward_shoup[f], f == 0};
+    for (uint64_t i = 0; i < blocks; ++i) ct_block(F, out + f * s.M + i * s.B, s.B, s.level, i, c);
+  }
 }
 
 TF_AVX2 void tf_inverse_avx2(const TransformPrime& P, uint64_t N, uint32_t* data) {
-  const uint64_t M = block_length(N);
+  const uint64_t M = tf_block_length(N);
   if (M < 16) {
     tf_inverse_portable(P, N, data);
     return;

@@ -1,13 +1,14 @@
-// The per-prime kernels behind the transform API, in a portable form and an
-// AVX2 form that give the same words. Shared rules:
+// The per-prime kernels behind the transform API: a portable form for both
+// widths of primes, AVX2 and AVX-512 forms for narrow primes and an AVX-512
+// IFMA form for the wide one, all giving the same words. Shared rules:
 // - a forward transform of length N (admissible, <= the set's max_len) leaves
 //   R * (the values of a at the N-th roots of unity) mod q in an order fixed by
-//   the tables, every word below 2q, R = 2^32 mod q;
+//   the tables, every word below 2q;
 // - a pointwise product of two such words keeps the factor R (Montgomery);
 // - an inverse transform leaves N R * (the cyclic coefficients) mod q, every
 //   word below 4q.
 // A block whose twiddle is 1 (family 0, block 0) skips the product at levels
-// of half length 8 and more, in both forms. Where the blocks have 16 words or
+// of half length 8 and more, in every form. Where the blocks have 16 words or
 // more, every 16 words of a spectrum are stored in tf_sixteen_order.
 #pragma once
 #include <cstdint>
@@ -21,16 +22,23 @@ namespace kelbo {
 inline constexpr uint8_t tf_sixteen_order[16] = {0, 4, 2, 6, 8, 12, 10, 14, 1, 5, 3, 7, 9, 13, 11, 15};
 
 // out[0 .. N) := forward transform of a[0 .. la) padded with zeros (la <= N);
-// out may not overlap a.
-void tf_forward_portable(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la);
+// out may not overlap a. W is uint32_t (narrow) or uint64_t (wide).
+template <class W>
+void tf_forward_portable(const TransformPrimeOf<W>& P, uint64_t N, W* out, const uint32_t* a, uint64_t la);
 // data[0 .. N) := inverse transform of data, in place.
-void tf_inverse_portable(const TransformPrime& P, uint64_t N, uint32_t* data);
+template <class W>
+void tf_inverse_portable(const TransformPrimeOf<W>& P, uint64_t N, W* data);
 // z[i] := x[i] y[i] R^-1 mod q for i < n; z may be x or y.
-void tf_pointwise_portable(const TransformPrime& P, uint64_t n, uint32_t* z, const uint32_t* x, const uint32_t* y);
+template <class W>
+void tf_pointwise_portable(const TransformPrimeOf<W>& P, uint64_t n, W* z, const W* x, const W* y);
 // z[i - lo] := coefficient i (lo <= i < hi) mod p from the k inverse-transformed
 // blocks u + j * N, by Garner's recombination; z may not overlap u.
 void tf_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
                      uint64_t hi);
+// The same for a wide set: u1 the wide prime's block, u2 and u3 the narrow
+// ones (read when k reaches them).
+void tf_wide_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
+                          const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
 
 #if defined(__x86_64__)
 void tf_forward_avx2(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la);
@@ -38,6 +46,27 @@ void tf_inverse_avx2(const TransformPrime& P, uint64_t N, uint32_t* data);
 void tf_pointwise_avx2(const TransformPrime& P, uint64_t n, uint32_t* z, const uint32_t* x, const uint32_t* y);
 void tf_crt_avx2(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
                  uint64_t hi);
+
+void tf_forward_avx512(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la);
+void tf_inverse_avx512(const TransformPrime& P, uint64_t N, uint32_t* data);
+void tf_pointwise_avx512(const TransformPrime& P, uint64_t n, uint32_t* z, const uint32_t* x, const uint32_t* y);
+void tf_crt_avx512(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
+                   uint64_t hi);
+
+// out := the inverse transform of forward(a) times K, term by term: the
+// forward, pointwise and inverse kernels one after the other (the same
+// words), run block by block; work (N words) takes the forward transform,
+// out is K or work.
+void tf_product_avx512(const TransformPrime& P, uint64_t N, const uint32_t* K, const uint32_t* a, uint64_t la,
+                       uint32_t* work, uint32_t* out);
+void tf_product_ifma(const TransformWidePrime& P, uint64_t N, const uint64_t* K, const uint32_t* a, uint64_t la,
+                     uint64_t* work, uint64_t* out);
+
+void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a, uint64_t la);
+void tf_inverse_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* data);
+void tf_pointwise_ifma(const TransformWidePrime& P, uint64_t n, uint64_t* z, const uint64_t* x, const uint64_t* y);
+void tf_wide_crt_ifma(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
+                      const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
 #endif
 
 // Garner's scales of length N for the first k primes, from the set's table:
@@ -47,5 +76,10 @@ struct TfCrtScale {
   uint32_t c[transform_prime_count], cs[transform_prime_count];
 };
 TfCrtScale tf_crt_scale(const TransformSet& set, uint32_t k, uint64_t N);
+// The same over the primes of a wide set.
+struct TfWideCrtScale {
+  WideConstant c[transform_prime_count];
+};
+TfWideCrtScale tf_wide_crt_scale(const TransformSet& set, uint32_t k, uint64_t N);
 
 }  // namespace kelbo

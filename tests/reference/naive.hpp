@@ -20,8 +20,8 @@ inline uint64_t mod_pow(uint64_t b, uint64_t e, uint64_t p) {
   uint64_t r = 1 % p;
   b %= p;
   while (e) {
-    if (e & 1) r = r * b % p;
-    b = b * b % p;
+    if (e & 1) r = static_cast<uint64_t>(static_cast<unsigned __int128>(r) * b % p);
+    b = static_cast<uint64_t>(static_cast<unsigned __int128>(b) * b % p);
     e >>= 1;
   }
   return r;

@@ -38,14 +38,16 @@ inline bool is_prime(uint64_t n) {
   return true;
 }
 
-// The largest prime p for which `primes` transform primes are exact for every
-// product whose shorter operand has `len` coefficients: (p - 1)^2 len below
-// the product of the first `primes` transform primes. The fields where one
-// more coefficient or one more unit of p takes one more prime.
-inline uint32_t transform_prime_limit(uint64_t len, int primes) {
+// The largest prime p for which `primes` transform primes (narrow, or wide)
+// are exact for every product whose shorter operand has `len` coefficients:
+// (p - 1)^2 len below the product of the first `primes` transform primes. The
+// fields where one more coefficient or one more unit of p takes one more
+// prime.
+inline uint32_t transform_prime_limit(uint64_t len, int primes, bool wide = false) {
   const uint64_t q[3] = {943718401u, 918552577u, 880803841u};
+  // A wide set takes the 50-bit prime first, then the narrow ones.
   unsigned __int128 bound = 1;
-  for (int i = 0; i < primes; ++i) bound *= q[i];
+  for (int i = 0; i < primes; ++i) bound *= !wide ? q[i] : i == 0 ? uint64_t{1125899726487553u} : q[i - 1];
   uint64_t p = 2;
   for (uint64_t step = uint64_t{1} << 31; step; step >>= 1) {
     const unsigned __int128 c = p + step;

@@ -4,6 +4,8 @@
 // naive cyclic products.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "kernels/cpu.hpp"
@@ -19,16 +21,13 @@ using tfref::OwnedSet;
 // ones included.
 const uint64_t kLengths[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 384, 512, 1536, 2048};
 
-struct Spectra {
-  uint32_t k;
-  uint64_t N;
-  std::vector<uint32_t> w;
-  Spectra(uint32_t k, uint64_t N) : k(k), N(N), w(k * N, 0xFFFFFFFFu) {}
-};
+using tfref::Spectra;
+using tfref::TransformForm;
+using tfref::TransformWidth;
 
 Spectra forward(const kelbo::TransformSet& set, uint32_t k, uint64_t N, const std::vector<uint32_t>& a) {
-  Spectra s(k, N);
-  kelbo::transform_forward(set, k, N, s.w.data(), a.data(), a.size());
+  Spectra s(set, k, N);
+  kelbo::transform_forward(set, k, N, s.data(), a.data(), a.size());
   return s;
 }
 
@@ -36,7 +35,7 @@ Spectra forward(const kelbo::TransformSet& set, uint32_t k, uint64_t N, const st
 // used up).
 std::vector<uint32_t> read_back(const kelbo::TransformSet& set, Spectra s, uint64_t lo, uint64_t hi) {
   std::vector<uint32_t> z(hi - lo + 1, 0xFFFFFFFFu);
-  kelbo::transform_inverse(set, s.k, s.N, s.w.data(), z.data(), lo, hi);
+  kelbo::transform_inverse(set, s.k, s.N, s.data(), z.data(), lo, hi);
   EXPECT_EQ(z.back(), 0xFFFFFFFFu) << "wrote past hi - lo words";
   z.pop_back();
   return z;
@@ -48,38 +47,49 @@ std::vector<uint32_t> slice(const naive::Poly& c, uint64_t lo, uint64_t hi) {
   return r;
 }
 
-// Forward, pointwise and inverse words agree between the forms at every
-// length, for full and partial operands with coefficients above every
-// transform prime, past the depth-first threshold included; spectra words
-// stay below 2q.
+// Forward, pointwise and inverse words agree between the forms of each
+// width at every length, for full, partial and short operands (the short ones
+// start from spread blocks) with coefficients above every transform prime,
+// past the depth-first thresholds included; spectra words stay below 2q.
 TEST(TransformSpectra, FormsGiveTheSameWords) {
-  if (!kelbo::cpu_probe().avx2) GTEST_SKIP() << "no AVX2 on this processor";
   const uint32_t p = 2147483647u;
   std::vector<uint64_t> lengths(std::begin(kLengths), std::end(kLengths));
-  lengths.insert(lengths.end(), {3 << 12, 1 << 13, 1 << 14, 3 << 13, 3 << 14});
-  OwnedSet s(p, 3 << 14, 3);
-  std::mt19937_64 rng(21);
-  for (uint64_t N : lengths) {
-    for (uint64_t la : {uint64_t{1}, N / 2 + 1, N}) {
-      if (la > N) continue;
-      const auto a = tfref::random_words(rng, la, p), b = tfref::random_words(rng, N, p);
-      // Per form: forward words, pointwise words, inverse words, coefficients.
-      std::vector<uint32_t> words[2][4];
-      for (int f = 0; f < 2; ++f) {
-        s.set.use_avx2 = f == 1;
-        Spectra x = forward(s.set, 3, N, a), y = forward(s.set, 3, N, b);
-        for (uint32_t j = 0; j < 3; ++j) {
-          for (uint64_t i = 0; i < N; ++i) ASSERT_LT(x.w[j * N + i], 2 * s.set.prime[j].q) << "N=" << N;
+  lengths.insert(lengths.end(), {3 << 12, 1 << 13, 1 << 14, 3 << 13, 3 << 14, 1 << 15});
+  for (TransformWidth width : tfref::kWidths) {
+    const std::vector<TransformForm> forms = tfref::forms(width);
+    if (forms.size() < 2) continue;
+    OwnedSet s(p, 3 << 14, kelbo::transform_prime_count, width);
+    const uint32_t k = s.set.prime_count;
+    std::mt19937_64 rng(21);
+    for (uint64_t N : lengths) {
+      for (uint64_t la : {uint64_t{1}, uint64_t{17}, N / 8 + 1, N / 4, N / 3 + 1, N / 2 + 1, N}) {
+        if (la > N || la == 0) continue;
+        const auto a = tfref::random_words(rng, la, p), b = tfref::random_words(rng, N, p);
+        // Per form: forward words, pointwise words, inverse words, coefficients.
+        std::vector<Spectra> words[3];
+        std::vector<std::vector<uint32_t>> coefficients;
+        for (TransformForm f : forms) {
+          s.set.form = f;
+          Spectra x = forward(s.set, k, N, a), y = forward(s.set, k, N, b);
+          for (uint32_t j = 0; j < k; ++j) {
+            const uint64_t q = tfref::prime_of(width, j);
+            for (uint64_t i = 0; i < N; ++i) ASSERT_LT(x.word(j, i), 2 * q) << "N=" << N << " la=" << la << " i=" << i << " " << tfref::name(width, f);
+          }
+          words[0].push_back(x);
+          kelbo::transform_pointwise(s.set, k, N, y.data(), x.data(), y.data());
+          words[1].push_back(y);
+          coefficients.emplace_back(N);
+          kelbo::transform_inverse(s.set, k, N, y.data(), coefficients.back().data(), 0, N);
+          words[2].push_back(y);
         }
-        words[f][0] = x.w;
-        kelbo::transform_pointwise(s.set, 3, N, y.w.data(), x.w.data(), y.w.data());
-        words[f][1] = y.w;
-        words[f][3].resize(N);
-        kelbo::transform_inverse(s.set, 3, N, y.w.data(), words[f][3].data(), 0, N);
-        words[f][2] = y.w;
+        const char* step[] = {"forward", "pointwise", "inverse"};
+        for (size_t f = 1; f < forms.size(); ++f) {
+          for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(words[i][f] == words[i][0])
+                << step[i] << " N=" << N << " la=" << la << " " << tfref::name(width, forms[f]);
+          ASSERT_EQ(coefficients[f], coefficients[0]) << "N=" << N << " la=" << la << " " << tfref::name(width, forms[f]);
+        }
       }
-      const char* step[] = {"forward", "pointwise", "inverse", "recombined"};
-      for (int i = 0; i < 4; ++i) ASSERT_EQ(words[1][i], words[0][i]) << step[i] << " N=" << N << " la=" << la;
     }
   }
 }
@@ -88,8 +98,9 @@ TEST(TransformSpectra, FormsGiveTheSameWords) {
 // ranges, the wrapped coefficients included.
 TEST(TransformInverse, CyclicConvolutionOverRanges) {
   std::mt19937_64 rng(22);
+  for (TransformWidth width : tfref::kWidths) {
   for (uint32_t p : {3u, 65521u, 2147483647u}) {
-    OwnedSet s(p, 2048);
+    OwnedSet s(p, 2048, 0, width);
     for (uint64_t N : kLengths) {
       for (uint64_t lb : {N, N / 2 + 1}) {
         const auto a = tfref::random_words(rng, N, p), b = tfref::random_words(rng, lb, p);
@@ -98,14 +109,54 @@ TEST(TransformInverse, CyclicConvolutionOverRanges) {
         const struct {
           uint64_t lo, hi;
         } ranges[] = {{0, N}, {0, 1}, {N - 1, N}, {N / 3, 2 * N / 3 + 1}, {N / 2, N}};
-        for (bool avx2 : tfref::forms()) {
-          s.set.use_avx2 = avx2;
+        for (TransformForm form : tfref::forms(width)) {
+          s.set.form = form;
           const Spectra x = forward(s.set, k, N, a), y = forward(s.set, k, N, b);
           for (const auto& r : ranges) {
             Spectra z = x;
-            kelbo::transform_pointwise(s.set, k, N, z.w.data(), z.w.data(), y.w.data());
+            kelbo::transform_pointwise(s.set, k, N, z.data(), z.data(), y.data());
             ASSERT_EQ(read_back(s.set, z, r.lo, r.hi), slice(c, r.lo, r.hi))
-                << "p=" << p << " N=" << N << " lb=" << lb << " [" << r.lo << ", " << r.hi << ") avx2=" << avx2;
+                << "p=" << p << " N=" << N << " lb=" << lb << " [" << r.lo << ", " << r.hi << ") "
+                << tfref::name(width, form);
+          }
+        }
+      }
+    }
+  }
+  }
+}
+
+// transform_product_by: the cyclic product of an operand and a kept spectrum
+// over whole and partial ranges, operands short enough to start from spread
+// blocks, within the first of three blocks and full, at lengths past the
+// depth-first thresholds; the kept spectrum stays as it was.
+TEST(TransformProductBy, CyclicProductWithKeptSpectrum) {
+  std::mt19937_64 rng(24);
+  const uint64_t lengths[] = {2, 3, 16, 32, 48, 64, 96, 512, 1536, 3 << 12, 1 << 13, 1 << 14, 3 << 14};
+  for (TransformWidth width : tfref::kWidths) {
+    for (uint32_t p : {3u, 2147483647u}) {
+      OwnedSet s(p, 3 << 14, 0, width);
+      for (uint64_t N : lengths) {
+        for (uint64_t la : {uint64_t{1}, uint64_t{20}, N / 4 + 1, N / 3 + 1, N}) {
+          if (la == 0 || la > N) continue;
+          // A short kept factor at the longest lengths keeps the naive product quick.
+          const uint64_t lf = N > 4096 ? 64 : N / 2 + 1;
+          const auto f = tfref::random_words(rng, lf, p), a = tfref::random_words(rng, la, p);
+          const naive::Poly c = naive::cyclic_mul(tfref::poly(a), tfref::poly(f), N, p);
+          const uint32_t k = kelbo::transform_primes_for(s.set, std::min(la, lf));
+          for (TransformForm form : tfref::forms(width)) {
+            s.set.form = form;
+            const Spectra kept = forward(s.set, k, N, f), before = kept;
+            Spectra work(s.set, k, N);
+            for (uint64_t lo : {uint64_t{0}, N / 2}) {
+              std::vector<uint32_t> z(N - lo + 1, 0xFFFFFFFFu);
+              kelbo::transform_product_by(s.set, k, N, kept.data(), a.data(), la, work.data(), z.data(), lo, N);
+              ASSERT_EQ(z.back(), 0xFFFFFFFFu) << "wrote past hi - lo words";
+              z.pop_back();
+              ASSERT_EQ(z, slice(c, lo, N)) << "p=" << p << " N=" << N << " la=" << la << " lo=" << lo << " "
+                                            << tfref::name(width, form);
+            }
+            ASSERT_TRUE(kept == before) << "N=" << N << " " << tfref::name(width, form);
           }
         }
       }
@@ -119,29 +170,34 @@ TEST(TransformInverse, CyclicConvolutionOverRanges) {
 TEST(TransformInverse, KeptSpectraRoundTripAndChains) {
   std::mt19937_64 rng(23);
   const uint32_t p = 65521;
-  OwnedSet s(p, 3 << 10, 3);  // a chain of three needs more primes than one product
-  for (uint64_t N : {uint64_t{2}, uint64_t{3}, uint64_t{16}, uint64_t{48}, uint64_t{256}, uint64_t{3} << 10}) {
-    for (bool avx2 : tfref::forms()) {
-      s.set.use_avx2 = avx2;
-      const auto f = tfref::random_words(rng, N / 2 + 1, p);
-      const Spectra kept = forward(s.set, 3, N, f);
-      for (int round = 0; round < 3; ++round) {
-        const auto a = tfref::random_words(rng, N, p);
-        Spectra x = forward(s.set, 3, N, a);
-        kelbo::transform_pointwise(s.set, 3, N, x.w.data(), kept.w.data(), x.w.data());
-        ASSERT_EQ(read_back(s.set, x, 0, N), slice(naive::cyclic_mul(tfref::poly(a), tfref::poly(f), N, p), 0, N))
-            << "N=" << N << " round " << round << " avx2=" << avx2;
+  for (TransformWidth width : tfref::kWidths) {
+    // A chain of three needs more primes than one product: all of the width.
+    const uint32_t k = kelbo::transform_prime_count;
+    OwnedSet s(p, 3 << 10, k, width);
+    for (uint64_t N : {uint64_t{2}, uint64_t{3}, uint64_t{16}, uint64_t{48}, uint64_t{256}, uint64_t{3} << 10}) {
+      for (TransformForm form : tfref::forms(width)) {
+        s.set.form = form;
+        const std::string at = "N=" + std::to_string(N) + " " + tfref::name(width, form);
+        const auto f = tfref::random_words(rng, N / 2 + 1, p);
+        const Spectra kept = forward(s.set, k, N, f);
+        for (int round = 0; round < 3; ++round) {
+          const auto a = tfref::random_words(rng, N, p);
+          Spectra x = forward(s.set, k, N, a);
+          kelbo::transform_pointwise(s.set, k, N, x.data(), kept.data(), x.data());
+          ASSERT_EQ(read_back(s.set, x, 0, N), slice(naive::cyclic_mul(tfref::poly(a), tfref::poly(f), N, p), 0, N))
+              << at << " round " << round;
+        }
+        const auto lower = tfref::random_words(rng, N, p);
+        ASSERT_EQ(read_back(s.set, forward(s.set, 1, N, lower), 0, N), lower) << "round trip " << at;
+        // a * b * c through two pointwise products.
+        const auto b = tfref::random_words(rng, N, p), c = tfref::random_words(rng, N, p);
+        Spectra x = forward(s.set, k, N, lower), y = forward(s.set, k, N, b), w = forward(s.set, k, N, c);
+        kelbo::transform_pointwise(s.set, k, N, x.data(), x.data(), y.data());
+        kelbo::transform_pointwise(s.set, k, N, x.data(), x.data(), w.data());
+        const naive::Poly abc =
+            naive::cyclic_mul(naive::cyclic_mul(tfref::poly(lower), tfref::poly(b), N, p), tfref::poly(c), N, p);
+        ASSERT_EQ(read_back(s.set, x, 0, N), slice(abc, 0, N)) << "chain " << at;
       }
-      const auto lower = tfref::random_words(rng, N, p);
-      ASSERT_EQ(read_back(s.set, forward(s.set, 1, N, lower), 0, N), lower) << "round trip N=" << N;
-      // a * b * c through two pointwise products.
-      const auto b = tfref::random_words(rng, N, p), c = tfref::random_words(rng, N, p);
-      Spectra x = forward(s.set, 3, N, lower), y = forward(s.set, 3, N, b), w = forward(s.set, 3, N, c);
-      kelbo::transform_pointwise(s.set, 3, N, x.w.data(), x.w.data(), y.w.data());
-      kelbo::transform_pointwise(s.set, 3, N, x.w.data(), x.w.data(), w.w.data());
-      const naive::Poly abc =
-          naive::cyclic_mul(naive::cyclic_mul(tfref::poly(lower), tfref::poly(b), N, p), tfref::poly(c), N, p);
-      ASSERT_EQ(read_back(s.set, x, 0, N), slice(abc, 0, N)) << "chain N=" << N << " avx2=" << avx2;
     }
   }
 }

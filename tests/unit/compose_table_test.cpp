@@ -69,13 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Forms, CombineTest, ::testing::Values(false, true),
 
 
 // Tables of every size from 1 step to more steps than deg f, for deg f around
-// squares, against the prescribed composition and naive Horner; the result
-// may be g's block.
+// squares and where the kept factor's products wrap around 512 (260, 288),
+// against the prescribed composition and naive Horner; the result may be g's
+// block.
 TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
   std::mt19937_64 rng(41);
   for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 15u, 16u, 17u, 63u, 64u, 65u, 101u}) {
+    for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 15u, 16u, 17u, 63u, 64u, 65u, 101u, 260u, 288u}) {
       EngineScope scope(p, n);
       const naive::Poly fc = support::random_poly(rng, n, n % 3 != 0);
       Polynomial f = block_of(fc);

@@ -128,9 +128,11 @@ template <class E>
 
 TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
   std::mt19937_64 rng(13);
-  // Around the table crossover (64) and where the divisor's kept spectrum wraps
-  // its top coefficient (lengths 96, 128, 192, 256).
-  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257};
+  // Around the table crossover (64), where the divisor's kept spectrum wraps
+  // its top coefficient (lengths 96, 128, 192, 256), and where the quotient's
+  // product wraps around 512 with its top taken plainly (260), by a transform
+  // (289) or not at all (258, 290).
+  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257, 258, 260, 289, 290};
   for (const kelbo::CpuFeatures cpu : {kelbo::cpu_probe(), kelbo::cpu_portable()})
   for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p) + (cpu.avx2 ? ", AVX2" : ", portable"));
@@ -235,7 +237,7 @@ TEST(DivideTest, ProductModuloAModulus) {
   for (const kelbo::CpuFeatures cpu : {kelbo::cpu_probe(), kelbo::cpu_portable()})
   for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p) + (cpu.avx2 ? ", AVX2" : ", portable"));
-    for (std::size_t m : {1, 2, 5, 12, 13, 63, 64, 65, 130}) {
+    for (std::size_t m : {1, 2, 5, 12, 13, 63, 64, 65, 130, 289}) {
       EngineScope scope(p, static_cast<uint32_t>(m), cpu);
       const naive::Poly gc = divisor(rng, m, true);
       Polynomial g = block_of(gc);

@@ -240,21 +240,21 @@ TEST(MulTest, DestinationMayBeAnOperand) {
 }
 
 // The shorter operand on both sides of the transform's crossovers (32, 64 and
-// 80 coefficients, for one, three and two primes) and of the schoolbook
-// cutoff, against a long partner and a partner of its own length, in fields
-// that need one, two and three transform primes.
+// 80 coefficients, for one, three and two narrow primes, 40 for a wide set)
+// and of the schoolbook cutoff, against a long partner and a partner of its
+// own length, in fields that need one, two and three transform primes.
 TEST(MulTest, AroundTheTransformCrossovers) {
   std::mt19937_64 rng(7);
   std::vector<uint32_t> primes = support::test_primes();
-  if constexpr (true) {
-    // One and two transform primes just suffice for every shorter operand here.
-    primes.push_back(support::transform_prime_limit(701, 1));
-    primes.push_back(support::transform_prime_limit(701, 2));
-  }
+  // One and two narrow primes, and one wide prime, just suffice for every
+  // shorter operand here.
+  primes.push_back(support::transform_prime_limit(701, 1));
+  primes.push_back(support::transform_prime_limit(701, 2));
+  primes.push_back(support::transform_prime_limit(701, 1, true));
   for (uint32_t p : primes) {
     SCOPED_TRACE("p = " + std::to_string(p));
     EngineScope scope(p, 700);
-    for (std::size_t shorter : {30, 31, 32, 33, 62, 63, 64, 65, 78, 79, 80, 81, 95, 96, 97, 98}) {
+    for (std::size_t shorter : {30, 31, 32, 33, 38, 39, 40, 62, 63, 64, 65, 78, 79, 80, 81, 95, 96, 97, 98}) {
       SCOPED_TRACE("shorter operand of degree " + std::to_string(shorter));
       for (std::size_t longer : {shorter, shorter + 1, 2 * shorter + 5, std::size_t{700}}) {
         ASSERT_TRUE(product_matches(*scope, support::random_poly(rng, shorter), support::random_poly(rng, longer)));
