@@ -215,7 +215,7 @@ BENCHMARK(BM_Remainder)
     ->ArgNames({"deg", "p", "method"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeKept)
-    ->Apply([](auto* b) { grid_methods(b, {1, 2}, 10000); })
+    ->Apply([](auto* b) { grid_methods(b, {1, 2, 4}, 30000); })
     ->ArgNames({"deg", "p", "steps_x"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrobeniusStep)
