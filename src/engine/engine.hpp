@@ -182,6 +182,9 @@ struct Engine {
   // g^(p^k) mod f (deg g < deg f; result needs deg f slots and may be g).
   FrobeniusPower frobenius_prepare(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses);
   void frobenius_apply(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M);
+  // What one application of the k-th power prepared for `uses` applications
+  // costs, in products modulo f of the same degree.
+  double frobenius_cost(uint32_t k, const Modulus& M, uint32_t uses) const;
 
   // What the stages do with single polynomials, here so that an engine with
   // another representation can do it its own way. New blocks come from the

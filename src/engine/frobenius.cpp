@@ -17,25 +17,46 @@ uint64_t Engine::frobenius_table_words(uint32_t n) {
   return rows + 2 * block_words(uint64_t{n} + 1) + kept_factor_words(n, n + 1);
 }
 
-FrobeniusPower Engine::frobenius_prepare(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses) {
-  Engine& E = *this;
-  FrobeniusPower F;
-  F.k = k;
-  const uint32_t n = M.g->deg;
-  const uint32_t m = comp_steps_for(n, uses);
+namespace {
+
+// Both ways of one application of the k-th power, in products modulo f, with
+// the table's baby steps for `uses` applications.
+struct FrobeniusCosts {
+  double powering = 0;
+  double compose = 0;
+  uint32_t m = 0;  // the table's baby steps
+};
+
+FrobeniusCosts frobenius_costs(const Engine& E, uint32_t k, uint32_t n, uint32_t uses) {
+  FrobeniusCosts c;
+  c.m = comp_steps_for(n, uses);
   double log_n = 1;
   for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
-  const double combine = comp_combine_wide(E.field, m) ? comp_combine_per_product_wide : comp_combine_per_product;
+  const double combine = comp_combine_wide(E.field, c.m) ? comp_combine_per_product_wide : comp_combine_per_product;
   const uint32_t width = E.split_width();
-  double compose = combine * n / log_n + (n / m + 1) + static_cast<double>(m) / (uses ? uses : 1);
+  c.compose = combine * n / log_n + (n / c.m + 1) + static_cast<double>(c.m) / (uses ? uses : 1);
   if (width >= 2 && n >= comp_split_degree) {
     double levels = 0;
     for (uint32_t w = 1; w < width; w *= 2) levels += 1;
-    compose = compose / width + levels;
+    c.compose = c.compose / width + levels;
   }
-  const double powering = static_cast<double>(k) * frobenius_power_cost(E.field.p);
-  F.by_powering = powering <= compose;
-  if (!F.by_powering) F.table = E.comp_table_build(h, M, m);
+  c.powering = static_cast<double>(k) * frobenius_power_cost(E.field.p);
+  return c;
+}
+
+}  // namespace
+
+double Engine::frobenius_cost(uint32_t k, const Modulus& M, uint32_t uses) const {
+  const FrobeniusCosts c = frobenius_costs(*this, k, M.g->deg, uses);
+  return c.powering <= c.compose ? c.powering : c.compose;
+}
+
+FrobeniusPower Engine::frobenius_prepare(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses) {
+  const FrobeniusCosts c = frobenius_costs(*this, k, M.g->deg, uses);
+  FrobeniusPower F;
+  F.k = k;
+  F.by_powering = c.powering <= c.compose;
+  if (!F.by_powering) F.table = comp_table_build(h, M, c.m);
   return F;
 }
 

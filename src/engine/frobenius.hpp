@@ -9,9 +9,10 @@
 namespace kelbo {
 
 // The costs below are in products modulo f of the same degree, measured by
-// kelbo_bench_arith (BM_FrobeniusStep against BM_ProductModulo): a squaring
-// costs half a product, a product with the running power 0.9 of one.
-inline constexpr double frobenius_square_cost = 0.5, frobenius_multiply_cost = 0.9;
+// kelbo_bench_arith (BM_FrobeniusStep against BM_ProductModulo at degree
+// 10^4, p = 3, 65521 and 2^31 - 1: 1.9, 24 and 56 products): a squaring
+// costs 0.75 of a product, a product with the running power 1.1.
+inline constexpr double frobenius_square_cost = 0.75, frobenius_multiply_cost = 1.1;
 
 // One p-th power by binary powering: a squaring per bit, a product per set bit.
 inline double frobenius_power_cost(uint32_t p) {

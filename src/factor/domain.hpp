@@ -50,6 +50,7 @@ concept FactorDomain = requires(E& e, const E& ce, typename E::Poly& p, const ty
   e.poly_powmod(d, a, u, M);
   { e.frobenius_prepare(cp, u, M, u) } -> std::same_as<typename E::Frobenius>;
   e.frobenius_apply(d, a, F, M);
+  { ce.frobenius_cost(u, M, u) } -> std::convertible_to<double>;
   // The divisor of a Modulus.
   { M.g->deg } -> std::convertible_to<uint32_t>;
 };

@@ -134,6 +134,8 @@ struct Gf2Engine {
   void poly_powmod(Gf2Block* result, const Gf2Block* base, uint32_t e, const Modulus& M);
   Gf2Frobenius frobenius_prepare(const Gf2Poly& h, uint32_t k, const Modulus& M, uint32_t uses);
   void frobenius_apply(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M);
+  // One application is k squarings modulo f, a product each.
+  double frobenius_cost(uint32_t k, const Modulus&, uint32_t) const { return k; }
 
  private:
   // dest := the words z[0 .. n) as a polynomial, trimmed.

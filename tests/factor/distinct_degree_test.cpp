@@ -40,9 +40,9 @@ Groups grouped(const std::vector<Poly>& factors, uint64_t p) {
 }
 
 // Runs the stage on the product of the factors and checks what the caller's f
-// holds afterwards: the leftover of degree above t^2 (shared with the last
-// entry), or 1. With err, the stage runs at that verbosity and err receives
-// what it printed.
+// holds afterwards: the leftover of degree above the intervals (shared with
+// the last entry), or 1. With err, the stage runs at that verbosity and err
+// receives what it printed.
 template <class E>
 Groups distinct_degree_of(uint32_t p, const std::vector<Poly>& factors, int verbosity = 0,
                           std::string* err = nullptr) {
@@ -50,6 +50,13 @@ Groups distinct_degree_of(uint32_t p, const std::vector<Poly>& factors, int verb
   const uint32_t n = static_cast<uint32_t>(input.size() - 1);
   support::EngineScope scope(p, n);
   kelbo::Polynomial f = support::block_of(input);
+  // The intervals cover 1 .. l g: l = g = t below the planning degree.
+  uint32_t covered = intervals_for(n) * intervals_for(n);
+  if (n >= kelbo::ddf_plan_degree) {
+    const auto M = scope->modulus_build(f, 2 * n);
+    const kelbo::DistinctDegreePlan plan = kelbo::distinct_degree_plan(*scope, n, M);
+    covered = plan.baby * plan.intervals;
+  }
   kelbo::FactorList out;
   if (err) testing::internal::CaptureStderr();
   kelbo::distinct_degree_factor(*scope, f, out, kelbo::Progress{verbosity});
@@ -57,8 +64,7 @@ Groups distinct_degree_of(uint32_t p, const std::vector<Poly>& factors, int verb
   Groups r;
   for (const auto& e : out) r.emplace_back(e.count, support::to_naive(e.poly));
 
-  const uint32_t t = intervals_for(n);
-  if (n > 1 && !out.empty() && out.back().count > t * t) {
+  if (n > 1 && !out.empty() && out.back().count > covered) {
     EXPECT_EQ(out.back().poly.get(), f.get()) << "the leftover must be the caller's block";
   } else if (n > 1) {
     EXPECT_EQ(support::to_naive(f), Poly{1}) << "every factor fell into an interval";
@@ -215,6 +221,58 @@ TEST(DistinctDegree, RandomDegreePatterns) {
       const Poly input = known::product(taken, p);
       EXPECT_EQ(distinct_degree_of<kelbo::Engine>(p, taken), grouped(taken, p)) << "p=" << p << " trial " << trial;
     }
+  }
+}
+
+// x^m - a over GF(101) for a primitive root a and m = 2^i 5^j: irreducible,
+// since every prime of m divides the order of a, 100, and 4 divides 100.
+Poly binomial_101(size_t m) {
+  Poly f(m + 1, 0);
+  f[m] = 1;
+  f[0] = 101 - 2;  // -2; 2 is a primitive root modulo 101
+  return f;
+}
+
+// Past the planning degree the intervals may be longer than square (l > t):
+// factors at the ends of the first two intervals, a large one inside the
+// intervals or above them (the leftover), against groups made from the
+// factors; and the counters still count t baby steps and t intervals.
+TEST(DistinctDegree, LongIntervals) {
+  const uint32_t p = 101, n = 1300;
+  const uint32_t t = intervals_for(n);
+  for (const size_t large : {640u, 800u}) {
+    SCOPED_TRACE("large factor of degree " + std::to_string(large));
+    uint32_t l;
+    {
+      support::EngineScope scope(p, n);
+      Poly model(n + 1, 1);
+      kelbo::Polynomial f = support::block_of(model);
+      const auto M = scope->modulus_build(f, 2 * n);
+      l = kelbo::distinct_degree_plan(*scope, n, M).baby;
+    }
+    ASSERT_GT(l, t) << "GF(101) at degree 1300 should take longer intervals";
+    std::mt19937_64 rng(large);
+    std::vector<Poly> taken{binomial_101(large)};
+    size_t left = n - large;
+    for (const size_t d : {size_t{l}, size_t{l} + 1, 2 * size_t{l}, 2 * size_t{l} + 1}) {
+      known::fresh_irreducible(rng, p, d, taken);
+      left -= d;
+    }
+    while (left > 0) {
+      const size_t d = std::min<size_t>(left, 1 + rng() % 12);
+      known::fresh_irreducible(rng, p, d, taken);
+      left -= d;
+    }
+    std::string err;
+    EXPECT_EQ(distinct_degree_of<kelbo::Engine>(p, taken, 2, &err), grouped(taken, p));
+    std::string counters;
+    for (uint32_t i = 1; i <= t; ++i) {
+      counters.append("[").append(std::to_string(i)).append("/").append(std::to_string(t)).append("] ");
+    }
+    std::string expected = "DD(1300) entering.\nDD [1/5] computing h...\n";
+    expected.append(counters).append("\nDD [2/5] computing H...\n").append(counters);
+    expected.append("\nDD [3/5] computing I...\nDD [4/5] computing F...\nDD [5/5] computing results...\n");
+    EXPECT_EQ(err, expected);
   }
 }
 
