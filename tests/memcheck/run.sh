@@ -8,6 +8,9 @@
 #   KELBO_MEMCHECK_TESTS   regex of test binaries   (default: all)
 #   KELBO_MEMCHECK_FILTER  --gtest_filter for them  (default: *)
 #   KELBO_MEMCHECK_TIMEOUT seconds per test binary  (default: 3600)
+#   KELBO_MEMCHECK_PARALLEL test binaries at a time (default: the CPUs there are)
+#   KELBO_MEMCHECK_PREBUILT set to 1: the build folder is already built (any
+#                          build type) and is used as it is
 #
 # One valgrind report per process is kept in <build>/memcheck-logs/.
 set -uo pipefail
@@ -18,6 +21,8 @@ jobs=${KELBO_MEMCHECK_JOBS:-6}
 only=${KELBO_MEMCHECK_TESTS:-.}
 filter=${KELBO_MEMCHECK_FILTER:-*}
 limit=${KELBO_MEMCHECK_TIMEOUT:-3600}
+parallel=${KELBO_MEMCHECK_PARALLEL:-$(nproc 2> /dev/null || echo 2)}
+prebuilt=${KELBO_MEMCHECK_PREBUILT:-0}
 
 if ! command -v valgrind > /dev/null 2>&1; then
   if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null 2>&1; then
@@ -27,14 +32,16 @@ if ! command -v valgrind > /dev/null 2>&1; then
   command -v valgrind > /dev/null 2>&1 || { echo "memcheck: valgrind is not available"; exit 1; }
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELBO_BENCH=OFF > "$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 1; }
 build_failed=0
-# Keep going past a target that does not build, so the rest is still checked.
-if ! cmake --build "$build" -j "$jobs" -- -k > "$build.build.log" 2>&1; then
-  build_failed=1
-  echo "memcheck: the build had errors (see $build.build.log):"
-  grep -E 'error' "$build.build.log" | head -n 20
+if [ "$prebuilt" != 1 ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELBO_BENCH=OFF > "$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log"; exit 1; }
+  # Keep going past a target that does not build, so the rest is still checked.
+  if ! cmake --build "$build" -j "$jobs" -- -k > "$build.build.log" 2>&1; then
+    build_failed=1
+    echo "memcheck: the build had errors (see $build.build.log):"
+    grep -E 'error' "$build.build.log" | head -n 20
+  fi
 fi
 [ -x "$build/kelbo" ] || { echo "memcheck: the program did not build"; exit 1; }
 
@@ -49,10 +56,37 @@ mkdir -p "$logs"
 memcheck=(valgrind --tool=memcheck --leak-check=full --error-exitcode=1 --track-origins=yes --num-callers=30
   --child-silent-after-fork=yes --soname-synonyms=somalloc=nouserintercepts)
 
-passed=0
-failed=$build_failed
+# One test binary under memcheck; its verdict line goes to $logs/NAME.verdict.
+check_binary() {
+  local binary=$1 name
+  name=$(basename "$binary")
+  if [ ! -x "$binary" ]; then
+    echo "memcheck $name: FAILED, not built" > "$logs/$name.verdict"
+    return
+  fi
+  local start=$SECONDS rc summary what
+  timeout "$limit" "${memcheck[@]}" --log-file="$logs/$name.log" "$binary" --gtest_filter="$filter" --gtest_brief=1 \
+    --gtest_death_test_style=threadsafe \
+    > "$logs/$name.out" 2>&1
+  rc=$?
+  summary=$(grep -E 'ERROR SUMMARY' "$logs/$name.log" | head -n 1 | sed 's/^==[0-9]*== //')
+  if [ $rc -eq 0 ]; then
+    echo "memcheck $name: ok in $((SECONDS - start)) s ($summary)" > "$logs/$name.verdict"
+    return
+  fi
+  # valgrind and a failing test both exit 1: the report tells them apart.
+  if [ $rc -eq 124 ]; then
+    what="timed out after $limit s"
+  elif [[ $summary == "ERROR SUMMARY: 0 errors"* ]]; then
+    what="memory clean, but tests failed: $(grep -c '^\[  FAILED  \]' "$logs/$name.out") failing lines in $logs/$name.out"
+  else
+    what="MEMORY ERRORS"
+  fi
+  echo "memcheck $name: FAILED, $what ($summary); see $logs/$name.log" > "$logs/$name.verdict"
+}
+
 # Every test binary of the build that ctest knows, each run once with all its
-# tests.
+# tests, `parallel` of them at a time (memcheck runs a process on one CPU).
 mapfile -t binaries < <(cd "$build" && ctest --show-only=json-v1 2> /dev/null |
   python3 -c 'import json, sys
 seen = []
@@ -61,39 +95,24 @@ for t in json.load(sys.stdin).get("tests", []):
     if b not in seen:
         seen.append(b)
 print("\n".join(seen))')
+checked=()
 for binary in "${binaries[@]}"; do
   [ -n "$binary" ] || continue
   # Only the test binaries of the build; tests that run a tool (the layering
   # probes run cmake) have nothing to check here.
   [[ $binary == "$build"/* ]] || continue
-  name=$(basename "$binary")
-  [[ $name =~ $only ]] || continue
-  if [ ! -x "$binary" ]; then
-    failed=$((failed + 1))
-    echo "memcheck $name: FAILED, not built"
-    continue
-  fi
-  start=$SECONDS
-  timeout "$limit" "${memcheck[@]}" --log-file="$logs/$name.log" "$binary" --gtest_filter="$filter" --gtest_brief=1 \
-    --gtest_death_test_style=threadsafe \
-    > "$logs/$name.out" 2>&1
-  rc=$?
-  summary=$(grep -E 'ERROR SUMMARY' "$logs/$name.log" | head -n 1 | sed 's/^==[0-9]*== //')
-  if [ $rc -eq 0 ]; then
-    passed=$((passed + 1))
-    echo "memcheck $name: ok in $((SECONDS - start)) s ($summary)"
-  else
-    failed=$((failed + 1))
-    # valgrind and a failing test both exit 1: the report tells them apart.
-    if [ $rc -eq 124 ]; then
-      what="timed out after $limit s"
-    elif [[ $summary == "ERROR SUMMARY: 0 errors"* ]]; then
-      what="memory clean, but tests failed: $(grep -c '^\[  FAILED  \]' "$logs/$name.out") failing lines in $logs/$name.out"
-    else
-      what="MEMORY ERRORS"
-    fi
-    echo "memcheck $name: FAILED, $what ($summary); see $logs/$name.log"
-  fi
+  [[ $(basename "$binary") =~ $only ]] || continue
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
+  check_binary "$binary" &
+  checked+=("$(basename "$binary")")
+done
+wait
+passed=0
+failed=$build_failed
+for name in "${checked[@]}"; do
+  verdict=$(cat "$logs/$name.verdict" 2> /dev/null || echo "memcheck $name: FAILED, no verdict")
+  echo "$verdict"
+  if [[ $verdict == *": ok in "* ]]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
 
 # The example cases through the program itself, one valgrind per group.

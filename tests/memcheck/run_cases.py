@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Feeds the example cases of tests/cases to the program, one process per
-(mode, field) group, under the command given after "--" (valgrind), and
-compares both output streams with the expected text.
+(mode, field) group, as many at a time as there are CPUs, under the command
+given after "--" (valgrind), and compares both output streams with the
+expected text.
 
 Usage: run_cases.py KELBO_BINARY CASES_DIR [-- WRAPPER...]
 Exit status 1 when an output differs or a process exits non-zero (valgrind's
 --error-exitcode turns a memory error or a leak into that).
 """
 import collections
+import concurrent.futures
 import json
+import os
 import pathlib
 import subprocess
 import sys
@@ -28,8 +31,8 @@ def main():
         for line in path.read_text().splitlines():
             case = json.loads(line)
             groups[(case["mode"], case["p"])].append(case)
-    failed = 0
-    for (mode, p), cases in sorted(groups.items(), key=lambda g: (g[0][0], g[0][1])):
+    def run_group(key):
+        (mode, p), cases = key, groups[key]
         stdin = f"gf {p}\n" + "".join(c["text"] + "\n" for c in cases)
         want_out = "".join(c["out"] for c in cases)
         want_err = (f"Using GF({p})\n" if mode in ("v", "vv") else "") + "".join(c["err"] for c in cases)
@@ -45,9 +48,15 @@ def main():
             problems.append("standard output differs")
         if err != want_err:
             problems.append("standard error differs")
-        status = "ok" if not problems else "FAILED: " + ", ".join(problems)
-        print(f"cases {mode:5} GF({p}) x{len(cases)}: {status}", flush=True)
-        failed += bool(problems)
+        return f"cases {mode:5} GF({p}) x{len(cases)}", problems
+
+    failed = 0
+    keys = sorted(groups, key=lambda g: (g[0], g[1]))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for name, problems in pool.map(run_group, keys):
+            status = "ok" if not problems else "FAILED: " + ", ".join(problems)
+            print(f"{name}: {status}", flush=True)
+            failed += bool(problems)
     print(f"cases: {len(groups) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
