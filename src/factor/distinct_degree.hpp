@@ -63,12 +63,15 @@ DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename
   const uint32_t half = n >> 1, t = ceil_sqrt(half);
   DistinctDegreePlan plan{t, t};
   if (n < ddf_plan_degree) return plan;
+  // With threads the intervals' products and gcds go a round of `width` at a
+  // time (the Frobenius costs count the threads a composition takes).
+  const double width = eng.split_width() > 1 && n >= ddf_split_degree ? eng.split_width() : 1;
   double best = 0;
   for (uint32_t l = t; l <= 2 * t; ++l) {
     const uint32_t g = (half + l - 1) / l;
     // Each interval: a giant step (but the first), its product of l factors
     // and a gcd.
-    const double giants = (g - 1) * eng.frobenius_cost(l, M, g - 1) + g * (ddf_gcd_cost + l);
+    const double giants = (g - 1) * eng.frobenius_cost(l, M, g - 1) + g * (ddf_gcd_cost + l) / width;
     const double cost = (l - 1) * eng.frobenius_cost(1, M, l - 1) + ddf_giant_share * giants;
     if (l == t || cost < best) {
       best = cost;
