@@ -1,0 +1,175 @@
+// The baby-step combinations on AVX-512 lanes with 52-bit multiply-adds. A
+// strip row, 16 words, is loaded once per step for every row of a block and
+// split into 8 columns (even words) and 8 more (odd words) in 64-bit lanes.
+// Where every product is below 2^52 (p <= 2^26) one low multiply-add per
+// product is exact; otherwise the low and the high 52-bit halves of each
+// product go to sums of their own, the low sums folded into the high ones
+// before they could pass 64 bits.
+#include "kernels/comp_combine.hpp"
+
+#if defined(__x86_64__)
+// GCC 12 makes the undefined operands of its AVX-512 intrinsics from
+// themselves, which -W(maybe-)uninitialized reports wherever they are
+// inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#define KELBO_AVX512 __attribute__((target("avx512f,avx512ifma")))
+
+namespace kelbo {
+namespace {
+
+constexpr uint32_t low_rows = 12;  // 24 sums, 2 table vectors, a mask, 1 coefficient
+constexpr uint32_t pair_rows = 6;  // 24 sums likewise
+constexpr uint32_t fold_steps = 4095;  // low halves below 2^52 added to a folded sum (below 2^52) stay within 64 bits
+
+// A coefficient in every 64-bit lane, high half zero.
+KELBO_AVX512 inline __m512i coefficient(const uint32_t* a) {
+  return _mm512_maskz_set1_epi32(0x5555, static_cast<int>(*a));
+}
+
+// Sums of rows 0 .. R-1 of A (k each) over the strip S: out[r][c], c < 16.
+template <uint32_t R>
+KELBO_AVX512 void strip_low(uint64_t (*out)[comp_strip], const uint32_t* A, uint32_t k, const uint32_t* S) {
+  const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF);
+  __m512i acc[R][2];
+  for (uint32_t r = 0; r < R; ++r) acc[r][0] = acc[r][1] = _mm512_setzero_si512();
+  for (uint32_t j = 0; j < k; ++j) {
+    const __m512i v = _mm512_loadu_si512(S + static_cast<uint64_t>(j) * comp_strip);
+    const __m512i even = _mm512_and_si512(v, low32), odd = _mm512_srli_epi64(v, 32);
+    for (uint32_t r = 0; r < R; ++r) {
+      const __m512i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
+      acc[r][0] = _mm512_madd52lo_epu64(acc[r][0], a, even);
+      acc[r][1] = _mm512_madd52lo_epu64(acc[r][1], a, odd);
+    }
+  }
+  for (uint32_t r = 0; r < R; ++r) {
+    _mm512_storeu_si512(out[r], acc[r][0]);
+    _mm512_storeu_si512(out[r] + 8, acc[r][1]);
+  }
+}
+
+// The same as sums lo + 2^52 hi, lo below 2^52.
+template <uint32_t R>
+KELBO_AVX512 void strip_pair(uint64_t (*lo)[comp_strip], uint64_t (*hi)[comp_strip], const uint32_t* A, uint32_t k,
+                             const uint32_t* S) {
+  const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF), low52 = _mm512_set1_epi64((uint64_t{1} << 52) - 1);
+  __m512i l[R][2], h[R][2];
+  for (uint32_t r = 0; r < R; ++r) l[r][0] = l[r][1] = h[r][0] = h[r][1] = _mm512_setzero_si512();
+  for (uint32_t j0 = 0; j0 < k; j0 += fold_steps) {
+    const uint32_t end = k - j0 < fold_steps ? k : j0 + fold_steps;
+    for (uint32_t j = j0; j < end; ++j) {
+      const __m512i v = _mm512_loadu_si512(S + static_cast<uint64_t>(j) * comp_strip);
+      const __m512i even = _mm512_and_si512(v, low32), odd = _mm512_srli_epi64(v, 32);
+      for (uint32_t r = 0; r < R; ++r) {
+        const __m512i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
+        l[r][0] = _mm512_madd52lo_epu64(l[r][0], a, even);
+        h[r][0] = _mm512_madd52hi_epu64(h[r][0], a, even);
+        l[r][1] = _mm512_madd52lo_epu64(l[r][1], a, odd);
+        h[r][1] = _mm512_madd52hi_epu64(h[r][1], a, odd);
+      }
+    }
+    for (uint32_t r = 0; r < R; ++r)
+      for (uint32_t v = 0; v < 2; ++v) {
+        h[r][v] = _mm512_add_epi64(h[r][v], _mm512_srli_epi64(l[r][v], 52));
+        l[r][v] = _mm512_and_si512(l[r][v], low52);
+      }
+  }
+  for (uint32_t r = 0; r < R; ++r) {
+    _mm512_storeu_si512(lo[r], l[r][0]);
+    _mm512_storeu_si512(lo[r] + 8, l[r][1]);
+    _mm512_storeu_si512(hi[r], h[r][0]);
+    _mm512_storeu_si512(hi[r] + 8, h[r][1]);
+  }
+}
+
+template <uint32_t R>
+void block_low(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k, const uint32_t* S) {
+  uint64_t s[R][comp_strip];
+  strip_low<R>(s, A, k, S);
+  for (uint32_t r = 0; r < R; ++r)
+    for (uint32_t c = 0; c < comp_strip; ++c) C[r * padded + c] = field_reduce(F, s[r][c]);
+}
+
+template <uint32_t R>
+void block_pair(const Field& F, uint64_t two52, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k,
+                const uint32_t* S) {
+  uint64_t lo[R][comp_strip], hi[R][comp_strip];
+  strip_pair<R>(lo, hi, A, k, S);
+  for (uint32_t r = 0; r < R; ++r)
+    for (uint32_t c = 0; c < comp_strip; ++c)
+      C[r * padded + c] = field_reduce(F, field_reduce(F, hi[r][c]) * two52 + lo[r][c]);
+}
+
+// Every strip in turn, outermost, so the table is read from memory once; the
+// rows of A in blocks over it.
+template <bool low>
+void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
+             uint32_t m, uint32_t n) {
+  constexpr uint32_t most = low ? low_rows : pair_rows;
+  const uint64_t padded = comp_padded(n);
+  const uint64_t two52 = field_reduce(F, uint64_t{1} << 52);
+  for (uint64_t c0 = 0; c0 < padded; c0 += comp_strip) {
+    const uint32_t* S = B + c0 * m;
+    for (uint32_t r0 = 0; r0 < rows; r0 += most) {
+      const uint32_t R = rows - r0 < most ? rows - r0 : most;
+      uint32_t* Cr = C + r0 * padded + c0;
+      const uint32_t* Ar = A + static_cast<uint64_t>(r0) * k;
+      if constexpr (low) {
+        switch (R) {
+          case 1: block_low<1>(F, Cr, padded, Ar, k, S); break;
+          case 2: block_low<2>(F, Cr, padded, Ar, k, S); break;
+          case 3: block_low<3>(F, Cr, padded, Ar, k, S); break;
+          case 4: block_low<4>(F, Cr, padded, Ar, k, S); break;
+          case 5: block_low<5>(F, Cr, padded, Ar, k, S); break;
+          case 6: block_low<6>(F, Cr, padded, Ar, k, S); break;
+          case 7: block_low<7>(F, Cr, padded, Ar, k, S); break;
+          case 8: block_low<8>(F, Cr, padded, Ar, k, S); break;
+          case 9: block_low<9>(F, Cr, padded, Ar, k, S); break;
+          case 10: block_low<10>(F, Cr, padded, Ar, k, S); break;
+          case 11: block_low<11>(F, Cr, padded, Ar, k, S); break;
+          default: block_low<12>(F, Cr, padded, Ar, k, S); break;
+        }
+      } else {
+        switch (R) {
+          case 1: block_pair<1>(F, two52, Cr, padded, Ar, k, S); break;
+          case 2: block_pair<2>(F, two52, Cr, padded, Ar, k, S); break;
+          case 3: block_pair<3>(F, two52, Cr, padded, Ar, k, S); break;
+          case 4: block_pair<4>(F, two52, Cr, padded, Ar, k, S); break;
+          case 5: block_pair<5>(F, two52, Cr, padded, Ar, k, S); break;
+          default: block_pair<6>(F, two52, Cr, padded, Ar, k, S); break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                         const uint32_t* B, uint32_t m, uint32_t n) {
+  // One low multiply-add is exact for products below 2^52, and k of them
+  // stay within 64 bits.
+  const bool low = F.p <= (uint32_t{1} << 26) && !comp_combine_wide(F, k);
+  if (low) {
+    combine<true>(F, C, A, rows, k, B, m, n);
+  } else {
+    combine<false>(F, C, A, rows, k, B, m, n);
+  }
+}
+
+}  // namespace kelbo
+#else
+namespace kelbo {
+// Never called: CpuFeatures::avx512ifma stays off where the processor has no AVX-512.
+void comp_combine_avx512(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, const uint32_t*, uint32_t,
+                         uint32_t) {}
+}  // namespace kelbo
+#endif
