@@ -123,7 +123,7 @@ void BM_ComposeKept(benchmark::State& state) {
 // (ceil_sqrt(D) steps) combined with a table of random entries, in batches
 // as the composition takes them, by one form of comp_combine (range(2): 0
 // portable, 1 AVX2, 2 AVX-512 with 52-bit multiply-adds). Against
-// BM_ProductModulo it sets comp_combine_per_product(_wide).
+// BM_ProductModulo it sets the comp_combine_*_cost constants.
 void BM_CompCombine(benchmark::State& state) {
   const uint32_t n = degree(state), p = prime(state), m = kelbo::ceil_sqrt(n);
   const kelbo::CpuFeatures probe = kelbo::cpu_probe();

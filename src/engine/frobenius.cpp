@@ -26,7 +26,7 @@ FrobeniusPower Engine::frobenius_prepare(const Polynomial& h, uint32_t k, const 
   const uint32_t m = comp_steps_for(n, uses);
   double log_n = 1;
   for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
-  const double combine = comp_combine_wide(E.field, m) ? comp_combine_per_product_wide : comp_combine_per_product;
+  const double combine = comp_combine_per_product(E.cpu, comp_combine_halves(E.field, E.cpu, m));
   const uint32_t width = E.split_width();
   double compose = combine * n / log_n + (n / m + 1) + static_cast<double>(m) / (uses ? uses : 1);
   if (width >= 2 && n >= comp_split_degree) {

@@ -62,6 +62,13 @@ inline bool comp_combine_wide(const Field& F, uint32_t k) {
   return top != 0 && k > ~uint64_t{0} / top;
 }
 
+// True when the form K picks sums each product in two halves: wide sums
+// everywhere, and on AVX-512 lanes every product of 52 bits or more.
+inline constexpr uint32_t comp_combine_low_prime_max = uint32_t{1} << 26;
+inline bool comp_combine_halves(const Field& F, const CpuFeatures& K, uint32_t k) {
+  return comp_combine_wide(F, k) || (K.avx512ifma && F.p > comp_combine_low_prime_max);
+}
+
 // Groups of the outer polynomial combined at a time against the whole table
 // before Horner's rule takes them: each batch reads the table from memory
 // once, so more groups read it fewer times, at comp_padded(n) words of
