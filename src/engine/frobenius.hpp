@@ -50,7 +50,7 @@ inline constexpr uint32_t comp_split_degree = 600;
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
 // more once and save Horner steps every time; the table stays within
 // comp_table_cap_words, and past ceil_sqrt(n) steps within n.
-inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 21;
+inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 23;
 inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
   uint64_t m = ceil_sqrt(n);
   while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= cap_words && m + 1 <= n) ++m;

@@ -14,6 +14,7 @@
 
 #include "kernels/comp_combine.hpp"
 #include "engine/frobenius.hpp"
+#include "engine/thread_pool.hpp"
 #include "reference/prescribed_compose.hpp"
 #include "support/engines.hpp"
 
@@ -87,7 +88,7 @@ std::vector<uint32_t> boundary_steps(uint32_t p) {
   const uint64_t top = uint64_t{p - 1} * (p - 1);
   const uint64_t wide = top ? ~uint64_t{0} / top : 0;  // the most steps that stay narrow
   if (wide >= 1 && wide < 9000) ks.insert(ks.end(), {static_cast<uint32_t>(wide), static_cast<uint32_t>(wide + 1)});
-  if (p > (1u << 26)) ks.insert(ks.end(), {4095u, 4096u, 8191u});
+  if (p > (1u << 26)) ks.insert(ks.end(), {4095u, 4096u, 8192u});
   return ks;
 }
 
@@ -160,6 +161,53 @@ TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
         ASSERT_TRUE(holds(in_place, support::to_naive(prescribed))) << "into g's block, n=" << n << " m=" << m;
       }
       EXPECT_EQ(scope->ws.arena.top, 0u);
+    }
+  }
+}
+
+// Past the degree where compositions split over threads: every form of the
+// combinations (forced through the CPU features, where the processor has
+// it), alone and with three helpers (chunks of groups on their own threads),
+// against the prescribed composition; steps from 3 (many batches of groups)
+// to several times ceil_sqrt(n), so the top group is short or whole; primes
+// on both sides of 2^26.
+TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
+  std::mt19937_64 rng(43);
+  const kelbo::CpuFeatures probe = kelbo::cpu_probe();
+  std::vector<kelbo::CpuFeatures> forms(3, kelbo::cpu_portable());
+  forms[1].avx2 = probe.avx2;
+  forms[2].avx2 = forms[2].avx512ifma = probe.avx512ifma;
+  for (uint32_t p : {3u, 65521u, 67108859u, 67108879u, 2147483647u}) {
+    for (uint32_t n : {kelbo::comp_split_degree + 1, 1000u}) {
+      const naive::Poly fc = support::random_poly(rng, n, true);
+      const naive::Poly g = support::random_reduced(rng, n), h = support::random_reduced(rng, n);
+      naive::Poly want;
+      for (const kelbo::CpuFeatures& cpu : forms) {
+        EngineScope scope(p, n, cpu);
+        Polynomial f = block_of(fc);
+        const Modulus M = scope->modulus_build(f, 2 * n);
+        Polynomial G = block_of(g, n), H = block_of(h, n);
+        if (want.empty()) {
+          Polynomial prescribed = block_of({}, n);
+          reference::prescribed_compose(*scope, prescribed.get(), G.get(), H.get(), M);
+          want = support::to_naive(prescribed);
+        }
+        const uint32_t s = kelbo::ceil_sqrt(n);
+        kelbo::ThreadPool pool(4);
+        for (uint32_t m : {3u, s, 3 * s + 1}) {
+          for (unsigned helpers : {0u, 3u}) {
+            scope->pool = helpers ? &pool : nullptr;
+            scope->helpers = helpers;
+            const kelbo::CompositionTable T = scope->comp_table_build(H, M, m);
+            Polynomial R = block_of({}, n);
+            scope->poly_compose_table(R.get(), G.get(), T, M);
+            ASSERT_TRUE(holds(R, want)) << "p=" << p << " n=" << n << " m=" << m << " helpers=" << helpers
+                                        << " avx2=" << cpu.avx2 << " avx512=" << cpu.avx512ifma;
+            scope->pool = nullptr;
+            scope->helpers = 0;
+          }
+        }
+      }
     }
   }
 }
