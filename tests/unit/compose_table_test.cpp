@@ -178,6 +178,7 @@ TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
   forms[1].avx2 = probe.avx2;
   forms[2].avx2 = forms[2].avx512ifma = probe.avx512ifma;
   for (uint32_t p : {3u, 65521u, 67108859u, 67108879u, 2147483647u}) {
+    support::use_prime(p);
     for (uint32_t n : {kelbo::comp_split_degree + 1, 1000u}) {
       const naive::Poly fc = support::random_poly(rng, n, true);
       const naive::Poly g = support::random_reduced(rng, n), h = support::random_reduced(rng, n);
