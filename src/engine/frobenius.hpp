@@ -37,7 +37,8 @@ inline constexpr CombineCost comp_combine_portable_cost{1.0 / 8, 1.0 / 4};
 inline constexpr CombineCost comp_combine_avx2_cost{1.0 / 22, 1.0 / 21};
 inline constexpr CombineCost comp_combine_avx512_cost{1.0 / 48, 1.0 / 42};
 inline double comp_combine_per_product(const CpuFeatures& K, bool halves) {
-  const CombineCost& c = K.avx512ifma ? comp_combine_avx512_cost : K.avx2 ? comp_combine_avx2_cost : comp_combine_portable_cost;
+  const CombineCost& c =
+      K.avx512ifma ? comp_combine_avx512_cost : K.avx2 ? comp_combine_avx2_cost : comp_combine_portable_cost;
   return halves ? c.halves : c.whole;
 }
 
@@ -49,7 +50,11 @@ inline constexpr uint32_t comp_split_degree = 600;
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
 // more once and save Horner steps every time; the table stays within
-// comp_table_cap_words, and past ceil_sqrt(n) steps within n.
+// comp_table_cap_words, and past ceil_sqrt(n) steps within n. Once the
+// combinations cost a fraction of the Horner steps, the cap sets their
+// number: at degree 3 10^4 it allows 279 steps instead of 174 (32 MB of
+// table), BM_ComposeKept 1.4 times faster, and a whole factorization's peak
+// stays near 73 MB.
 inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 23;
 inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
   uint64_t m = ceil_sqrt(n);
