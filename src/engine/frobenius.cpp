@@ -9,12 +9,10 @@
 namespace kelbo {
 
 // The most words a table from comp_steps_for holds at degree n, whatever its
-// uses: m rows of comp_padded(n) words (m grows past ceil_sqrt(n) only while
-// m n stays within the cap and m within n), h^m, and h^m kept for products
-// with operands of n coefficients.
+// uses: comp_steps_max(n) rows of comp_padded(n) words, h^m, and h^m kept for
+// products with operands of n coefficients.
 uint64_t Engine::frobenius_table_words(uint32_t n) {
-  const uint64_t steps = std::max(uint64_t{ceil_sqrt(n)}, std::min(comp_table_cap_words / std::max(n, 1u), uint64_t{n}));
-  const uint64_t rows = steps * comp_padded(n);
+  const uint64_t rows = comp_table_words(comp_steps_max(n), n);
   return rows + 2 * block_words(uint64_t{n} + 1) + kept_factor_words(n, n + 1);
 }
 

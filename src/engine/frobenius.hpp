@@ -2,6 +2,7 @@
 // f for h = x^(p^k) mod f. Either k successive p-th powers or a composition
 // through the table of h, whichever costs less for the sizes at hand.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "kernels/cpu.hpp"
@@ -49,16 +50,26 @@ inline double comp_combine_per_product(const CpuFeatures& K, bool halves) {
 inline constexpr uint32_t comp_split_degree = 600;
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
-// more once and save Horner steps every time; the table stays within
-// comp_table_cap_words, and past ceil_sqrt(n) steps within n. Once the
-// combinations cost a fraction of the Horner steps, the cap sets their
-// number: at degree 3 10^4 it allows 279 steps instead of 174 (32 MB of
-// table), BM_ComposeKept 1.4 times faster, and a whole factorization's peak
-// stays near 73 MB.
+// more once and save Horner steps every time; past ceil_sqrt(n) steps the
+// table stays within comp_table_cap_words, within comp_steps_sqrt_times
+// ceil_sqrt(n) steps and within n. Once the combinations cost a fraction of
+// the Horner steps, the cap sets their number at large degrees: at 3 10^4 it
+// allows 279 steps instead of 174 (32 MB of table), BM_ComposeKept 1.4 times
+// faster and a whole factorization 1.08 to 1.17 times, its peak near 73 MB.
+// The bound by ceil_sqrt(n) keeps small the tables that fit the cap but not
+// the processor's cache: at degree 10^4, 836 steps rather than 209 made the
+// factorization on 8 threads 1.15 times slower (and took 24 MB more).
 inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 23;
+inline constexpr uint32_t comp_steps_sqrt_times = 2;
+inline uint32_t comp_steps_max(uint32_t n, uint64_t cap_words = comp_table_cap_words) {
+  const uint64_t s = ceil_sqrt(n);
+  const uint64_t most = std::min({cap_words / std::max(n, 1u), uint64_t{n}, comp_steps_sqrt_times * s});
+  return static_cast<uint32_t>(std::max(s, most));
+}
 inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
+  const uint64_t most = comp_steps_max(n, cap_words);
   uint64_t m = ceil_sqrt(n);
-  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= cap_words && m + 1 <= n) ++m;
+  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && m + 1 <= most) ++m;
   return static_cast<uint32_t>(m);
 }
 

@@ -107,7 +107,8 @@ TEST_P(CombineTest, MatchesPlainSums) {
     for (uint32_t k : {1u, 2u, 4u, 5u, 17u, 64u, 175u}) steps.push_back({k, true});
     for (uint32_t k : boundary_steps(p)) steps.push_back({k, false});
     for (auto [k, every] : steps) {
-      const std::vector<uint32_t> ns = every ? std::vector<uint32_t>{1, 3, 8, 15, 16, 17, 33, 100} : std::vector<uint32_t>{17};
+      const std::vector<uint32_t> ns =
+          every ? std::vector<uint32_t>{1, 3, 8, 15, 16, 17, 33, 100} : std::vector<uint32_t>{17};
       const std::vector<uint32_t> row_counts =
           every ? std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 25} : std::vector<uint32_t>{1, 7, 13};
       for (uint32_t n : ns) {
