@@ -23,6 +23,7 @@
 #include "engine/modulus_transforms.hpp"
 #include "engine/poly_block.hpp"
 #include "engine/workspace.hpp"
+#include "kernels/comp_combine.hpp"
 #include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
 #include "kernels/mul_rows.hpp"
@@ -116,6 +117,46 @@ void BM_ComposeKept(benchmark::State& state) {
   Polynomial dest = kelbo::poly_new(degree(state));
   for (auto _ : state) s.e.poly_compose_table(dest.get(), s.a.get(), T, *s.M);
   state.counters["steps"] = m;
+}
+
+// The matrix step of one composition alone: the groups of a reduced g
+// (ceil_sqrt(D) steps) combined with a table of random entries, in batches
+// as the composition takes them, by one form of comp_combine (range(2): 0
+// portable, 1 AVX2, 2 AVX-512 with 52-bit multiply-adds). Against
+// BM_ProductModulo it sets the comp_combine_*_cost constants.
+void BM_CompCombine(benchmark::State& state) {
+  const uint32_t n = degree(state), p = prime(state), m = kelbo::ceil_sqrt(n);
+  const kelbo::CpuFeatures probe = kelbo::cpu_probe();
+  kelbo::CpuFeatures K;
+  if (state.range(2) >= 1) K.avx2 = probe.avx2;
+  if (state.range(2) >= 2) K.avx512ifma = probe.avx512ifma;
+  if ((state.range(2) >= 1 && !K.avx2) || (state.range(2) >= 2 && !K.avx512ifma))
+    return state.SkipWithError("the processor lacks this form");
+  const kelbo::Field F = kelbo::field_make(p);
+  std::mt19937_64 rng(77);
+  std::vector<uint32_t> B(kelbo::comp_table_words(m, n)), g(n);
+  std::vector<uint32_t> row(n);
+  for (uint32_t j = 0; j < m; ++j) {
+    for (auto& c : row) c = static_cast<uint32_t>(rng() % p);
+    kelbo::comp_table_put_row(B.data(), m, n, j, row.data(), n);
+  }
+  for (auto& c : g) c = static_cast<uint32_t>(rng() % p);
+  const uint32_t groups = (n - 1) / m + 1, batch = kelbo::comp_batch_groups(n);
+  std::vector<uint32_t> C(batch * kelbo::comp_padded(n));
+  for (auto _ : state) {
+    for (uint32_t low = 0; low < groups; low += batch) {
+      const uint32_t rows = std::min(batch, groups - low);
+      const uint32_t full = (low + rows) * m > n ? rows - 1 : rows;
+      if (full) kelbo::comp_combine(F, K, C.data(), g.data() + low * m, full, m, B.data(), m, n);
+      if (full < rows) {
+        const uint32_t start = (low + rows - 1) * m;
+        kelbo::comp_combine(F, K, C.data(), g.data() + start, 1, n - start, B.data(), m, n);
+      }
+      benchmark::DoNotOptimize(C.data());
+    }
+  }
+  state.counters["products_per_ns"] =
+      benchmark::Counter(static_cast<double>(n) * n * state.iterations() / 1e9, benchmark::Counter::kIsRate);
 }
 
 // One step of the Frobenius map, g -> g^p mod f, by powering (range(2) = 0) or
@@ -217,6 +258,10 @@ BENCHMARK(BM_Remainder)
 BENCHMARK(BM_ComposeKept)
     ->Apply([](auto* b) { grid_methods(b, {1, 2, 4}, 30000); })
     ->ArgNames({"deg", "p", "steps_x"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompCombine)
+    ->Apply([](auto* b) { grid_methods(b, {0, 1, 2}, 30000); })
+    ->ArgNames({"deg", "p", "form"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrobeniusStep)
     ->Apply([](auto* b) { grid_methods(b, {0, 1}, 10000); })

@@ -20,21 +20,20 @@ namespace kelbo {
 namespace detail {
 namespace {
 
-// row := a, zero-padded to n coefficients.
-void set_row(uint32_t* row, const PolyBlock* a, uint32_t n) {
-  for (uint32_t i = 0; i <= a->deg; ++i) row[i] = (*a)[i];
-  for (uint32_t i = a->deg + 1; i < n; ++i) row[i] = 0;
+// Row j of the table := a, zero-padded.
+void set_row(uint32_t* rows, uint32_t m, uint32_t n, uint32_t j, const PolyBlock* a) {
+  comp_table_put_row(rows, m, n, j, a->coeffs(), a->deg + 1);
 }
 
-// rows[j * n .. j * n + n) := h^j mod f for j < m, zero-padded to n = deg f
-// coefficients; hm := h^m mod f. deg h < n; hm has room for n slots.
+// Row j of the table rows (m rows of n = deg f columns, comp_combine.hpp) :=
+// h^j mod f for j < m; hm := h^m mod f. deg h < n; hm has room for n slots.
 void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, const Modulus& M, uint32_t m) {
   const uint32_t n = M.g->deg;
   const uint32_t T = std::min(E.split_width(), m);
   if (T < 2 || n < comp_split_degree) {
     poly_set_constant(hm, 1);
     for (uint32_t j = 0; j < m; ++j) {
-      set_row(rows + static_cast<uint64_t>(j) * n, hm, n);
+      set_row(rows, m, n, j, hm);
       E.poly_mulmod(hm, hm, h, M);
     }
     return;
@@ -44,7 +43,7 @@ void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, c
   PolyBlock* start = arena_block(E.ws.arena, n);
   poly_set_constant(start, 1);
   for (uint32_t c = 0; c < T; ++c) {
-    set_row(rows + static_cast<uint64_t>(c) * n, start, n);
+    set_row(rows, m, n, c, start);
     E.poly_mulmod(start, start, h, M);
   }
   const KeptFactor leap = E.factor_keep(start, n);  // h^T
@@ -52,43 +51,46 @@ void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, c
   E.split(T, [&](std::size_t c, Engine& W) {
     ArenaMark part(W.ws.arena);
     PolyBlock* cur = arena_block(W.ws.arena, n);
-    const uint32_t* first = rows + c * n;
-    for (uint32_t i = 0; i < n; ++i) (*cur)[i] = first[i];
+    comp_table_get_row(cur->coeffs(), rows, m, n, static_cast<uint32_t>(c));
     cur->deg = n - 1;
     poly_trim(cur);
     for (uint64_t j = c + T;; j += T) {
       W.poly_mulmod_kept(cur, cur, leap, M);
       if (j >= m) break;
-      set_row(rows + j * n, cur, n);
+      set_row(rows, m, n, static_cast<uint32_t>(j), cur);
     }
     if (c == last) poly_copy(hm, cur);
   });
 }
 
 // The sum over the groups lo <= i < hi of g of (group i combined with the
-// table's rows) times hm^(i - lo), by Horner's rule from the top group down,
-// R groups combined at a time; into acc (room for n slots).
+// table's rows) times hm^(i - lo), by Horner's rule from the top group down;
+// into acc (room for n slots). The groups are combined a batch at a time
+// (comp_batch_groups), so the table is read once per batch; the top group of
+// g, short when m does not divide deg g + 1, is combined over its own
+// coefficients.
 void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, const uint32_t* rows,
                          uint32_t m, uint32_t lo, uint32_t hi, const KeptFactor& kept, const Modulus& M) {
   const uint32_t n = M.g->deg;
-  constexpr uint32_t R = comp_combine_rows;
+  const uint64_t padded = comp_padded(n);
+  const uint32_t batch = comp_batch_groups(n);
   ArenaMark mark(E.ws.arena);
-  uint32_t* C = arena_take(E.ws.arena, static_cast<std::size_t>(R) * n);
-  uint32_t* padded = arena_take(E.ws.arena, static_cast<std::size_t>(R) * m);
+  uint32_t* C = arena_take(E.ws.arena, static_cast<std::size_t>(batch * padded));
   const uint32_t* gc = g->coeffs();
   bool first = true;
   for (uint32_t top = hi; top > lo;) {
-    const uint32_t rows_now = top - lo < R ? top - lo : R;
+    const uint32_t rows_now = top - lo < batch ? top - lo : batch;
     const uint32_t low = top - rows_now;
-    const uint64_t first_coeff = static_cast<uint64_t>(low) * m, end = static_cast<uint64_t>(top) * m;
-    const uint32_t* A = gc + first_coeff;
-    if (end > uint64_t{dg} + 1) {  // the top group runs past g: pad it
-      for (uint64_t i = first_coeff; i < end; ++i) padded[i - first_coeff] = i <= dg ? gc[i] : 0;
-      A = padded;
+    uint32_t full = rows_now;
+    if (uint64_t{top} * m > uint64_t{dg} + 1) {  // group top - 1 runs past g
+      const uint64_t start = static_cast<uint64_t>(top - 1) * m;
+      comp_combine(E.field, E.cpu, C + (rows_now - 1) * padded, gc + start, 1, static_cast<uint32_t>(dg + 1 - start),
+                   rows, m, n);
+      --full;
     }
-    comp_combine(E.field, E.cpu, C, A, rows_now, m, rows, n);
+    if (full) comp_combine(E.field, E.cpu, C, gc + static_cast<uint64_t>(low) * m, full, m, rows, m, n);
     for (uint32_t r = rows_now; r-- > 0;) {
-      const uint32_t* c = C + static_cast<uint64_t>(r) * n;
+      const uint32_t* c = C + r * padded;
       uint32_t* a = acc->coeffs();
       if (first) {
         for (uint32_t i = 0; i < n; ++i) a[i] = c[i];
@@ -156,7 +158,7 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
   T.n = M.g->deg;
   T.m = m;
   if (T.n == 0) return T;  // everything is 0 modulo a constant
-  T.rows.resize(static_cast<std::size_t>(m) * T.n);
+  T.rows.resize(static_cast<std::size_t>(comp_table_words(m, T.n)));
   T.hm = kelbo::poly_new(T.n);
   detail::comp_powers(E, T.rows.data(), T.hm.get(), h.get(), M, m);
   T.hm_kept = E.factor_keep(T.hm.get(), T.n);

@@ -38,8 +38,8 @@ uint64_t Engine::arena_need(uint32_t D) {
   const uint64_t gcd_half = detail::gcd_half_words(d) + product;
   const uint64_t pow = 2 * block1 + mul;                                  // running square, result
   const uint64_t powmod = 2 * block1 + mulmod;  // also x^e: one block and mulmod
-  const uint64_t compose = arena_words(comp_combine_rows * d) + arena_words(comp_combine_rows * ceil_sqrt(D)) +
-                           arena_block_words(d) + mulmod;  // combinations, padded group, accumulator
+  const uint64_t compose =
+      arena_words(comp_batch_words(D)) + arena_block_words(d) + mulmod;  // a batch's combinations, accumulator
   return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, gcd_half, pow, powmod, compose});
 }
 

@@ -50,8 +50,8 @@ struct Modulus {
 
 // The powers of an inner polynomial h modulo f, built once and used by every
 // composition g(h) mod f with that h and f: m rows of n = deg f coefficients
-// and h^m mod f, also kept as the factor of the Horner steps. Building
-// allocates; using it allocates nothing.
+// (in the strips of comp_combine.hpp) and h^m mod f, also kept as the factor
+// of the Horner steps. Building allocates; using it allocates nothing.
 struct CompositionTable {
   uint32_t n = 0;
   uint32_t m = 0;

@@ -9,11 +9,10 @@
 namespace kelbo {
 
 // The most words a table from comp_steps_for holds at degree n, whatever its
-// uses: m n rows (m grows past ceil_sqrt(n) only while the rows stay within
-// the cap and m within n), h^m, and h^m kept for products with operands of n
-// coefficients.
+// uses: comp_steps_max(n) rows of comp_padded(n) words, h^m, and h^m kept for
+// products with operands of n coefficients.
 uint64_t Engine::frobenius_table_words(uint32_t n) {
-  const uint64_t rows = std::max(uint64_t{ceil_sqrt(n)} * n, std::min(comp_table_cap_words, uint64_t{n} * n));
+  const uint64_t rows = comp_table_words(comp_steps_max(n), n);
   return rows + 2 * block_words(uint64_t{n} + 1) + kept_factor_words(n, n + 1);
 }
 
@@ -32,7 +31,7 @@ FrobeniusCosts frobenius_costs(const Engine& E, uint32_t k, uint32_t n, uint32_t
   c.m = comp_steps_for(n, uses);
   double log_n = 1;
   for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
-  const double combine = comp_combine_wide(E.field, c.m) ? comp_combine_per_product_wide : comp_combine_per_product;
+  const double combine = comp_combine_per_product(E.cpu, comp_combine_halves(E.field, E.cpu, c.m));
   const uint32_t width = E.split_width();
   c.compose = combine * n / log_n + (n / c.m + 1) + static_cast<double>(c.m) / (uses ? uses : 1);
   if (width >= 2 && n >= comp_split_degree) {

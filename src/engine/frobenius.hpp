@@ -2,8 +2,10 @@
 // f for h = x^(p^k) mod f. Either k successive p-th powers or a composition
 // through the table of h, whichever costs less for the sizes at hand.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
+#include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
 
 namespace kelbo {
@@ -25,9 +27,22 @@ inline double frobenius_power_cost(uint32_t p) {
 }
 
 // A composition: the table's combinations, about n^2 multiply-adds, of which
-// n log n cost comp_combine_per_product products (four times as many where
-// the sums are split in halves), and the Horner steps, n / m products.
-inline constexpr double comp_combine_per_product = 1.0 / 88, comp_combine_per_product_wide = 1.0 / 24;
+// n log n cost comp_combine_per_product products by the form the CPU runs
+// (more where the products are summed in halves, comp_combine_halves), and
+// the Horner steps, n / m products. Measured by kelbo_bench_arith,
+// BM_CompCombine against BM_ProductModulo at degrees 10^4 and 3 10^4, with
+// p = 65521 (whole products) and 2^31 - 1 (halves).
+struct CombineCost {
+  double whole, halves;
+};
+inline constexpr CombineCost comp_combine_portable_cost{1.0 / 8, 1.0 / 4};
+inline constexpr CombineCost comp_combine_avx2_cost{1.0 / 22, 1.0 / 21};
+inline constexpr CombineCost comp_combine_avx512_cost{1.0 / 48, 1.0 / 42};
+inline double comp_combine_per_product(const CpuFeatures& K, bool halves) {
+  const CombineCost& c =
+      K.avx512ifma ? comp_combine_avx512_cost : K.avx2 ? comp_combine_avx2_cost : comp_combine_portable_cost;
+  return halves ? c.halves : c.whole;
+}
 
 // Compositions from this degree of f on split when there are threads to
 // share them (below it a product modulo f costs too little to hand over), and
@@ -36,12 +51,26 @@ inline constexpr double comp_combine_per_product = 1.0 / 88, comp_combine_per_pr
 inline constexpr uint32_t comp_split_degree = 600;
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
-// more once and save Horner steps every time; the table stays within
-// comp_table_cap_words, and past ceil_sqrt(n) steps within n.
-inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 21;
+// more once and save Horner steps every time; past ceil_sqrt(n) steps the
+// table stays within comp_table_cap_words, within comp_steps_sqrt_times
+// ceil_sqrt(n) steps and within n. Once the combinations cost a fraction of
+// the Horner steps, the cap sets their number at large degrees: at 3 10^4 it
+// allows 279 steps instead of 174 (32 MB of table), BM_ComposeKept 1.4 times
+// faster and a whole factorization 1.08 to 1.17 times, its peak near 73 MB.
+// The bound by ceil_sqrt(n) keeps small the tables that fit the cap but not
+// the processor's cache: at degree 10^4, 836 steps rather than 209 made the
+// factorization on 8 threads 1.15 times slower (and took 24 MB more).
+inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 23;
+inline constexpr uint32_t comp_steps_sqrt_times = 2;
+inline uint32_t comp_steps_max(uint32_t n, uint64_t cap_words = comp_table_cap_words) {
+  const uint64_t s = ceil_sqrt(n);
+  const uint64_t most = std::min({cap_words / std::max(n, 1u), uint64_t{n}, comp_steps_sqrt_times * s});
+  return static_cast<uint32_t>(std::max(s, most));
+}
 inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
+  const uint64_t most = comp_steps_max(n, cap_words);
   uint64_t m = ceil_sqrt(n);
-  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && (m + 1) * n <= cap_words && m + 1 <= n) ++m;
+  while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && m + 1 <= most) ++m;
   return static_cast<uint32_t>(m);
 }
 

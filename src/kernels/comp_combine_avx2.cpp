@@ -1,31 +1,38 @@
-// The baby-step combinations on AVX2 lanes: each B entry is widened to a
-// 64-bit lane once and multiplied by the coefficient of every row, with the
-// sums held in registers until a strip of columns is done.
+// The baby-step combinations on AVX2 lanes. Half a strip row, 8 words, is
+// loaded once per step for every row of a block: its even words are 4
+// columns in 64-bit lanes as they stand (the multiply reads only the low
+// halves) and its odd words 4 more after a shift. The sums stay in registers
+// until the block is done with the strip.
 #include "kernels/comp_combine.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#define KELBO_AVX2 __attribute__((target("avx2")))
+
 namespace kelbo {
 namespace {
 
-__attribute__((target("avx2"))) inline __m256i widen(const uint32_t* p) {
-  return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
+constexpr uint32_t narrow_rows = 6;  // 12 sums, 2 table vectors, 1 coefficient
+constexpr uint32_t wide_rows = 2;    // 8 halves, 4 running sums, 2 table vectors, 1 coefficient
 
-// Rows 0 .. R-1 (R at most 4) of C for columns c .. c + 7: narrow sums.
+// A coefficient in the low half of every 64-bit lane (the high half is a
+// copy, which the multiply does not read).
+KELBO_AVX2 inline __m256i coefficient(const uint32_t* a) { return _mm256_set1_epi32(static_cast<int>(*a)); }
+
+// Sums of rows r0 .. r0 + R - 1 over half h of a strip S (k rows):
+// out[r][0 .. 3] columns 4h .. 4h + 3, out[r][4 .. 7] columns 8 + 4h ...
 template <uint32_t R>
-__attribute__((target("avx2"))) void strip8(uint64_t (*out)[8], const uint32_t* A, uint32_t m, const uint32_t* B,
-                                            uint32_t n, uint32_t c) {
+KELBO_AVX2 void half_narrow(uint64_t (*out)[8], const uint32_t* A, uint32_t k, const uint32_t* S) {
   __m256i acc[R][2];
   for (uint32_t r = 0; r < R; ++r) acc[r][0] = acc[r][1] = _mm256_setzero_si256();
-  for (uint32_t j = 0; j < m; ++j) {
-    const uint32_t* b = B + static_cast<uint64_t>(j) * n + c;
-    const __m256i b0 = widen(b), b1 = widen(b + 4);
+  for (uint32_t j = 0; j < k; ++j) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + static_cast<uint64_t>(j) * comp_strip));
+    const __m256i odd = _mm256_srli_epi64(v, 32);
     for (uint32_t r = 0; r < R; ++r) {
-      const __m256i a = _mm256_set1_epi64x(A[static_cast<uint64_t>(r) * m + j]);
-      acc[r][0] = _mm256_add_epi64(acc[r][0], _mm256_mul_epu32(a, b0));
-      acc[r][1] = _mm256_add_epi64(acc[r][1], _mm256_mul_epu32(a, b1));
+      const __m256i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
+      acc[r][0] = _mm256_add_epi64(acc[r][0], _mm256_mul_epu32(a, v));
+      acc[r][1] = _mm256_add_epi64(acc[r][1], _mm256_mul_epu32(a, odd));
     }
   }
   for (uint32_t r = 0; r < R; ++r) {
@@ -34,73 +41,105 @@ __attribute__((target("avx2"))) void strip8(uint64_t (*out)[8], const uint32_t* 
   }
 }
 
-// The same for columns c .. c + 3 with the low and high halves of every
-// product summed apart, for sums that could pass 64 bits.
+// The same where sums may pass 64 bits: four products (each below 2^62) are
+// added before their low and high 32-bit halves join sums of their own.
 template <uint32_t R>
-__attribute__((target("avx2"))) void strip4_wide(uint64_t (*lo)[4], uint64_t (*hi)[4], const uint32_t* A, uint32_t m,
-                                                 const uint32_t* B, uint32_t n, uint32_t c) {
+KELBO_AVX2 void half_wide(uint64_t (*lo)[8], uint64_t (*hi)[8], const uint32_t* A, uint32_t k, const uint32_t* S) {
   const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
-  __m256i l[R], h[R];
-  for (uint32_t r = 0; r < R; ++r) l[r] = h[r] = _mm256_setzero_si256();
-  for (uint32_t j = 0; j < m; ++j) {
-    const __m256i b = widen(B + static_cast<uint64_t>(j) * n + c);
-    for (uint32_t r = 0; r < R; ++r) {
-      const __m256i t = _mm256_mul_epu32(_mm256_set1_epi64x(A[static_cast<uint64_t>(r) * m + j]), b);
-      l[r] = _mm256_add_epi64(l[r], _mm256_and_si256(t, low32));
-      h[r] = _mm256_add_epi64(h[r], _mm256_srli_epi64(t, 32));
+  __m256i l[R][2], h[R][2], s[R][2];
+  for (uint32_t r = 0; r < R; ++r) l[r][0] = l[r][1] = h[r][0] = h[r][1] = _mm256_setzero_si256();
+  for (uint32_t j0 = 0; j0 < k; j0 += 4) {
+    const uint32_t end = k - j0 < 4 ? k : j0 + 4;
+    for (uint32_t r = 0; r < R; ++r) s[r][0] = s[r][1] = _mm256_setzero_si256();
+    for (uint32_t j = j0; j < end; ++j) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + static_cast<uint64_t>(j) * comp_strip));
+      const __m256i odd = _mm256_srli_epi64(v, 32);
+      for (uint32_t r = 0; r < R; ++r) {
+        const __m256i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
+        s[r][0] = _mm256_add_epi64(s[r][0], _mm256_mul_epu32(a, v));
+        s[r][1] = _mm256_add_epi64(s[r][1], _mm256_mul_epu32(a, odd));
+      }
     }
+    for (uint32_t r = 0; r < R; ++r)
+      for (uint32_t v = 0; v < 2; ++v) {
+        l[r][v] = _mm256_add_epi64(l[r][v], _mm256_and_si256(s[r][v], low32));
+        h[r][v] = _mm256_add_epi64(h[r][v], _mm256_srli_epi64(s[r][v], 32));
+      }
   }
   for (uint32_t r = 0; r < R; ++r) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo[r]), l[r]);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(hi[r]), h[r]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo[r]), l[r][0]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo[r] + 4), l[r][1]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(hi[r]), h[r][0]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(hi[r] + 4), h[r][1]);
+  }
+}
+
+// Column of word i of half h's sums.
+inline uint32_t column(uint32_t h, uint32_t i) { return i < 4 ? 4 * h + i : 8 + 4 * h + (i - 4); }
+
+template <uint32_t R>
+void block_narrow(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k, const uint32_t* S,
+                  uint64_t c0) {
+  uint64_t s[R][8];
+  for (uint32_t h = 0; h < 2; ++h) {
+    half_narrow<R>(s, A, k, S + 8 * h);
+    for (uint32_t r = 0; r < R; ++r)
+      for (uint32_t i = 0; i < 8; ++i) C[r * padded + c0 + column(h, i)] = field_reduce(F, s[r][i]);
   }
 }
 
 template <uint32_t R>
-void combine_rows(const Field& F, uint32_t* C, const uint32_t* A, uint32_t m, const uint32_t* B, uint32_t n,
-                  bool wide) {
-  const uint32_t full = wide ? n / 4 * 4 : n / 8 * 8;
-  if (!wide) {
-    uint64_t s[R][8];
-    for (uint32_t c = 0; c < full; c += 8) {
-      strip8<R>(s, A, m, B, n, c);
-      for (uint32_t r = 0; r < R; ++r)
-        for (uint32_t k = 0; k < 8; ++k) C[static_cast<uint64_t>(r) * n + c + k] = field_reduce(F, s[r][k]);
-    }
-  } else {
-    uint64_t lo[R][4], hi[R][4];
-    for (uint32_t c = 0; c < full; c += 4) {
-      strip4_wide<R>(lo, hi, A, m, B, n, c);
-      for (uint32_t r = 0; r < R; ++r)
-        for (uint32_t k = 0; k < 4; ++k)
-          C[static_cast<uint64_t>(r) * n + c + k] =
-              field_reduce(F, field_reduce(F, hi[r][k]) * F.two32 + field_reduce(F, lo[r][k]));
-    }
+void block_wide(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k, const uint32_t* S,
+                uint64_t c0) {
+  uint64_t lo[R][8], hi[R][8];
+  for (uint32_t h = 0; h < 2; ++h) {
+    half_wide<R>(lo, hi, A, k, S + 8 * h);
+    for (uint32_t r = 0; r < R; ++r)
+      for (uint32_t i = 0; i < 8; ++i)
+        C[r * padded + c0 + column(h, i)] =
+            field_reduce(F, field_reduce(F, hi[r][i]) * F.two32 + field_reduce(F, lo[r][i]));
   }
-  if (full == n) return;
-  // The last few columns, plainly.
-  for (uint32_t r = 0; r < R; ++r) {
-    for (uint32_t c = full; c < n; ++c) {
-      uint64_t l = 0, h = 0;
-      for (uint32_t j = 0; j < m; ++j) {
-        const uint64_t t = static_cast<uint64_t>(A[static_cast<uint64_t>(r) * m + j]) * B[static_cast<uint64_t>(j) * n + c];
-        l += static_cast<uint32_t>(t);
-        h += t >> 32;
+}
+
+// Rows of A in blocks of `most` (then one block of the rest), each over every
+// strip while the block's coefficients stay in cache; the strip loop is
+// outermost so the table is read from memory once.
+template <bool wide>
+void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
+             uint32_t m, uint32_t n) {
+  constexpr uint32_t most = wide ? wide_rows : narrow_rows;
+  const uint64_t padded = comp_padded(n);
+  for (uint64_t c0 = 0; c0 < padded; c0 += comp_strip) {
+    const uint32_t* S = B + c0 * m;
+    for (uint32_t r0 = 0; r0 < rows; r0 += most) {
+      const uint32_t R = rows - r0 < most ? rows - r0 : most;
+      uint32_t* Cr = C + r0 * padded;
+      const uint32_t* Ar = A + static_cast<uint64_t>(r0) * k;
+      if constexpr (wide) {
+        if (R == 2) block_wide<2>(F, Cr, padded, Ar, k, S, c0);
+        else block_wide<1>(F, Cr, padded, Ar, k, S, c0);
+      } else {
+        switch (R) {
+          case 1: block_narrow<1>(F, Cr, padded, Ar, k, S, c0); break;
+          case 2: block_narrow<2>(F, Cr, padded, Ar, k, S, c0); break;
+          case 3: block_narrow<3>(F, Cr, padded, Ar, k, S, c0); break;
+          case 4: block_narrow<4>(F, Cr, padded, Ar, k, S, c0); break;
+          case 5: block_narrow<5>(F, Cr, padded, Ar, k, S, c0); break;
+          default: block_narrow<6>(F, Cr, padded, Ar, k, S, c0); break;
+        }
       }
-      C[static_cast<uint64_t>(r) * n + c] = field_reduce(F, field_reduce(F, h) * F.two32 + field_reduce(F, l));
     }
   }
 }
 
 }  // namespace
 
-void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t m,
-                       const uint32_t* B, uint32_t n, bool wide) {
-  switch (rows) {
-    case 1: combine_rows<1>(F, C, A, m, B, n, wide); break;
-    case 2: combine_rows<2>(F, C, A, m, B, n, wide); break;
-    case 3: combine_rows<3>(F, C, A, m, B, n, wide); break;
-    default: combine_rows<4>(F, C, A, m, B, n, wide); break;
+void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
+                       uint32_t m, uint32_t n) {
+  if (comp_combine_wide(F, k)) {
+    combine<true>(F, C, A, rows, k, B, m, n);
+  } else {
+    combine<false>(F, C, A, rows, k, B, m, n);
   }
 }
 
@@ -108,6 +147,7 @@ void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t 
 #else
 namespace kelbo {
 // Never called: CpuFeatures::avx2 stays off where the processor has no AVX2.
-void comp_combine_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, const uint32_t*, uint32_t, bool) {}
+void comp_combine_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, const uint32_t*, uint32_t,
+                       uint32_t) {}
 }  // namespace kelbo
 #endif

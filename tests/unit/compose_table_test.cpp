@@ -5,13 +5,16 @@
 // p-th powers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernels/comp_combine.hpp"
 #include "engine/frobenius.hpp"
+#include "engine/thread_pool.hpp"
 #include "reference/prescribed_compose.hpp"
 #include "support/engines.hpp"
 
@@ -23,40 +26,100 @@ using support::EngineScope;
 using support::holds;
 using support::Polynomial;
 
-// sum_j A[r][j] B[j][c] mod p, plainly.
-std::vector<uint32_t> plain_combination(uint64_t p, const std::vector<uint32_t>& A, uint32_t rows, uint32_t m,
+// sum_{j < k} A[r][j] B[j][c] mod p, plainly.
+std::vector<uint32_t> plain_combination(uint64_t p, const std::vector<uint32_t>& A, uint32_t rows, uint32_t k,
                                         const std::vector<uint32_t>& B, uint32_t n) {
   std::vector<uint32_t> C(static_cast<std::size_t>(rows) * n);
   for (uint32_t r = 0; r < rows; ++r)
     for (uint32_t c = 0; c < n; ++c) {
       uint64_t s = 0;
-      for (uint32_t j = 0; j < m; ++j) s = (s + uint64_t{A[r * m + j]} * B[j * n + c]) % p;
+      for (uint32_t j = 0; j < k; ++j) s = (s + uint64_t{A[r * k + j]} * B[j * n + c]) % p;
       C[r * n + c] = static_cast<uint32_t>(s);
     }
   return C;
 }
 
-class CombineTest : public ::testing::TestWithParam<bool> {};
+enum class Form { portable, avx2, avx512 };
 
-// Rows 1 to 4, column counts around the strips of 4, 8 and 64, narrow and
-// wide sums (2^31 - 1 with 5 or more steps), all entries p - 1.
+class CombineTest : public ::testing::TestWithParam<Form> {
+ protected:
+  // The features that force this form, or none where the processor lacks it.
+  bool features(kelbo::CpuFeatures& K) {
+    const kelbo::CpuFeatures probe = kelbo::cpu_probe();
+    K = kelbo::cpu_portable();
+    if (GetParam() == Form::avx2) K.avx2 = probe.avx2;
+    if (GetParam() == Form::avx512) K.avx2 = K.avx512ifma = probe.avx512ifma;
+    return GetParam() == Form::portable || K.avx2;
+  }
+};
+
+// The table of m rows built row by row from B's first k rows (the others
+// random), combined, against the plain sums; the columns past n must be 0.
+::testing::AssertionResult combines(const kelbo::Field& F, const kelbo::CpuFeatures& K,
+                                    const std::vector<uint32_t>& A, uint32_t rows, uint32_t k,
+                                    const std::vector<uint32_t>& B, uint32_t m, uint32_t n) {
+  std::vector<uint32_t> T(kelbo::comp_table_words(m, n), 0xFFFFFFFFu);
+  std::vector<uint32_t> junk(n, F.p - 1);
+  for (uint32_t j = 0; j < m; ++j) kelbo::comp_table_put_row(T.data(), m, n, j, j < k ? &B[j * n] : junk.data(), n);
+  std::vector<uint32_t> row(n);
+  for (uint32_t j = 0; j < k; ++j) {
+    kelbo::comp_table_get_row(row.data(), T.data(), m, n, j);
+    if (!std::equal(row.begin(), row.end(), B.begin() + j * n))
+      return ::testing::AssertionFailure() << "row " << j << " reads back changed";
+  }
+  const uint64_t padded = kelbo::comp_padded(n);
+  std::vector<uint32_t> C(rows * padded, 0xFFFFFFFFu);
+  kelbo::comp_combine(F, K, C.data(), A.data(), rows, k, T.data(), m, n);
+  const std::vector<uint32_t> want = plain_combination(F.p, A, rows, k, B, n);
+  for (uint32_t r = 0; r < rows; ++r)
+    for (uint64_t c = 0; c < padded; ++c) {
+      const uint32_t w = c < n ? want[r * n + c] : 0;
+      if (C[r * padded + c] != w)
+        return ::testing::AssertionFailure() << "row " << r << " column " << c << ": " << C[r * padded + c]
+                                             << " instead of " << w;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// Steps k where the form changes for p: where a sum of k products can first
+// pass 64 bits, and the folds of low halves every 4095 steps.
+std::vector<uint32_t> boundary_steps(uint32_t p) {
+  std::vector<uint32_t> ks;
+  const uint64_t top = uint64_t{p - 1} * (p - 1);
+  const uint64_t wide = top ? ~uint64_t{0} / top : 0;  // the most steps that stay narrow
+  if (wide >= 1 && wide < 9000) ks.insert(ks.end(), {static_cast<uint32_t>(wide), static_cast<uint32_t>(wide + 1)});
+  if (p > (1u << 26)) ks.insert(ks.end(), {4095u, 4096u, 8192u});
+  return ks;
+}
+
+// Row counts around the blocks of every form (4 portable; 6 and 2 AVX2; 12
+// and 6 AVX-512), columns around strips of 16, steps from 1 to past the wide
+// and fold boundaries, tables with more rows than the steps used; random
+// entries and all entries p - 1. The primes cross 2^26, where the AVX-512
+// form leaves single 52-bit products.
 TEST_P(CombineTest, MatchesPlainSums) {
   kelbo::CpuFeatures K;
-  K.avx2 = GetParam() && kelbo::cpu_probe().avx2;
+  if (!features(K)) GTEST_SKIP() << "the processor lacks this form";
   std::mt19937_64 rng(40);
-  for (uint32_t p : {2u, 3u, 65521u, 1000003u, 2147483647u}) {
+  for (uint32_t p : {2u, 3u, 65521u, 1000003u, 67108859u, 67108879u, 2147483647u}) {
     const kelbo::Field F = kelbo::field_make(p);
-    for (uint32_t m : {1u, 2u, 4u, 5u, 17u, 64u}) {
-      for (uint32_t n : {1u, 3u, 4u, 7u, 8u, 9u, 63u, 64u, 65u, 130u}) {
-        for (uint32_t rows = 1; rows <= kelbo::comp_combine_rows; ++rows) {
+    std::vector<std::pair<uint32_t, bool>> steps;  // k, and whether to try every shape
+    for (uint32_t k : {1u, 2u, 4u, 5u, 17u, 64u, 175u}) steps.push_back({k, true});
+    for (uint32_t k : boundary_steps(p)) steps.push_back({k, false});
+    for (auto [k, every] : steps) {
+      const std::vector<uint32_t> ns =
+          every ? std::vector<uint32_t>{1, 3, 8, 15, 16, 17, 33, 100} : std::vector<uint32_t>{17};
+      const std::vector<uint32_t> row_counts =
+          every ? std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 25} : std::vector<uint32_t>{1, 7, 13};
+      for (uint32_t n : ns) {
+        for (uint32_t rows : row_counts) {
           for (bool full : {false, true}) {
-            std::vector<uint32_t> A(rows * m), B(m * n);
+            const uint32_t m = k + (rows % 3 == 0 ? 3 : 0);
+            std::vector<uint32_t> A(rows * k), B(k * n);
             for (auto& a : A) a = full ? p - 1 : static_cast<uint32_t>(rng() % p);
             for (auto& b : B) b = full ? p - 1 : static_cast<uint32_t>(rng() % p);
-            std::vector<uint32_t> C(rows * n, 0xFFFFFFFFu);
-            kelbo::comp_combine(F, K, C.data(), A.data(), rows, m, B.data(), n);
-            ASSERT_EQ(C, plain_combination(p, A, rows, m, B, n))
-                << "p=" << p << " m=" << m << " n=" << n << " rows=" << rows << (full ? " all p-1" : "");
+            ASSERT_TRUE(combines(F, K, A, rows, k, B, m, n))
+                << "p=" << p << " k=" << k << " m=" << m << " n=" << n << " rows=" << rows << (full ? " all p-1" : "");
           }
         }
       }
@@ -64,9 +127,12 @@ TEST_P(CombineTest, MatchesPlainSums) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, CombineTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Avx2WhereAvailable" : "Portable"; });
-
+INSTANTIATE_TEST_SUITE_P(Forms, CombineTest, ::testing::Values(Form::portable, Form::avx2, Form::avx512),
+                         [](const auto& info) {
+                           return info.param == Form::portable ? "Portable"
+                                  : info.param == Form::avx2   ? "Avx2WhereAvailable"
+                                                               : "Avx512WhereAvailable";
+                         });
 
 // Tables of every size from 1 step to more steps than deg f, for deg f around
 // squares and where the kept factor's products wrap around 512 (260, 288),
@@ -96,6 +162,54 @@ TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
         ASSERT_TRUE(holds(in_place, support::to_naive(prescribed))) << "into g's block, n=" << n << " m=" << m;
       }
       EXPECT_EQ(scope->ws.arena.top, 0u);
+    }
+  }
+}
+
+// Past the degree where compositions split over threads: every form of the
+// combinations (forced through the CPU features, where the processor has
+// it), alone and with three helpers (chunks of groups on their own threads),
+// against the prescribed composition; steps from 3 (many batches of groups)
+// to several times ceil_sqrt(n), so the top group is short or whole; primes
+// on both sides of 2^26.
+TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
+  std::mt19937_64 rng(43);
+  const kelbo::CpuFeatures probe = kelbo::cpu_probe();
+  std::vector<kelbo::CpuFeatures> forms(3, kelbo::cpu_portable());
+  forms[1].avx2 = probe.avx2;
+  forms[2].avx2 = forms[2].avx512ifma = probe.avx512ifma;
+  for (uint32_t p : {3u, 65521u, 67108859u, 67108879u, 2147483647u}) {
+    support::use_prime(p);
+    for (uint32_t n : {kelbo::comp_split_degree + 1, 1000u}) {
+      const naive::Poly fc = support::random_poly(rng, n, true);
+      const naive::Poly g = support::random_reduced(rng, n), h = support::random_reduced(rng, n);
+      naive::Poly want;
+      for (const kelbo::CpuFeatures& cpu : forms) {
+        EngineScope scope(p, n, cpu);
+        Polynomial f = block_of(fc);
+        const Modulus M = scope->modulus_build(f, 2 * n);
+        Polynomial G = block_of(g, n), H = block_of(h, n);
+        if (want.empty()) {
+          Polynomial prescribed = block_of({}, n);
+          reference::prescribed_compose(*scope, prescribed.get(), G.get(), H.get(), M);
+          want = support::to_naive(prescribed);
+        }
+        const uint32_t s = kelbo::ceil_sqrt(n);
+        kelbo::ThreadPool pool(4);
+        for (uint32_t m : {3u, s, 3 * s + 1}) {
+          for (unsigned helpers : {0u, 3u}) {
+            scope->pool = helpers ? &pool : nullptr;
+            scope->helpers = helpers;
+            const kelbo::CompositionTable T = scope->comp_table_build(H, M, m);
+            Polynomial R = block_of({}, n);
+            scope->poly_compose_table(R.get(), G.get(), T, M);
+            ASSERT_TRUE(holds(R, want)) << "p=" << p << " n=" << n << " m=" << m << " helpers=" << helpers
+                                        << " avx2=" << cpu.avx2 << " avx512=" << cpu.avx512ifma;
+            scope->pool = nullptr;
+            scope->helpers = 0;
+          }
+        }
+      }
     }
   }
 }
