@@ -34,13 +34,16 @@ struct RunSettings {
 };
 
 // A batch goes to a worker once its tasks' work (the squares of their texts'
-// lengths, summed) reaches this, about 2 ms of factoring: forty dense lines
-// of degree 20, or one line of degree 250 alone; or once it holds
-// batch_max_lines lines. Set on the 100,000-line stream of the peer
-// benchmark at 8 threads (2^18: 4.7 times one thread, 2^20: 5.6 times;
-// 2^15 handed over six lines at a time and gained almost nothing).
-inline constexpr uint64_t batch_work = uint64_t{1} << 20;
-inline constexpr std::size_t batch_max_lines = 64;
+// lengths, summed) reaches this, about 8 ms of factoring: a hundred and sixty
+// dense lines of degree 20, or one line of degree 500 alone; or once it holds
+// batch_max_lines lines. Set on the peer benchmark's 100,000-line stream
+// repeated ten times, 8 threads (one thread: 7.5 to 8.1 s): 64 lines and 2^20
+// took 1.31 to 1.35 s, 128 and 2^21 1.22 to 1.25, 256 and 2^22 1.16 to 1.18,
+// 512 and 2^22 1.11 to 1.19, 1024 and 2^23 1.10 to 1.12. Fewer hand-overs
+// save the cache traffic between the reader and the workers; more work a
+// batch would leave a short stream of mid-sized lines to fewer workers.
+inline constexpr uint64_t batch_work = uint64_t{1} << 22;
+inline constexpr std::size_t batch_max_lines = 512;
 
 class Stream {
  public:

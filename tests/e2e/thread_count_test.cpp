@@ -62,6 +62,10 @@ std::vector<ThreadStream> thread_streams() {
     for (const auto& args : kOptionSets)
       all.push_back({"random_" + std::to_string(seed) + "_" + option_name(args), args, input});
   }
+  // Small lines go to the workers hundreds at a time: this stream takes
+  // several batches whatever their size.
+  const std::string small = joined_lines(random_stream(4, {.lines = 4000, .max_degree = 20}));
+  for (const auto& args : kOptionSets) all.push_back({"small_lines_" + option_name(args), args, small});
   return all;
 }
 
