@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "factor/factor_polynomial.hpp"
 #include "factor/irreducible.hpp"
+#include "factor/helpers.hpp"
 #include "factor/memory_need.hpp"
 #include "text/memory_check.hpp"
 #include "text/message.hpp"
@@ -60,14 +61,14 @@ const Gf2Context& gf2_context(Core& core) {
   return *core.gf2;
 }
 
-// The view's share of the other threads: every one that fits in memory
-// beside the polynomial.
+// The view's share of the other threads: every one that pays at its degree
+// and fits in memory beside the polynomial.
 template <class E>
 void give_threads(Core& core, E& view, uint32_t D) {
   view.pool = core_pool(core);
   if (!view.pool) return;
-  view.helpers = helpers_that_fit(core.threads - 1, factoring_bytes(core.p, D), helper_bytes(core.p, D),
-                                  core.physical_memory);
+  view.helpers = helpers_that_fit(helpers_that_pay(core.threads - 1, D), factoring_bytes(core.p, D),
+                                  helper_bytes(core.p, D), core.physical_memory);
 }
 
 // Runs work(engine) on the engine of the field at degree D.

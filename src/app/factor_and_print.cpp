@@ -12,6 +12,7 @@
 #include "app/stream.hpp"
 #include "engine/engine.hpp"
 #include "factor/factor_polynomial.hpp"
+#include "factor/helpers.hpp"
 #include "factor/memory_need.hpp"
 #include "gf2/gf2_engine.hpp"
 #include "text/memory_check.hpp"
@@ -23,12 +24,14 @@ namespace kelbo {
 namespace {
 
 // Helpers of the pool one polynomial may have: every worker but the caller
-// (when it is one), no more than fit beside it in memory.
+// (when it is one), no more than pay at its degree and fit beside it in
+// memory.
 unsigned helpers_for(const ThreadPool* pool, bool caller_is_worker, uint64_t bytes, uint32_t p, uint32_t D,
                      uint64_t physical) {
   if (!pool) return 0;
   const unsigned workers = pool->threads() - 1;
-  return helpers_that_fit(caller_is_worker ? workers - 1 : workers, bytes, helper_bytes(p, D), physical);
+  return helpers_that_fit(helpers_that_pay(caller_is_worker ? workers - 1 : workers, D), bytes, helper_bytes(p, D),
+                          physical);
 }
 
 // Handles the writable text over GF(p) on the workspace ws, writing to o;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <utility>
 
 #include "example_cases.hpp"
 #include "kelbo_rows.hpp"
@@ -61,6 +63,17 @@ std::vector<ThreadStream> thread_streams() {
     const std::string input = joined_lines(random_stream(seed, {.lines = 500, .max_degree = 400}));
     for (const auto& args : kOptionSets)
       all.push_back({"random_" + std::to_string(seed) + "_" + option_name(args), args, input});
+  }
+  // Dense lines past the degrees from which one polynomial takes helpers
+  // beside the worker that has it, under every option set.
+  {
+    std::mt19937_64 rng(11);
+    std::string large;
+    for (const auto& [p, degree] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {65521, 1100}, {2147483647, 1600}, {101, 2100}, {3, 1200}, {2, 2500}}) {
+      large += "gf " + std::to_string(p) + "\n" + poly_text(naive::random_poly(rng, degree, p, true)) + "\n";
+    }
+    for (const auto& args : kOptionSets) all.push_back({"large_lines_" + option_name(args), args, large});
   }
   // Small lines go to the workers hundreds at a time: this stream takes
   // several batches whatever their size.
