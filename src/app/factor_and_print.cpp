@@ -12,7 +12,6 @@
 #include "app/stream.hpp"
 #include "engine/engine.hpp"
 #include "factor/factor_polynomial.hpp"
-#include "factor/helpers.hpp"
 #include "factor/memory_need.hpp"
 #include "gf2/gf2_engine.hpp"
 #include "text/memory_check.hpp"
@@ -24,14 +23,11 @@ namespace kelbo {
 namespace {
 
 // Helpers of the pool one polynomial may have: every worker but the caller
-// (when it is one), no more than pay at its degree and fit beside it in
-// memory.
-unsigned helpers_for(const ThreadPool* pool, bool caller_is_worker, uint64_t bytes, uint32_t p, uint32_t D,
-                     uint64_t physical) {
+// (when it is one), as many as pay and fit.
+unsigned helpers_for(const ThreadPool* pool, bool caller_is_worker, uint32_t p, uint32_t D, uint64_t physical) {
   if (!pool) return 0;
   const unsigned workers = pool->threads() - 1;
-  return helpers_that_fit(helpers_that_pay(caller_is_worker ? workers - 1 : workers, D), bytes, helper_bytes(p, D),
-                          physical);
+  return helpers_for_polynomial(caller_is_worker ? workers - 1 : workers, p, D, physical);
 }
 
 // Handles the writable text over GF(p) on the workspace ws, writing to o;
@@ -62,7 +58,7 @@ bool handle_text(char* text, uint32_t p, const RunSettings& run, Output& o, Cont
       return false;
     }
     FactorList factors;
-    const unsigned helpers = helpers_for(pool, admit != nullptr, bytes, p, max_degree, run.physical_memory);
+    const unsigned helpers = helpers_for(pool, admit != nullptr, p, max_degree, run.physical_memory);
     if (p == 2) {
       // GF(2) goes to the packed engine in either mode.
       if (!recent.gf2 || !(recent.gf2->cpu == run.cpu)) recent.gf2 = contexts.gf2(run.cpu);

@@ -6,7 +6,6 @@
 #include "engine/engine.hpp"
 #include "factor/factor_polynomial.hpp"
 #include "factor/irreducible.hpp"
-#include "factor/helpers.hpp"
 #include "factor/memory_need.hpp"
 #include "text/memory_check.hpp"
 #include "text/message.hpp"
@@ -67,8 +66,7 @@ template <class E>
 void give_threads(Core& core, E& view, uint32_t D) {
   view.pool = core_pool(core);
   if (!view.pool) return;
-  view.helpers = helpers_that_fit(helpers_that_pay(core.threads - 1, D), factoring_bytes(core.p, D),
-                                  helper_bytes(core.p, D), core.physical_memory);
+  view.helpers = helpers_for_polynomial(core.threads - 1, core.p, D, core.physical_memory);
 }
 
 // Runs work(engine) on the engine of the field at degree D.

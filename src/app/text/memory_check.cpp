@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "factor/helpers.hpp"
+#include "factor/memory_need.hpp"
 
 namespace kelbo {
 
@@ -16,10 +18,12 @@ uint64_t machine_memory_bytes() {
 
 bool memory_fits(uint64_t bytes, uint64_t physical) { return bytes <= (physical ? physical : uint64_t{1} << 32); }
 
-unsigned helpers_that_fit(unsigned wanted, uint64_t bytes, uint64_t per_helper, uint64_t physical) {
+unsigned helpers_for_polynomial(unsigned wanted, uint32_t p, uint32_t D, uint64_t physical) {
   const uint64_t memory = physical ? physical : uint64_t{1} << 32;
+  const uint64_t bytes = factoring_bytes(p, D);
   const uint64_t spare = memory > bytes ? memory - bytes : 0;
-  return static_cast<unsigned>(std::min<uint64_t>(wanted, spare / std::max<uint64_t>(per_helper, 1)));
+  const uint64_t fit = spare / std::max<uint64_t>(helper_bytes(p, D), 1);
+  return static_cast<unsigned>(std::min<uint64_t>(helpers_that_pay(wanted, D), fit));
 }
 
 }  // namespace kelbo

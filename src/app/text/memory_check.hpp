@@ -11,9 +11,9 @@ uint64_t machine_memory_bytes();
 // peak, fits in `physical` bytes (4 GiB when that is 0, unknown).
 bool memory_fits(uint64_t bytes, uint64_t physical);
 
-// How many of `wanted` helper threads fit beside a factorization that holds
-// `bytes`, each helper adding `per_helper` bytes, in `physical` bytes (4 GiB
-// when that is 0, unknown).
-unsigned helpers_that_fit(unsigned wanted, uint64_t bytes, uint64_t per_helper, uint64_t physical);
+// How many of `wanted` helper threads a polynomial of degree D over GF(p)
+// gets: no more than pay at its degree (factor/helpers.hpp) and fit beside
+// its factorization in `physical` bytes (4 GiB when that is 0, unknown).
+unsigned helpers_for_polynomial(unsigned wanted, uint32_t p, uint32_t D, uint64_t physical);
 
 }  // namespace kelbo
