@@ -1,0 +1,15 @@
+import os
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import pytest
+
+
+@pytest.fixture(scope="session")
+def kelbo_binary():
+    path = os.environ.get("KELBO_BINARY")
+    if not path:
+        pytest.skip("KELBO_BINARY (the program to compare with) is not set")
+    return path
