@@ -13,3 +13,13 @@ def kelbo_binary():
     if not path:
         pytest.skip("KELBO_BINARY (the program to compare with) is not set")
     return path
+
+
+try:
+    from hypothesis import settings
+
+    # Nothing written beside the sources; the same examples every run.
+    settings.register_profile("kelbo", database=None, derandomize=True)
+    settings.load_profile("kelbo")
+except ImportError:
+    pass
