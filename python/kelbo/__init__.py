@@ -77,7 +77,6 @@ class Error(ValueError):
         return (type(self), (int(self.status), self.message))
 
 
-_kelbo.set_error_class(Error)
 
 
 class Factor:
@@ -118,7 +117,9 @@ class Factorization:
     prints them. Iterating gives (factor, multiplicity) pairs; str() is the
     program's result line without its newline. A constant has no factors."""
 
-    __slots__ = ("_p", "_leading", "_raw", "_factors")
+    # _data is (leading, ((coefficients, multiplicity), ...)); from
+    # factor_many it is read from the batch (_batch, _index) when first needed.
+    __slots__ = ("_p", "_data", "_factors", "_batch", "_index")
 
     def __init__(self, p: int, leading: int, factors) -> None:
         raw = []
@@ -129,17 +130,34 @@ class Factorization:
                 c, m = f
                 raw.append((tuple(int(x) for x in c), int(m)))
         self._p = int(p)
-        self._leading = int(leading)
-        self._raw = tuple(raw)
+        self._data = (int(leading), tuple(raw))
         self._factors = None
+        self._batch = None
 
     @classmethod
-    def _from_raw(cls, p, raw):
+    def _from_raw(cls, p, data):
         r = cls.__new__(cls)
         r._p = p
-        r._leading, r._raw = raw
+        r._data = data
         r._factors = None
+        r._batch = None
         return r
+
+    @classmethod
+    def _from_batch(cls, p, batch, index):
+        r = cls.__new__(cls)
+        r._p = p
+        r._data = None
+        r._factors = None
+        r._batch = batch
+        r._index = index
+        return r
+
+    def _get(self):
+        if self._data is None:
+            self._data = self._batch[self._index]
+            self._batch = None
+        return self._data
 
     @property
     def p(self) -> int:
@@ -149,31 +167,31 @@ class Factorization:
     @property
     def leading(self) -> int:
         """The leading coefficient (0 for the zero polynomial)."""
-        return self._leading
+        return self._get()[0]
 
     @property
     def factors(self) -> tuple:
         """The factors, each a Factor."""
         if self._factors is None:
-            self._factors = tuple(Factor(c, m) for c, m in self._raw)
+            self._factors = tuple(Factor(c, m) for c, m in self._get()[1])
         return self._factors
 
     def __iter__(self):
         return ((f, f.multiplicity) for f in self.factors)
 
     def __len__(self):
-        return len(self._raw)
+        return len(self._get()[1])
 
     def __eq__(self, other):
         if not isinstance(other, Factorization):
             return NotImplemented
-        return (self._p, self._leading, self._raw) == (other._p, other._leading, other._raw)
+        return self._p == other._p and self._get() == other._get()
 
     def __hash__(self):
-        return hash((self._p, self._leading, self._raw))
+        return hash((self._p, self._get()))
 
     def __str__(self):
-        return _kelbo.format(self._leading, self._raw)
+        return _kelbo.format(*self._get())
 
     def __repr__(self):
         line = str(self)
@@ -182,7 +200,7 @@ class Factorization:
         return f"<kelbo.Factorization over GF({self._p}): {line}>"
 
     def __reduce__(self):
-        return (Factorization, (self._p, self._leading, self._raw))
+        return (Factorization, (self._p, *self._get()))
 
     def to_sympy(self, x=None):
         """The factorization in SymPy's form, as Poly.factor_list() gives
@@ -192,9 +210,10 @@ class Factorization:
 
         if x is None:
             x = sympy.Symbol("x")
+        leading, raw = self._get()
         return (
-            sympy.Integer(self._leading),
-            [(sympy.Poly(list(reversed(c)), x, modulus=self._p), m) for c, m in self._raw],
+            sympy.Integer(leading),
+            [(sympy.Poly(list(reversed(c)), x, modulus=self._p), m) for c, m in raw],
         )
 
 
@@ -218,7 +237,12 @@ def _from_sympy(f, p):
 
 
 def _polynomial(f, p):
+    # The module's reading of a polynomial that is not a str, list, tuple or
+    # buffer comes here first.
     return _from_sympy(f, p) if _is_sympy_poly(f) else f
+
+
+_kelbo.set_hooks(Error, _polynomial)
 
 
 class Factorizer:
@@ -253,15 +277,12 @@ class Factorizer:
         thread as progress(stage, done, total) while the call runs; stage is
         "square-free", "distinct-degree" or "equal-degree"."""
         core = self._core
-        if _is_sympy_poly(f):
-            f = _from_sympy(f, core.p)
         return Factorization._from_raw(core.p, core.factor(f, progress))
 
     def is_irreducible(self, f, progress=None) -> bool:
         """Whether f is irreducible (constants are not); cheaper than a
         factorization."""
-        core = self._core
-        return core.is_irreducible(_polynomial(f, core.p), progress)
+        return self._core.is_irreducible(f, progress)
 
     def parse(self, text: str) -> list:
         """The coefficients of a text in the program's syntax, lowest degree
@@ -298,13 +319,13 @@ def _factorizer(p) -> _kelbo.Factorizer:
 def factor(f, p: int, progress=None) -> Factorization:
     """The factorization of the polynomial f over GF(p)."""
     k = _factorizer(p)
-    return Factorization._from_raw(k.p, k.factor(_polynomial(f, p), progress))
+    return Factorization._from_raw(k.p, k.factor(f, progress))
 
 
 def is_irreducible(f, p: int, progress=None) -> bool:
     """Whether f is irreducible over GF(p); constants are not."""
     k = _factorizer(p)
-    return k.is_irreducible(_polynomial(f, p), progress)
+    return k.is_irreducible(f, progress)
 
 
 def parse(text: str, p: int) -> list:
@@ -331,6 +352,12 @@ def factor_many(polys, p: int, threads: int | None = None) -> list:
         threads = min(_cpus(), 1024)
     _check_int(threads, "threads")
     _check_int(p, "p")
-    polys = [_polynomial(f, p) for f in polys]
+    if not isinstance(polys, (list, tuple)):
+        polys = list(polys)
     q = _kelbo.check_field(p)
-    return [Factorization._from_raw(q, raw) for raw in _kelbo.factor_many(polys, p, threads)]
+
+    def wrap(batch, count):
+        from_batch = Factorization._from_batch
+        return [from_batch(q, batch, i) for i in range(count)]
+
+    return _kelbo.factor_many(polys, p, threads, wrap)

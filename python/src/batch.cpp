@@ -1,7 +1,6 @@
 #include "batch.hpp"
 
 #include <algorithm>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -9,13 +8,42 @@
 
 namespace kelbo {
 
-BatchOutcome factor_batch(const PrimeField& field, const std::vector<BatchItem>& items,
+void ItemFeed::publish(std::size_t ready) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready_ = ready;
+  }
+  changed_.notify_all();
+}
+
+void ItemFeed::close() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool ItemFeed::wait_for(std::size_t i) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return i < ready_ || closed_; });
+  return i < ready_;
+}
+
+BatchOutcome factor_batch(const PrimeField& field, const std::vector<BatchItem>& items, ItemFeed& feed,
                           std::vector<Factorization>& results, unsigned threads, const std::atomic<bool>& cancel) {
-  results.resize(items.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::mutex mutex;
   BatchOutcome outcome{items.size(), nullptr};
+  auto fail = [&](std::size_t i) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (i <= outcome.failed) {
+      outcome.failed = i;
+      outcome.error = std::current_exception();
+    }
+    stop.store(true, std::memory_order_relaxed);
+  };
   auto run = [&] {
     try {
       Factorizer factorizer(field);
@@ -23,7 +51,7 @@ BatchOutcome factor_batch(const PrimeField& field, const std::vector<BatchItem>&
       for (;;) {
         if (stop.load(std::memory_order_relaxed) || cancel.load(std::memory_order_relaxed)) return;
         const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= items.size()) return;
+        if (i >= items.size() || !feed.wait_for(i)) return;
         try {
           const BatchItem& item = items[i];
           if (item.is_text) {
@@ -32,21 +60,11 @@ BatchOutcome factor_batch(const PrimeField& field, const std::vector<BatchItem>&
             factorizer.factor(item.coefficients, results[i]);
           }
         } catch (...) {
-          std::lock_guard<std::mutex> lock(mutex);
-          if (i < outcome.failed) {
-            outcome.failed = i;
-            outcome.error = std::current_exception();
-          }
-          stop.store(true, std::memory_order_relaxed);
+          fail(i);
         }
       }
-    } catch (...) {  // the Factorizer itself could not be made
-      std::lock_guard<std::mutex> lock(mutex);
-      if (!outcome.error) {
-        outcome.failed = 0;
-        outcome.error = std::current_exception();
-      }
-      stop.store(true, std::memory_order_relaxed);
+    } catch (...) {  // no Factorizer to be had
+      fail(0);
     }
   };
   const unsigned n = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, items.size())));

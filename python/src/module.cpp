@@ -33,6 +33,7 @@ constexpr std::size_t watched_from_degree = 300;
 constexpr std::chrono::milliseconds watch_slice{50};
 
 PyObject* error_class = nullptr;  // kelbo.Error, set once by the package
+PyObject* converter = nullptr;    // the package's reading of other kinds (SymPy's Poly)
 
 const char* expected_polynomial =
     "a polynomial must be a str, a sequence of ints, a NumPy integer array or a SymPy Poly";
@@ -133,6 +134,11 @@ void read_coefficients(py::handle f, std::uint32_t p, std::vector<std::uint32_t>
   PyObject* o = f.ptr();
   if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o)) type_error(expected_polynomial);
   if (PyObject_CheckBuffer(o) && read_buffer(o, p, out)) return;
+  py::object converted;
+  if (!PyList_Check(o) && !PyTuple_Check(o) && converter) {
+    converted = py::reinterpret_borrow<py::object>(converter)(f, p);
+    o = converted.ptr();
+  }
   if (!PySequence_Check(o)) type_error(std::string(expected_polynomial) + ", not " + Py_TYPE(o)->tp_name);
   py::object seq = py::reinterpret_steal<py::object>(PySequence_Fast(o, expected_polynomial));
   if (!seq) throw py::error_already_set();
@@ -223,7 +229,7 @@ struct PyFactorizer {
       }
     } unwatch{*this, !on_progress.is_none()};
     py::gil_scoped_release release;
-    run_watched([&] { call(f); }, look, cancel, watch_slice);
+    run_watched([&] { call(f); }, nullptr, look, cancel, watch_slice);
   }
 
   std::vector<std::uint32_t> coefficients_of(py::handle poly, bool& is_text, std::string& text) {
@@ -271,39 +277,66 @@ struct PyFactorizer {
   }
 };
 
-py::list factor_many(py::handle polys, py::handle p, long long threads) {
+// The results of a batch, kept as the library gave them; the Python layer
+// reads each when it is first looked at, so that a batch costs one Python
+// object per polynomial on the interpreter's thread.
+struct BatchResults {
+  std::vector<Factorization> results;
+};
+
+// Reads the polynomials on this thread (holding the GIL) while the batch's
+// threads factor those already read, then calls wrap(batch, count) for the
+// list to return, while they still work: what the interpreter's thread does
+// for a batch overlaps the factoring.
+py::object factor_many(py::handle polys, py::handle p, long long threads, py::handle wrap) {
   const PrimeField field = field_of(p);
   const unsigned n = thread_count(threads);
   if (n == 0 || n > 1024) (void)Factorizer{field, n};  // the library's refusal
   py::object seq = py::reinterpret_steal<py::object>(PySequence_Fast(polys.ptr(), "polys must be an iterable of polynomials"));
   if (!seq) throw py::error_already_set();
-  const Py_ssize_t count = PySequence_Fast_GET_SIZE(seq.ptr());
-  std::vector<BatchItem> items(static_cast<std::size_t>(count));
-  for (Py_ssize_t i = 0; i < count; ++i) {
-    PyObject* poly = PySequence_Fast_GET_ITEM(seq.ptr(), i);
-    BatchItem& item = items[static_cast<std::size_t>(i)];
-    item.is_text = PyUnicode_Check(poly);
-    if (item.is_text) {
-      item.text = py::reinterpret_borrow<py::str>(poly).cast<std::string>();
-    } else {
-      read_coefficients(poly, field.prime(), item.coefficients);
-    }
-  }
-  std::vector<Factorization> results;
+  const std::size_t count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(seq.ptr()));
+  std::vector<BatchItem> items(count);
+  py::object batch = py::cast(BatchResults{});
+  BatchResults& out = batch.cast<BatchResults&>();
+  out.results.resize(count);
+  py::object wrapped;
+  ItemFeed feed;
   BatchOutcome outcome;
   std::atomic<bool> cancel{false};
+  auto read = [&] {
+    py::gil_scoped_acquire acquire;
+    try {
+      constexpr std::size_t chunk = 64;  // items published at a time
+      for (std::size_t i = 0; i < count; ++i) {
+        PyObject* poly = PySequence_Fast_GET_ITEM(seq.ptr(), static_cast<Py_ssize_t>(i));
+        BatchItem& item = items[i];
+        item.is_text = PyUnicode_Check(poly);
+        if (item.is_text) {
+          item.text = py::reinterpret_borrow<py::str>(poly).cast<std::string>();
+        } else {
+          read_coefficients(poly, field.prime(), item.coefficients);
+        }
+        if ((i + 1) % chunk == 0) feed.publish(i + 1);
+      }
+      feed.publish(count);
+    } catch (...) {
+      feed.close();
+      throw;
+    }
+    feed.close();
+    wrapped = py::reinterpret_borrow<py::object>(wrap)(batch, count);
+  };
+  auto look = [] {
+    py::gil_scoped_acquire acquire;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  };
   {
-    auto look = [] {
-      py::gil_scoped_acquire acquire;
-      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    };
     py::gil_scoped_release release;
-    run_watched([&] { outcome = factor_batch(field, items, results, n, cancel); }, look, cancel, watch_slice);
+    run_watched([&] { outcome = factor_batch(field, items, feed, out.results, n, cancel); }, read, look, cancel,
+                watch_slice);
   }
   if (outcome.error) std::rethrow_exception(outcome.error);
-  py::list out(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < results.size(); ++i) out[i] = as_python(results[i]);
-  return out;
+  return wrapped;
 }
 
 int run_program_with(const std::vector<std::string>& args) {
@@ -335,9 +368,12 @@ PYBIND11_MODULE(_kelbo, m) {
     }
   });
 
-  m.def("set_error_class", [](py::object cls) {
+  m.def("set_hooks", [](py::object error, py::object convert) {
+    // Kept for the life of the process.
     Py_XDECREF(error_class);
-    error_class = cls.release().ptr();  // kept for the life of the process
+    Py_XDECREF(converter);
+    error_class = error.release().ptr();
+    converter = convert.release().ptr();
   });
 
   m.def("check_field", [](py::handle p) { return field_of(p).prime(); }, py::arg("p"));
@@ -360,6 +396,12 @@ PYBIND11_MODULE(_kelbo, m) {
       .def("is_irreducible", &PyFactorizer::is_irreducible, py::arg("f"), py::arg("progress") = py::none())
       .def("parse", &PyFactorizer::parse, py::arg("text"));
 
-  m.def("factor_many", &factor_many, py::arg("polys"), py::arg("p"), py::arg("threads"));
+  py::class_<BatchResults>(m, "BatchResults")
+      .def("__len__", [](const BatchResults& b) { return b.results.size(); })
+      .def("__getitem__", [](const BatchResults& b, std::size_t i) {
+        if (i >= b.results.size()) throw py::index_error();
+        return as_python(b.results[i]);
+      });
+  m.def("factor_many", &factor_many, py::arg("polys"), py::arg("p"), py::arg("threads"), py::arg("wrap"));
   m.def("run_program", &run_program_with, py::arg("argv"));
 }

@@ -19,8 +19,8 @@ void watch(Factorizer& f, const std::atomic<bool>* cancel, ProgressBox* box) {
   (void)f, (void)cancel, (void)box;  // until the library's watch
 }
 
-void run_watched(const std::function<void()>& work, const std::function<void()>& look, std::atomic<bool>& cancel,
-                 std::chrono::milliseconds slice) {
+void run_watched(const std::function<void()>& work, const std::function<void()>& feed,
+                 const std::function<void()>& look, std::atomic<bool>& cancel, std::chrono::milliseconds slice) {
   std::mutex mutex;
   std::condition_variable ended;
   bool finished = false;
@@ -36,7 +36,14 @@ void run_watched(const std::function<void()>& work, const std::function<void()>&
     ended.notify_one();
   });
   std::exception_ptr look_error;
-  for (;;) {
+  if (feed) {
+    try {
+      feed();
+    } catch (...) {
+      look_error = std::current_exception();
+    }
+  }
+  while (!look_error) {
     bool done;
     {
       std::unique_lock<std::mutex> lock(mutex);
@@ -47,7 +54,7 @@ void run_watched(const std::function<void()>& work, const std::function<void()>&
     } catch (...) {
       look_error = std::current_exception();
     }
-    if (done || look_error) break;
+    if (done) break;
   }
   if (look_error) cancel.store(true, std::memory_order_relaxed);
   worker.join();

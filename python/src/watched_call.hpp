@@ -28,11 +28,12 @@ struct ProgressBox {
 // progress into box (when not null).
 void watch(Factorizer& f, const std::atomic<bool>* cancel, ProgressBox* box);
 
-// Runs work() on a new thread and, until it returns, calls look() every
-// slice on this thread. When look() throws, sets cancel (which work is to
-// heed), waits for work to end and rethrows what look() threw; otherwise
-// rethrows what work() threw. look() runs once more after work ends.
-void run_watched(const std::function<void()>& work, const std::function<void()>& look, std::atomic<bool>& cancel,
-                 std::chrono::milliseconds slice);
+// Runs work() on a new thread; on this one, runs feed() (work's input, when
+// it arrives while work runs; may be empty) and then, until work returns,
+// look() every slice. When feed() or look() throws, sets cancel (which work
+// is to heed), waits for work to end and rethrows that; otherwise rethrows
+// what work() threw. look() runs once more after work ends.
+void run_watched(const std::function<void()>& work, const std::function<void()>& feed,
+                 const std::function<void()>& look, std::atomic<bool>& cancel, std::chrono::milliseconds slice);
 
 }  // namespace kelbo
