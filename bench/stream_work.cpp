@@ -15,12 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "text/numbers.hpp"
-#include "text/polynomial_text.hpp"
 #include "app/session.hpp"
-#include "engine/engine.hpp"
-#include "factor/factor_polynomial.hpp"
-#include "gf2/gf2_engine.hpp"
+#include "service/service.hpp"
 
 namespace {
 
@@ -46,6 +42,7 @@ bool read_commands(const char* path, std::vector<Command>& out) {
 
 int main(int argc, char** argv) {
   kelbo::Session s;
+  kelbo::ServiceThread thread{s.ws, {}};
   s.ws.rng.state = 1;
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
@@ -61,22 +58,11 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   for (const Command& c : commands) {
     text = c.text;  // the parser cuts its text in place
-    const uint32_t D = kelbo::estimate_max_degree(text.data());
-    kelbo::Polynomial poly = kelbo::poly_new(D);
-    std::fill(poly->coeffs(), poly->coeffs() + std::size_t{D} + 1, 0u);
-    std::string error;
-    if (!kelbo::parse_polynomial(text.data(), D, c.prime, poly.get(), error)) continue;
-    kelbo::FactorList list;
-    if (c.prime == 2) {
-      const auto ctx = s.contexts.gf2(s.cpu);
-      kelbo::Gf2Engine E(*ctx, s.ws, D);
-      kelbo::factor_polynomial(E, poly.get(), list, {});
-    } else {
-      const auto ctx = s.contexts.gfp(c.prime, D, s.cpu);
-      kelbo::Engine E(*ctx, s.ws, D);
-      kelbo::factor_polynomial(E, poly.get(), list, {});
-    }
-    factors += list.size();
+    kelbo::ServiceCall call;
+    call.p = c.prime;
+    kelbo::Factored f;
+    if (kelbo::service_factor_text(s.service, thread, call, text.data(), f)) continue;
+    factors += f.factors.size();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%zu %.6f %.0f\n", commands.size(), seconds, static_cast<double>(commands.size()) / seconds);

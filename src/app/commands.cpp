@@ -1,24 +1,20 @@
 #include "app/commands.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/stream.hpp"
 #include "text/field_size.hpp"
+#include "text/messages.hpp"
 #include "text/numbers.hpp"
 #include "text/polynomial_text.hpp"
 
 namespace kelbo {
 namespace {
 
-void print_help(Output& o) {
-  o.out(std::string(
-      "Commands:\n"
-      "  gf [number]: use finite field with [number] elements\n"
-      "  [polynomial]: factor the given polynomial\n"
-      "The polynomials can be written like this: 3x^4 + 2 x ^ 5 + 3 - 1 x\n"));
-}
+void print_help(Output& o) { o.out(help_text, std::strlen(help_text)); }
 
 // The command on the output o; with a stream, its polynomial text goes to a
 // worker.
@@ -44,7 +40,7 @@ void interpret(Session& session, Output& o, char* text, Stream* stream) {
   if (!stream) {
     factor_and_print(session, o, s);
   } else if (!session.field_selected) {
-    o.err(std::string("Please specify a finite field before factoring a polynomial!\n"));
+    o.err(no_field_refusal().message);
   } else {
     stream->add_task(s, session.field_prime);
   }
@@ -53,12 +49,13 @@ void interpret(Session& session, Output& o, char* text, Stream* stream) {
 }  // namespace
 
 bool select_field(Session& s, Output& o, const char* size_text) {
-  const FieldSize size = read_field_size(size_text, &s.recent_primes);
-  if (size.status != FieldSizeStatus::ok) {
-    o.err(size.message);
+  uint32_t p = 0;
+  const Refusal r = read_field_size(size_text, &s.recent_primes, p);
+  if (r) {
+    o.err(r.message);
     return false;
   }
-  s.field_prime = size.p;
+  s.field_prime = p;
   return true;
 }
 

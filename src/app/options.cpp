@@ -7,27 +7,18 @@
 #include <cstring>
 #include <memory>
 #include <ctime>
+#include <string>
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
 #include "app/stream.hpp"
 #include "app/thread_count.hpp"
+#include "text/messages.hpp"
 
 namespace kelbo {
 
 void print_usage() {
-  std::fputs(
-      "Usage: kelbo [OPTIONS] [GFp] [POLYNOMIALS]\n"
-      "Print the ireducibile factors of each polynom over finite field GF(p).\n"
-      "If no input is specified on the command line, it is read from standart input.\n"
-      "\n"
-      "Options: -v      be verbose\n"
-      "         -vv     be more verbose in DD and ED phase\n"
-      "         --fft   use multiplication based on FFT. Quicker but needs smaller GF.\n"
-      "         --help  prints this help\n"
-      "\n"
-      "Example: kelbo GF3 x-3 GF5 x^2+2x+1\n",
-      stdout);
+  std::fputs(usage_text, stdout);
   std::fflush(stdout);
   std::exit(0);
 }
@@ -42,7 +33,8 @@ void apply_option(Session& s, const char* arg) {
   } else if (std::strcmp(arg, "--help") == 0) {
     print_usage();
   } else {
-    std::printf("Unknown option %s.\nTry 'kelbo --help' for more information.\n", arg);
+    const std::string text = unknown_option_text(arg);
+    std::fwrite(text.data(), 1, text.size(), stdout);
   }
 }
 
@@ -51,8 +43,7 @@ void seed_engines(Session& s, uint64_t seed) { s.ws.rng.state = seed; }
 void use_threads(Session& s, unsigned threads, uint64_t seed) {
   s.stream.reset();
   if (threads > 1)
-    s.stream = std::make_unique<Stream>(threads, seed, RunSettings{s.verbosity, s.use_fft, s.cpu, s.physical_memory},
-                                        s.contexts);
+    s.stream = std::make_unique<Stream>(threads, seed, s.settings(), s.service);
 }
 
 int run_program(int argc, char** argv) {

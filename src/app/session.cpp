@@ -1,13 +1,13 @@
 #include "app/session.hpp"
 
 #include "app/stream.hpp"
-#include "text/memory_check.hpp"
+#include "service/memory_budget.hpp"
 
 namespace kelbo {
 
-Session::Session() : cpu(cpu_probe()), physical_memory(machine_memory_bytes()) {}
+Session::Session() : service(cpu_probe(), machine_memory_bytes()) {}
 
-// The stream's workers use the session's contexts: they finish first.
+// The stream's workers use the session's service: they finish first.
 Session::~Session() { stream.reset(); }
 
 }  // namespace kelbo

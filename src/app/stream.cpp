@@ -4,13 +4,12 @@
 
 namespace kelbo {
 
-Stream::Stream(unsigned threads, uint64_t seed, const RunSettings& run, Contexts& shared)
+Stream::Stream(unsigned threads, uint64_t seed, const RunSettings& run, ServiceShared& shared)
     : settings(run),
-      contexts(shared),
+      service(shared),
       pool_(threads + 1, seed),
       max_batches_(4 * std::size_t{threads}),
-      admission_floor_((run.physical_memory ? run.physical_memory : uint64_t{1} << 32) / (4 * uint64_t{threads})),
-      limit_(run.physical_memory ? run.physical_memory : uint64_t{1} << 32) {}
+      admission_(shared.memory, threads) {}
 
 Output& Stream::begin_line() {
   if (!gathering_) {
@@ -54,10 +53,10 @@ void Stream::send() {
 }
 
 void Stream::run_batch(Batch& batch, Workspace& ws) {
-  RecentContexts recent;
+  ServiceThread thread{ws, {}};  // the contexts this batch's lines used, dropped with it
   const std::size_t n = batch.tasks.size();
   for (std::size_t i = 0; i < n; ++i) {
-    run_text_task(*this, batch, batch.tasks[i], ws, recent);
+    run_text_task(*this, batch, batch.tasks[i], thread);
     sequencer_.close(batch, batch.tasks[i].line);
   }
   sequencer_.drain();
@@ -67,24 +66,6 @@ void Stream::wait_until_at_most(std::size_t n) {
   send();
   sequencer_.drain();  // lines the reader closed itself wait for nobody else
   sequencer_.wait_until_at_most(n);
-}
-
-void Stream::admit(uint64_t bytes) {
-  if (bytes < admission_floor_) return;
-  std::unique_lock<std::mutex> lock(m_);
-  freed_.wait(lock, [&] { return jobs_ == 0 || in_flight_ + bytes <= limit_; });
-  in_flight_ += bytes;
-  ++jobs_;
-}
-
-void Stream::release(uint64_t bytes) {
-  if (bytes < admission_floor_) return;
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    in_flight_ -= bytes;
-    --jobs_;
-  }
-  freed_.notify_all();
 }
 
 }  // namespace kelbo

@@ -4,34 +4,16 @@
 // so that polynomials in flight together never need more than one alone
 // could have had.
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
-#include "app/contexts.hpp"
 #include "app/output.hpp"
-#include "engine/context.hpp"
+#include "app/session.hpp"
 #include "engine/thread_pool.hpp"
-#include "gf2/gf2_engine.hpp"
-#include "kernels/cpu.hpp"
+#include "service/admission.hpp"
+#include "service/service.hpp"
 
 namespace kelbo {
-
-// The contexts the tasks of one batch used last: a batch of lines over one
-// field asks the run's Contexts once.
-struct RecentContexts {
-  std::shared_ptr<const Context> gfp;
-  std::shared_ptr<const Gf2Context> gf2;
-};
-
-// What every task of the run shares, fixed before the first command.
-struct RunSettings {
-  int verbosity = 0;
-  bool use_fft = false;
-  CpuFeatures cpu;
-  uint64_t physical_memory = 0;
-};
 
 // A batch goes to a worker once its tasks' work (the squares of their texts'
 // lengths, summed) reaches this, about 8 ms of factoring: a hundred and sixty
@@ -48,8 +30,8 @@ inline constexpr std::size_t batch_max_lines = 512;
 class Stream {
  public:
   // `threads` workers (the reading thread only reads, interprets commands and
-  // writes out).
-  Stream(unsigned threads, uint64_t seed, const RunSettings& settings, Contexts& contexts);
+  // writes out), factoring through the run's service.
+  Stream(unsigned threads, uint64_t seed, const RunSettings& settings, ServiceShared& service);
 
   // A line for the next command, in the batch being gathered.
   Output& begin_line();
@@ -66,16 +48,11 @@ class Stream {
   // Writes out what may go out now.
   void drain() { sequencer_.drain(); }
 
-  // Waits until `bytes` more fit beside what is in flight (or nothing is),
-  // then counts them in; release counts them out. Polynomials below
-  // admission_floor need none: one per thread of them fits in a quarter of
-  // the memory.
-  void admit(uint64_t bytes);
-  void release(uint64_t bytes);
-
   const RunSettings settings;
-  Contexts& contexts;
+  ServiceShared& service;
   ThreadPool& pool() { return pool_; }
+  // The memory the workers' polynomials hold together.
+  MemoryAdmission& admission() { return admission_; }
 
  private:
   void run_batch(Batch& batch, Workspace& ws);
@@ -85,16 +62,11 @@ class Stream {
   std::shared_ptr<Batch> gathering_;
   std::unique_ptr<Output> line_output_;
   std::size_t max_batches_;
-  uint64_t admission_floor_;
-  uint64_t limit_;
-  std::mutex m_;
-  std::condition_variable freed_;
-  uint64_t in_flight_ = 0;
-  unsigned jobs_ = 0;
+  MemoryAdmission admission_;
 };
 
-// Handles one polynomial text of a batch on a worker's workspace, writing to
+// Handles one polynomial text of a batch on a worker's thread, writing to
 // the task's line (factor_and_print.cpp).
-void run_text_task(Stream& stream, Batch& batch, const Batch::Task& task, Workspace& ws, RecentContexts& recent);
+void run_text_task(Stream& stream, Batch& batch, const Batch::Task& task, ServiceThread& thread);
 
 }  // namespace kelbo

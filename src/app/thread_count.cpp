@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/message.hpp"
+#include "text/messages.hpp"
 
 namespace kelbo {
 
@@ -33,8 +33,7 @@ ThreadCount thread_count(const char* value, unsigned default_threads) {
   for (const char* s = value; *s && shown.size() < 40; ++s)
     shown.push_back(static_cast<unsigned char>(*s) < 0x20 || *s == 0x7f ? '?' : *s);
   if (shown.size() == 40 && value[40] != '\0') shown += "...";
-  append_format(c.warning, "kelbo: KELBO_THREADS must be a number from 1 to %u, not '%s'; using %u\n", max_threads,
-                shown.c_str(), default_threads);
+  c.warning = thread_variable_warning(shown.c_str(), max_threads, default_threads);
   return c;
 }
 

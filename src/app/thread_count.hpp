@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-namespace kelbo {
+#include "service/service.hpp"
 
-inline constexpr unsigned max_threads = 1024;
+namespace kelbo {
 
 struct ThreadCount {
   unsigned threads = 1;

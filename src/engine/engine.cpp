@@ -13,8 +13,9 @@
 
 namespace kelbo {
 
-Engine::Engine(const Context& c, Workspace& w, uint32_t D)
-    : ctx(c), ws(w), field(c.field), cpu(c.cpu), max_degree(D) {
+Engine::Engine(const Context& c, Workspace& w, uint32_t D, const ViewShare& share)
+    : ctx(c), ws(w), field(c.field), cpu(c.cpu), max_degree(D), pool(share.pool), helpers(share.helpers),
+      cancel(share.cancel) {
   arena_reserve(ws.arena, arena_need(D));
 }
 

@@ -21,6 +21,7 @@
 #include "engine/poly_block.hpp"
 #include "engine/split.hpp"
 #include "engine/thread_pool.hpp"
+#include "engine/view_share.hpp"
 #include "engine/workspace.hpp"
 #include "kernels/field.hpp"
 #include "kernels/random.hpp"
@@ -87,10 +88,11 @@ struct Engine {
   uint32_t max_degree;  // D: the largest degree of an operand
   ThreadPool* pool = nullptr;  // where parts of one operation may go, or none
   unsigned helpers = 0;        // workers of the pool this polynomial may have
+  const std::atomic<bool>* cancel = nullptr;  // the caller's flag, checked between steps
 
   // A view for polynomials of degree at most D <= ctx.max_degree; makes the
   // workspace's arena large enough for them.
-  Engine(const Context& c, Workspace& w, uint32_t D);
+  Engine(const Context& c, Workspace& w, uint32_t D, const ViewShare& share = {});
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -98,6 +100,12 @@ struct Engine {
   // 32-bit D.
   static uint64_t arena_need(uint32_t D);
 
+  ViewShare share() const { return {pool, helpers, cancel}; }
+  // The arena the view's scratch blocks come from, for a scope (ArenaMark)
+  // that gives them back.
+  ScratchArena& scratch_arena() { return ws.arena; }
+  // Throws Cancelled once the caller has asked the call to stop.
+  void check_cancel() const { kelbo::check_cancel(cancel); }
   // Threads a split may use at most, this one included.
   unsigned split_width() const { return pool ? helpers + 1 : 1; }
   // part(i, engine) for every i < n, spread over idle workers of the pool

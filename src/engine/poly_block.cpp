@@ -85,6 +85,13 @@ void room_assert(const void* b, std::size_t slots, const char* where) {
     std::abort();
   }
 }
+
+void sole_assert(uint32_t refs, const char* where) {
+  if (refs != 1) {
+    std::fprintf(stderr, "%s: a block changed in place has %u handles\n", where, refs);
+    std::abort();
+  }
+}
 #endif
 
 Polynomial poly_new(uint32_t d, BlockPool* pool) {

@@ -152,11 +152,16 @@ inline uint32_t poly_trimmed_degree(const PolyBlock* a) {
 // Room checks. With KELBO_ROOM_CHECKS the arithmetic asserts that a
 // destination has the room it is about to use; release builds carry none of
 // this.
+// KELBO_SOLE(handle): a handle about to be changed in place is the only one
+// on its block, so no other holder sees the change.
 #ifdef KELBO_ROOM_CHECKS
 void room_assert(const void* block, std::size_t slots, const char* where);
+void sole_assert(uint32_t refs, const char* where);
 #define KELBO_ROOM(b, slots) ::kelbo::room_assert((b), (slots), __func__)
+#define KELBO_SOLE(h) ::kelbo::sole_assert((h).get()->refs, __func__)
 #else
 #define KELBO_ROOM(b, slots) ((void)0)
+#define KELBO_SOLE(h) ((void)0)
 #endif
 
 }  // namespace kelbo

@@ -51,6 +51,7 @@ void power_mod(E& eng, typename E::Block* result, const typename E::Block* base,
   uint32_t top = 31;
   while (!(e >> top)) --top;
   for (uint32_t bit = top; bit-- > 0;) {
+    eng.check_cancel();
     eng.poly_mulmod(acc, acc, acc, M);
     if ((e >> bit) & 1) eng.poly_mulmod(acc, acc, b, M);
   }

@@ -24,9 +24,7 @@ void split_parts(E& eng, std::size_t n, Part&& part) {
       return;
     }
     // An idle worker's workspace: nothing of it is in use.
-    E other(eng.ctx, w, eng.max_degree);
-    other.pool = eng.pool;
-    other.helpers = eng.helpers;
+    E other(eng.ctx, w, eng.max_degree, eng.share());
     part(i, other);
   });
 }

@@ -15,8 +15,8 @@ namespace kelbo {
 
 // With threads to share the work, polynomials from this degree on take their
 // intervals a round at a time: the round's interval products in parallel,
-// then one gcd of f with their product (bench/ddf_split_bench.sh: below it a
-// product modulo f costs less than handing it over).
+// then one gcd of f with their product (below it a product modulo f costs
+// less than handing it over).
 inline constexpr uint32_t ddf_split_degree = 300;
 
 // I := the product of H - h_k over k < l, modulo f = M.g: the product of the
@@ -24,10 +24,11 @@ inline constexpr uint32_t ddf_split_degree = 300;
 template <FactorDomain E>
 void interval_product(E& eng, typename E::Block* I, const typename E::Block* H, const std::vector<typename E::Poly>& h,
                       uint32_t l, const typename E::Modulus& M) {
-  ArenaMark mark(eng.ws.arena);
+  ArenaMark mark(eng.scratch_arena());
   typename E::Block* Q = eng.scratch_block(M.g->deg);
   eng.poly_copy(I, eng.one());
   for (uint32_t k = 0; k < l; ++k) {
+    if ((k & 15) == 0) eng.check_cancel();
     eng.poly_sub(Q, H, h[k].get());
     eng.poly_mulmod(I, I, Q, M);
   }
@@ -83,17 +84,20 @@ DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename
 
 // The counters first + 1 .. total of a phase (those up to `first` are
 // written with its first part), written as its work of `steps` parts gets
-// done: the same counters whatever the stage's shape.
+// done: the same counters whatever the stage's shape. The report counts both
+// phases of the stage together: `before` counters precede this phase's.
 struct PhaseCounters {
   uint32_t first;
   uint32_t total;
   uint32_t steps;
+  uint32_t before = 0;
   uint32_t written = first;
   // Writes the counters up to the share of `done` parts.
   void advance(const Progress& sink, uint64_t done) {
     if (total <= first) return;
     const uint64_t span = total - first;
     const uint64_t upto = first + (steps == 0 || done >= steps ? span : done * span / steps);
+    if (written < upto) progress_report(sink, "distinct-degree", before + upto, 2 * uint64_t{total});
     while (written < upto) {
       ++written;
       progress_detail(sink, "[%d/%d] ", static_cast<int>(written), static_cast<int>(total));
@@ -101,141 +105,179 @@ struct PhaseCounters {
   }
 };
 
-// Appends (d, product of the irreducible factors of degree d) to out for every
-// degree d of f's factors, ascending. f is monic and square-free; it is divided
-// in place and ends as the leftover cofactor (or 1), which is appended last.
+// What the stage holds for f of degree n while it runs: the plan, the baby
+// steps h_k = x^(p^k), k < l, the giant steps H_j = x^(p^(l j)) as they are
+// made, the interval factors F_j = gcd(f, I_j) and two work polynomials.
 template <FactorDomain E>
-void distinct_degree_factor(E& eng, typename E::Poly& f, FactorListOf<typename E::Poly>& out, const Progress& sink) {
-  const uint32_t n = f->deg;
-  progress_note(sink, "DD(%d) entering.\n", static_cast<int>(n));
-  if (n <= 1) {
-    out.push_back({1, f});
-    return;
-  }
-  // A factor no interval catches has degree above n/2, so there is at most
-  // one, the leftover. The counters count t baby steps and t intervals.
-  const uint32_t t = ceil_sqrt(n >> 1);
-  const int ti = static_cast<int>(t);
-  typename E::Poly P = eng.poly_new(n), Q = eng.poly_new(n);
-  const auto Mf = eng.modulus_build(f, 2 * n);
-  const DistinctDegreePlan plan = distinct_degree_plan(eng, n, Mf);
-  const uint32_t l = plan.baby, g = plan.intervals;
+struct DistinctDegreeWork {
+  using Poly = typename E::Poly;
+  E& eng;
+  Poly& f;  // divided as the intervals' factors come out
+  const uint32_t n;
+  const uint32_t t;  // the counters count t baby steps and t intervals
+  const typename E::Modulus Mf;
+  const DistinctDegreePlan plan;
+  Poly P, Q;
+  std::vector<Poly> h, H, F;
+  std::optional<typename E::Frobenius> giant;  // x -> x^(p^l), made when first needed
+  PhaseCounters giant_counters{1, 0, 0};
+  bool settled = false;  // what is left of f is 1 or a single irreducible factor
 
+  DistinctDegreeWork(E& e, Poly& g)
+      : eng(e),
+        f(g),
+        n(g->deg),
+        t(ceil_sqrt(n >> 1)),
+        Mf(e.modulus_build(g, 2 * n)),
+        plan(distinct_degree_plan(e, n, Mf)),
+        P(e.poly_new(n)),
+        Q(e.poly_new(n)) {}
+};
+
+// Baby steps h_0 .. h_(l-1) and the first giant step H_1 = h_(l-1)^p, with
+// their counters; H_0 stands in as a constant.
+template <FactorDomain E>
+void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) {
+  E& eng = w.eng;
+  const uint32_t l = w.plan.baby;
+  const int ti = static_cast<int>(w.t);
   progress_note(sink, "DD [1/5] computing h...\n");
-  std::vector<typename E::Poly> h;
-  h.reserve(l > 2 ? l : 2);
-  h.push_back(eng.poly_new(1));
-  eng.poly_copy(h[0].get(), eng.x());
-  eng.poly_powmod(P.get(), eng.x(), eng.prime(), Mf);
-  h.push_back(eng.poly_clone(P));
+  w.h.reserve(l > 2 ? l : 2);
+  w.h.push_back(eng.poly_new(1));
+  eng.poly_copy(w.h[0].get(), eng.x());
+  eng.poly_powmod(w.P.get(), eng.x(), eng.prime(), w.Mf);
+  w.h.push_back(eng.poly_clone(w.P));
   progress_detail(sink, "[1/%d] [2/%d] ", ti, ti);
-  PhaseCounters baby_counters{2, t, l > 2 ? l - 2 : 0};
-  std::vector<typename E::Poly> H;
-  H.reserve(g + 1);
-  H.push_back(eng.poly_constant(0));
-  {
-    // h_i = h_(i-1)^p and H_1 = h_(l-1)^p: one step of the Frobenius map each.
-    const auto step = eng.frobenius_prepare(h[1], 1, Mf, l - 1);
-    for (uint32_t i = 2; i < l; ++i) {
-      eng.frobenius_apply(P.get(), h[i - 1].get(), step, Mf);
-      h.push_back(eng.poly_clone(P));
-      baby_counters.advance(sink, i - 1);
-    }
-    baby_counters.advance(sink, baby_counters.steps);
-    progress_detail(sink, "\n");
-
-    progress_note(sink, "DD [2/5] computing H...\n");
-    eng.frobenius_apply(P.get(), h[l - 1].get(), step, Mf);
-    H.push_back(eng.poly_clone(P));
-    progress_detail(sink, "[%d/%d] ", 1, ti);
+  progress_report(sink, "distinct-degree", 2, 2 * uint64_t{w.t});
+  PhaseCounters baby_counters{2, w.t, l > 2 ? l - 2 : 0};
+  w.H.reserve(w.plan.intervals + 1);
+  w.H.push_back(eng.poly_constant(0));
+  // h_i = h_(i-1)^p and H_1 = h_(l-1)^p: one step of the Frobenius map each.
+  const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
+  for (uint32_t i = 2; i < l; ++i) {
+    eng.check_cancel();
+    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+    w.h.push_back(eng.poly_clone(w.P));
+    baby_counters.advance(sink, i - 1);
   }
-  PhaseCounters giant_counters{1, t, g - 1};
+  baby_counters.advance(sink, baby_counters.steps);
+  progress_detail(sink, "\n");
 
-  // Giant steps, interval products and interval factors, one interval at a
-  // time: I_j is the product of H_j - h_k over k, and F_j = gcd(f, I_j) is
-  // divided out of f. Once what is left of f is shorter than two factors of
-  // the next interval's degrees, it is 1 or a single irreducible factor, and
-  // no further interval needs computing.
-  std::vector<typename E::Poly> F;
-  F.reserve(g + 1);
-  for (uint32_t j = 0; j <= g; ++j) F.push_back(eng.poly_constant(1));
-  bool settled = false;
-  {
-    // H_j = H_(j-1)^(p^l), made when first needed.
-    std::optional<typename E::Frobenius> giant;
-    auto giant_step = [&](uint32_t j) {
-      if (!giant) giant.emplace(eng.frobenius_prepare(H[1], l, Mf, g - 1));
-      eng.frobenius_apply(P.get(), H[j - 1].get(), *giant, Mf);
-      H.push_back(eng.poly_clone(P));
-    };
-    // F_j := gcd(f, I_j), divided out of f; whether f is now settled.
-    auto take_factor = [&](uint32_t j, typename E::Poly& Fj) {
-      if (Fj->deg > 0) eng.poly_div_exact(f.get(), f.get(), Fj.get());
-      F[j] = std::move(Fj);
-      settled = f->deg < 2 * (uint64_t{l} * j + 1);
-    };
-    const bool rounds = eng.split_width() > 1 && n >= ddf_split_degree;
-    for (uint32_t j = 1; j <= g;) {
-      if (settled) {
-        giant_counters.advance(sink, j - 1);
-        ++j;
-        continue;
+  progress_note(sink, "DD [2/5] computing H...\n");
+  eng.frobenius_apply(w.P.get(), w.h[l - 1].get(), step, w.Mf);
+  w.H.push_back(eng.poly_clone(w.P));
+  progress_detail(sink, "[%d/%d] ", 1, ti);
+  progress_report(sink, "distinct-degree", uint64_t{w.t} + 1, 2 * uint64_t{w.t});
+}
+
+// H_j = H_(j-1)^(p^l).
+template <FactorDomain E>
+void distinct_degree_giant_step(DistinctDegreeWork<E>& w, uint32_t j) {
+  E& eng = w.eng;
+  eng.check_cancel();
+  if (!w.giant) w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, w.plan.intervals - 1));
+  eng.frobenius_apply(w.P.get(), w.H[j - 1].get(), *w.giant, w.Mf);
+  w.H.push_back(eng.poly_clone(w.P));
+}
+
+// F_j := Fj, divided out of f; whether f is now settled: shorter than two
+// factors of the next interval's degrees.
+template <FactorDomain E>
+void distinct_degree_take(DistinctDegreeWork<E>& w, uint32_t j, typename E::Poly& Fj) {
+  if (Fj->deg > 0) w.eng.poly_div_exact(w.f.get(), w.f.get(), Fj.get());
+  w.F[j] = std::move(Fj);
+  w.settled = w.f->deg < 2 * (uint64_t{w.plan.baby} * j + 1);
+}
+
+// Interval j alone: its giant step, its product I_j and gcd(f, I_j).
+template <FactorDomain E>
+void distinct_degree_interval(DistinctDegreeWork<E>& w, uint32_t j) {
+  E& eng = w.eng;
+  if (j >= 2) distinct_degree_giant_step(w, j);
+  interval_product(eng, w.P.get(), w.H[j].get(), w.h, w.plan.baby, w.Mf);
+  eng.poly_gcd(w.Q.get(), w.f.get(), w.P.get());
+  typename E::Poly Fj = eng.poly_clone(w.Q);
+  distinct_degree_take(w, j, Fj);
+}
+
+// A round of R intervals from j on: their giant steps, their interval
+// products side by side, and one gcd of f with their product, G, which holds
+// every factor of f that a gcd of the round finds; each F_j is then a gcd
+// with what is left of G, the same polynomial as a gcd with what is left of
+// f. Writes the round's counters.
+template <FactorDomain E>
+void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, const Progress& sink) {
+  using Poly = typename E::Poly;
+  E& eng = w.eng;
+  for (uint32_t r = 0; r < R; ++r)
+    if (j + r >= 2 && w.H.size() <= j + r) distinct_degree_giant_step(w, j + r);
+  std::vector<Poly> I;
+  I.reserve(R);
+  for (uint32_t r = 0; r < R; ++r) I.push_back(eng.poly_new(w.n));
+  eng.split(R, [&](std::size_t r, E& v) { interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
+  Poly G = eng.poly_new(w.n);
+  eng.poly_copy(w.P.get(), I[0].get());
+  for (uint32_t r = 1; r < R; ++r) eng.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+  eng.poly_gcd(G.get(), w.f.get(), w.P.get());
+  for (uint32_t r = 0; r < R; ++r) {
+    const uint32_t jj = j + r;
+    if (!w.settled) {
+      if (G->deg > 0) {
+        eng.poly_gcd(w.Q.get(), G.get(), I[r].get());
+        if (w.Q->deg > 0) eng.poly_div_exact(G.get(), G.get(), w.Q.get());
+      } else {
+        eng.poly_set_constant(w.Q.get(), 1);
       }
-      if (!rounds) {
-        if (j >= 2) giant_step(j);
-        interval_product(eng, P.get(), H[j].get(), h, l, Mf);
-        eng.poly_gcd(Q.get(), f.get(), P.get());
-        typename E::Poly Fj = eng.poly_clone(Q);
-        take_factor(j, Fj);
-        giant_counters.advance(sink, j - 1);
-        ++j;
-        continue;
-      }
-      // A round: its giant steps, its interval products side by side, and
-      // one gcd of f with their product, G, which holds every factor of f
-      // that a gcd of the round finds; each F_j is then a gcd with what is
-      // left of G, the same polynomial as a gcd with what is left of f.
+      Poly Fj = eng.poly_clone(w.Q);
+      distinct_degree_take(w, jj, Fj);
+    }
+    w.giant_counters.advance(sink, jj - 1);
+  }
+}
+
+// Giant steps, interval products and interval factors for j = 1 .. g: one
+// interval at a time, or with threads a round at a time. Once f is settled
+// no further interval needs computing.
+template <FactorDomain E>
+void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink) {
+  E& eng = w.eng;
+  const uint32_t g = w.plan.intervals;
+  w.giant_counters = PhaseCounters{1, w.t, g - 1, w.t};
+  w.F.reserve(g + 1);
+  for (uint32_t j = 0; j <= g; ++j) w.F.push_back(eng.poly_constant(1));
+  const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
+  for (uint32_t j = 1; j <= g;) {
+    if (w.settled) {
+      w.giant_counters.advance(sink, j - 1);
+      ++j;
+    } else if (!rounds) {
+      distinct_degree_interval(w, j);
+      w.giant_counters.advance(sink, j - 1);
+      ++j;
+    } else {
       const uint32_t R = std::min<uint32_t>(eng.split_width(), g - j + 1);
-      for (uint32_t r = 0; r < R; ++r)
-        if (j + r >= 2 && H.size() <= j + r) giant_step(j + r);
-      std::vector<typename E::Poly> I;
-      I.reserve(R);
-      for (uint32_t r = 0; r < R; ++r) I.push_back(eng.poly_new(n));
-      eng.split(R, [&](std::size_t r, E& w) { interval_product(w, I[r].get(), H[j + r].get(), h, l, Mf); });
-      typename E::Poly G = eng.poly_new(n);
-      eng.poly_copy(P.get(), I[0].get());
-      for (uint32_t r = 1; r < R; ++r) eng.poly_mulmod(P.get(), P.get(), I[r].get(), Mf);
-      eng.poly_gcd(G.get(), f.get(), P.get());
-      for (uint32_t r = 0; r < R; ++r) {
-        const uint32_t jj = j + r;
-        if (!settled) {
-          if (G->deg > 0) {
-            eng.poly_gcd(Q.get(), G.get(), I[r].get());
-            if (Q->deg > 0) eng.poly_div_exact(G.get(), G.get(), Q.get());
-          } else {
-            eng.poly_set_constant(Q.get(), 1);
-          }
-          typename E::Poly Fj = eng.poly_clone(Q);
-          take_factor(jj, Fj);
-        }
-        giant_counters.advance(sink, jj - 1);
-      }
+      distinct_degree_round(w, j, R, sink);
       j += R;
     }
   }
-  giant_counters.advance(sink, giant_counters.steps);
+  w.giant_counters.advance(sink, w.giant_counters.steps);
   progress_detail(sink, "\n");
-  // A single factor left within the intervals is the whole factor of its own.
-  if (settled && f->deg > 0 && f->deg <= uint64_t{l} * g) {
-    F[(f->deg + l - 1) / l] = eng.poly_clone(f);
-    eng.poly_set_constant(f.get(), 1);
-  }
-  progress_note(sink, "DD [3/5] computing I...\n");
-  progress_note(sink, "DD [4/5] computing F...\n");
+}
 
-  progress_note(sink, "DD [5/5] computing results...\n");
+// Appends (d, the product of the factors of degree d) for every interval
+// factor F_j, splitting those that may hold several degrees by gcds with
+// H_j - h_k, and the leftover of f last.
+template <FactorDomain E>
+void distinct_degree_results(DistinctDegreeWork<E>& w, FactorListOf<typename E::Poly>& out) {
+  E& eng = w.eng;
+  const uint32_t l = w.plan.baby, g = w.plan.intervals;
+  // A single factor left within the intervals is the whole factor of its own.
+  if (w.settled && w.f->deg > 0 && w.f->deg <= uint64_t{l} * g) {
+    w.F[(w.f->deg + l - 1) / l] = eng.poly_clone(w.f);
+    eng.poly_set_constant(w.f.get(), 1);
+  }
   for (uint32_t j = 1; j <= g; ++j) {
-    typename E::Poly& Fj = F[j];
+    typename E::Poly& Fj = w.F[j];
     if (Fj->deg == 0) continue;
     // The factors of F_j have degrees in l (j - 1) + 1 .. l j; fewer than
     // twice the lowest make a single one.
@@ -244,15 +286,39 @@ void distinct_degree_factor(E& eng, typename E::Poly& f, FactorListOf<typename E
       continue;
     }
     for (uint32_t k = l; k-- > 0 && Fj->deg > 0;) {
-      eng.poly_sub(Q.get(), H[j].get(), h[k].get());
-      eng.poly_gcd(P.get(), Fj.get(), Q.get());
-      if (P->deg > 0) {
-        eng.poly_div_exact(Fj.get(), Fj.get(), P.get());
-        out.push_back({l * j - k, eng.poly_clone(P)});
+      eng.check_cancel();
+      eng.poly_sub(w.Q.get(), w.H[j].get(), w.h[k].get());
+      eng.poly_gcd(w.P.get(), Fj.get(), w.Q.get());
+      if (w.P->deg > 0) {
+        eng.poly_div_exact(Fj.get(), Fj.get(), w.P.get());
+        out.push_back({l * j - k, eng.poly_clone(w.P)});
       }
     }
   }
-  if (f->deg > 0) out.push_back({f->deg, f});
+  if (w.f->deg > 0) out.push_back({w.f->deg, w.f});
+}
+
+// Appends (d, product of the irreducible factors of degree d) to out for every
+// degree d of f's factors, ascending. f is monic and square-free; it is divided
+// in place and ends as the leftover cofactor (or 1), which is appended last.
+// A factor no interval catches has degree above n/2, so there is at most
+// one, the leftover.
+template <FactorDomain E>
+void distinct_degree_factor(E& eng, typename E::Poly& f, FactorListOf<typename E::Poly>& out, const Progress& sink) {
+  const uint32_t n = f->deg;
+  progress_note(sink, "DD(%d) entering.\n", static_cast<int>(n));
+  if (n <= 1) {
+    out.push_back({1, f});
+    return;
+  }
+  KELBO_SOLE(f);
+  DistinctDegreeWork<E> w(eng, f);
+  distinct_degree_baby_steps(w, sink);
+  distinct_degree_giant_steps(w, sink);
+  progress_note(sink, "DD [3/5] computing I...\n");
+  progress_note(sink, "DD [4/5] computing F...\n");
+  progress_note(sink, "DD [5/5] computing results...\n");
+  distinct_degree_results(w, out);
 }
 
 }  // namespace kelbo

@@ -3,17 +3,34 @@
 // it, and the stages are written once against it.
 #pragma once
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/poly_block.hpp"
+#include "engine/view_share.hpp"
+#include "kernels/arena.hpp"
 
 namespace kelbo {
+
+// A part of a split, as the stages hand it over: part(i, view) with the
+// view of the thread that runs it.
+template <class E>
+using SplitPartOf = void (*)(std::size_t, E&);
 
 template <class E>
 concept FactorDomain = requires(E& e, const E& ce, typename E::Poly& p, const typename E::Poly& cp,
                                 typename E::Block* d, const typename E::Block* a, const PolyBlock* plain,
-                                const typename E::Modulus& M, const typename E::Frobenius& F, uint32_t u) {
-  { e.ws.pool };
+                                const typename E::Modulus& M, const typename E::Frobenius& F, uint32_t u,
+                                SplitPartOf<E> part) {
+  // Threads and scratch: how many threads a split may use, the split itself
+  // (parts on idle workers of the pool, each through a view of its own
+  // thread), the caller's cancel check, and blocks of the arena, given back
+  // when the arena's scope (an ArenaMark) ends.
+  { ce.split_width() } -> std::convertible_to<unsigned>;
+  e.split(std::size_t{2}, part);
+  ce.check_cancel();
+  { e.scratch_arena() } -> std::same_as<ScratchArena&>;
+  { e.scratch_block(u) } -> std::same_as<typename E::Block*>;
   // Polynomials: handles of the engine's own blocks.
   { ce.prime() } -> std::same_as<uint32_t>;
   { ce.inverse(u) } -> std::same_as<uint32_t>;
@@ -26,8 +43,6 @@ concept FactorDomain = requires(E& e, const E& ce, typename E::Poly& p, const ty
   { e.poly_import(plain) } -> std::same_as<typename E::Poly>;
   { e.poly_export(cp) } -> std::same_as<Polynomial>;
   { e.poly_detach(cp) } -> std::same_as<typename E::Poly>;
-  // Spreading parts over a pool.
-  { ce.split_width() } -> std::convertible_to<unsigned>;
   e.poly_copy(d, a);
   e.poly_set_constant(d, u);
   e.poly_trim(d);

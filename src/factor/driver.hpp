@@ -1,5 +1,5 @@
-// The factorization driver: leading coefficient, then the three stages, with
-// each equal-degree result sorted.
+// The factorization driver: the leading coefficient apart, then the three
+// stages, with each equal-degree result sorted.
 #pragma once
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "factor/domain.hpp"
 #include "factor/equal_degree.hpp"
 #include "factor/factor_list.hpp"
-#include "factor/square_free.hpp"
 #include "factor/progress.hpp"
+#include "factor/square_free.hpp"
 
 namespace kelbo {
 
@@ -23,32 +23,30 @@ inline bool factor_less(const FactorEntry& a, const FactorEntry& b) {
   return false;
 }
 
-// Fills out (empty on entry): the leading coefficient when it is not 1, then
-// the monic irreducible factors by ascending multiplicity, each equal-degree
-// group in factor_less order. A constant, zero included, is its own entry.
-// The caller's polynomial (of any recorded degree up to the engine's bound,
-// trimmed or not) is not changed; the stages report to sink.
+// out := the leading coefficient and the monic irreducible factors by
+// ascending multiplicity, each equal-degree group in factor_less order
+// (out.factors empty on entry). The caller's polynomial (of any recorded
+// degree up to the engine's bound, trimmed or not) is not changed; the
+// stages report to sink and stop, throwing Cancelled, when the engine's
+// cancel flag is set.
 //
-// The input and the output entries hold one coefficient per slot; inside, the
-// polynomials are in the engine's own form (poly_import, poly_export). The
-// output's blocks come from the engine's pool: they stay on its thread.
+// The input and the output's factors hold one coefficient per slot; inside,
+// the polynomials are in the engine's own form (poly_import, poly_export).
+// The output's blocks come from the engine's pool: they stay on its thread.
 template <FactorDomain E>
-void factor_polynomial(E& eng, const PolyBlock* input, FactorList& out, const Progress& sink) {
+void factor_polynomial(E& eng, const PolyBlock* input, Factored& out, const Progress& sink) {
   using Poly = typename E::Poly;
   const uint32_t n = poly_trimmed_degree(input);
-  const uint32_t c = (*input)[n];
-  if (n == 0 || c != 1) {
-    Polynomial lead = poly_new(0, &eng.ws.pool);
-    lead[0] = c;
-    out.push_back({1, std::move(lead)});
-    if (n == 0) return;
-  }
+  out.leading = (*input)[n];
+  if (n == 0) return;
   Poly f = eng.poly_import(input);
   eng.poly_trim(f.get());
-  eng.poly_scale(f.get(), eng.inverse(c));
+  eng.poly_scale(f.get(), eng.inverse(out.leading));
 
   SquareFreeMapOf<Poly> parts;
+  progress_report(sink, "square-free", 0, 1);
   square_free_factor(eng, f, parts, sink);
+  progress_report(sink, "square-free", 1, 1);
   for (auto& [m, s] : parts) {
     FactorListOf<Poly> groups;
     distinct_degree_factor(eng, s, groups, sink);
@@ -60,7 +58,7 @@ void factor_polynomial(E& eng, const PolyBlock* input, FactorList& out, const Pr
       for (auto& e : found) irreducible.push_back({e.count, eng.poly_export(e.poly)});
       found.clear();
       std::sort(irreducible.begin(), irreducible.end(), factor_less);
-      for (auto& e : irreducible) out.push_back({m, std::move(e.poly)});
+      for (auto& e : irreducible) out.factors.push_back({m, std::move(e.poly)});
     }
   }
 }

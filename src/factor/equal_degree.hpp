@@ -13,6 +13,10 @@ namespace kelbo {
 // costs less than handing it over).
 inline constexpr uint32_t edf_split_degree = 200;
 
+// "-vv" writes the count of factors found each time it reaches a multiple of
+// this, and a newline after a stage that found at least this many.
+inline constexpr std::size_t edf_counter_step = 500;
+
 // result := R + R^p + ... + R^(p^(k-1)) mod f, f = M.g, by doubling through
 // powers of the Frobenius map. deg R < deg f, X1 = x^p mod f, k >= 1; result
 // needs deg f + 1 slots.
@@ -37,6 +41,7 @@ void frobenius_trace(E& eng, const typename E::Poly& R, const typename E::Poly& 
   uint32_t s = 1;
   auto step = eng.frobenius_prepare(Y, s, M, 3);
   for (uint32_t m = k >> 1; m != 0; m >>= 1) {
+    eng.check_cancel();
     eng.frobenius_apply(T.get(), S.get(), step, M);
     eng.poly_add(S.get(), S.get(), T.get());
     eng.frobenius_apply(Y.get(), Y.get(), step, M);
@@ -52,71 +57,99 @@ void frobenius_trace(E& eng, const typename E::Poly& R, const typename E::Poly& 
   }
 }
 
-// Appends the irreducible factors of g (monic, a product of distinct
-// irreducibles of degree d) to out, dividing g in place as it splits.
+// One random trial on g (monic, of degree n, a product of distinct
+// irreducibles of degree d < n, M its modulus, X1 = x^p mod g when d > 1):
+// D := gcd(g, T^e - 1) (or gcd(g, T^e + 1)) for the trace T of a random
+// polynomial, e = (p - 1) / 2; over GF(2), gcd(g, T). True when D is a
+// proper factor. R and G are scratch of g's degree.
 template <FactorDomain E>
-void equal_degree_split(E& eng, typename E::Poly& g, FactorListOf<typename E::Poly>& out, uint32_t d, const Progress& sink) {
+bool equal_degree_trial(E& eng, const typename E::Poly& g, const typename E::Modulus& M, const typename E::Poly& X1,
+                        uint32_t d, typename E::Poly& R, typename E::Poly& G, typename E::Poly& D) {
+  const uint32_t n = g->deg, p = eng.prime();
+  if (d == 1) {
+    // Roots: the trace of x + c is itself, and (x + c)^e costs squarings
+    // only, its multiplications being shifts.
+    eng.poly_linear(R.get(), eng.random_below(p));
+  } else {
+    eng.poly_random(R.get(), n);
+  }
+  frobenius_trace(eng, R, X1, M, d, G);
+  if (p & 1) {
+    eng.poly_powmod(G.get(), G.get(), (p - 1) / 2, M);
+    eng.poly_sub(G.get(), G.get(), eng.one());
+  }
+  eng.poly_gcd(D.get(), G.get(), g.get());
+  if ((p & 1) && (D->deg == 0 || D->deg == n)) {
+    eng.poly_add(G.get(), G.get(), eng.one());
+    eng.poly_add(G.get(), G.get(), eng.one());
+    eng.poly_gcd(D.get(), G.get(), g.get());
+  }
+  return D->deg > 0 && D->deg < n;
+}
+
+// Where the factors of one equal-degree stage go: the list and, for the
+// counters, how many the stage finds in all.
+template <class Poly>
+struct EqualDegreeOut {
+  FactorListOf<Poly>& list;
+  std::size_t total;
+  // Appends an irreducible factor and counts it.
+  void add(Poly f, const Progress& sink) {
+    list.push_back({1, std::move(f)});
+    const std::size_t c = list.size();
+    progress_report(sink, "equal-degree", c, total);
+    if (c % edf_counter_step == 0) progress_detail(sink, "[%d/%d] ", static_cast<int>(c), static_cast<int>(total));
+  }
+};
+
+template <FactorDomain E>
+void equal_degree_split(E& eng, typename E::Poly& g, EqualDegreeOut<typename E::Poly>& out, uint32_t d,
+                        const Progress& sink);
+
+// Both parts of a split at once. A part on another thread works on a copy in
+// its own workspace and hands its factors back as heap blocks, which move
+// here whole; the counters are written here as the factors arrive.
+template <FactorDomain E>
+void equal_degree_split_both(E& eng, typename E::Poly& a, typename E::Poly& b, EqualDegreeOut<typename E::Poly>& out,
+                             uint32_t d, const Progress& sink) {
+  using Poly = typename E::Poly;
+  Poly* parts[2] = {&a, &b};
+  std::vector<Poly> found[2];
+  eng.split(2, [&](std::size_t i, E& w) {
+    FactorListOf<Poly> local;
+    local.reserve((*parts[i])->deg / d);
+    EqualDegreeOut<Poly> here{local, local.capacity()};  // its counters are not written
+    Poly mine = &w == &eng ? std::move(*parts[i]) : w.poly_clone(*parts[i]);
+    equal_degree_split(w, mine, here, d, Progress{});
+    for (auto& e : local) found[i].push_back(w.poly_detach(e.poly));
+  });
+  for (auto& list : found)
+    for (auto& f : list) out.add(std::move(f), sink);
+}
+
+// Appends the irreducible factors of g (monic, a product of distinct
+// irreducibles of degree d) to out, dividing g in place as it splits: random
+// trials until one splits g, then each part the same way.
+template <FactorDomain E>
+void equal_degree_split(E& eng, typename E::Poly& g, EqualDegreeOut<typename E::Poly>& out, uint32_t d,
+                        const Progress& sink) {
   const uint32_t n = g->deg;
   if (n == d) {
-    out.push_back({1, g});
-    const std::size_t c = out.size();
-    if (c % 500 == 0) progress_detail(sink, "[%d/%d] ", static_cast<int>(c), static_cast<int>(out.capacity()));
+    out.add(g, sink);
     return;
   }
-  const uint32_t p = eng.prime();
-  typename E::Poly R = eng.poly_new(n), G = eng.poly_new(n), D = eng.poly_new(n);
-  const uint32_t e = (p - 1) / 2;
-  typename E::Poly X1 = eng.poly_new(n);
+  KELBO_SOLE(g);
+  typename E::Poly D = eng.poly_new(n);
   {
+    typename E::Poly R = eng.poly_new(n), G = eng.poly_new(n), X1 = eng.poly_new(n);
     const auto M = eng.modulus_build(g, 2 * n);
     // The trace of degree 1 is R itself; only longer traces need x^p.
-    if (d > 1) eng.poly_powmod(X1.get(), eng.x(), p, M);
-    for (;;) {
-      if (d == 1) {
-        // Roots: the trace of x + c is itself, and (x + c)^e costs squarings
-        // only, its multiplications being shifts.
-        eng.poly_linear(R.get(), eng.random_below(p));
-      } else {
-        eng.poly_random(R.get(), n);
-      }
-      frobenius_trace(eng, R, X1, M, d, G);
-      if (p & 1) {
-        eng.poly_powmod(G.get(), G.get(), e, M);
-        eng.poly_sub(G.get(), G.get(), eng.one());
-      }
-      eng.poly_gcd(D.get(), G.get(), g.get());
-      if ((p & 1) && (D->deg == 0 || D->deg == n)) {
-        eng.poly_add(G.get(), G.get(), eng.one());
-        eng.poly_add(G.get(), G.get(), eng.one());
-        eng.poly_gcd(D.get(), G.get(), g.get());
-      }
-      if (D->deg > 0 && D->deg < n) break;
-    }
+    if (d > 1) eng.poly_powmod(X1.get(), eng.x(), eng.prime(), M);
+    while (!equal_degree_trial(eng, g, M, X1, d, R, G, D)) eng.check_cancel();
   }
   eng.poly_div_exact(g.get(), g.get(), D.get());
-  R.release();
-  G.release();
-  X1.release();
   if (eng.split_width() > 1 && D->deg >= edf_split_degree && g->deg >= edf_split_degree) {
-    // Both parts at once. A part on another thread works on a copy in its
-    // own workspace and hands its factors back as heap blocks, which move
-    // here whole; the counters are written here as the factors arrive.
-    typename E::Poly* parts[2] = {&D, &g};
-    std::vector<typename E::Poly> found[2];
-    eng.split(2, [&](std::size_t i, E& w) {
-      FactorListOf<typename E::Poly> local;
-      local.reserve((*parts[i])->deg / d);
-      typename E::Poly mine = &w == &eng ? *parts[i] : w.poly_clone(*parts[i]);
-      equal_degree_split(w, mine, local, d, Progress{});
-      for (auto& e : local) found[i].push_back(w.poly_detach(e.poly));
-    });
-    for (auto& list : found) {
-      for (auto& f : list) {
-        out.push_back({1, std::move(f)});
-        const std::size_t c = out.size();
-        if (c % 500 == 0) progress_detail(sink, "[%d/%d] ", static_cast<int>(c), static_cast<int>(out.capacity()));
-      }
-    }
+    equal_degree_split_both(eng, D, g, out, d, sink);
     return;
   }
   equal_degree_split(eng, D, out, d, sink);
@@ -128,9 +161,10 @@ template <FactorDomain E>
 void equal_degree_factor(E& eng, typename E::Poly& g, FactorListOf<typename E::Poly>& out, uint32_t d, const Progress& sink) {
   const uint32_t r = g->deg / d;
   progress_note(sink, "ED(%d of deg %d) entering.\n", static_cast<int>(r), static_cast<int>(d));
-  if (r > 1) out.reserve(r);
-  equal_degree_split(eng, g, out, d, sink);
-  if (out.size() >= 500) progress_detail(sink, "\n");
+  out.reserve(out.size() + r);
+  EqualDegreeOut<typename E::Poly> counted{out, r};
+  equal_degree_split(eng, g, counted, d, sink);
+  if (out.size() >= edf_counter_step) progress_detail(sink, "\n");
 }
 
 }  // namespace kelbo

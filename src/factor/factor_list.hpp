@@ -32,4 +32,11 @@ using FactorEntry = FactorEntryOf<Polynomial>;
 using FactorList = FactorListOf<Polynomial>;
 using SquareFreeMap = SquareFreeMapOf<Polynomial>;
 
+// A polynomial as its leading coefficient times its monic irreducible
+// factors with their multiplicities (a constant, zero too, has none).
+struct Factored {
+  uint32_t leading = 0;
+  FactorList factors;
+};
+
 }  // namespace kelbo

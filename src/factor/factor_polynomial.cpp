@@ -6,7 +6,7 @@
 
 namespace kelbo {
 
-template void factor_polynomial(Engine&, const PolyBlock*, FactorList&, const Progress&);
-template void factor_polynomial(Gf2Engine&, const PolyBlock*, FactorList&, const Progress&);
+template void factor_polynomial(Engine&, const PolyBlock*, Factored&, const Progress&);
+template void factor_polynomial(Gf2Engine&, const PolyBlock*, Factored&, const Progress&);
 
 }  // namespace kelbo

@@ -9,8 +9,9 @@
 
 namespace kelbo {
 
-// Fills out (empty on entry) with the factorization of input; see driver.hpp.
+// out := the factorization of input (out.factors empty on entry); see
+// driver.hpp.
 template <FactorDomain E>
-void factor_polynomial(E& eng, const PolyBlock* input, FactorList& out, const Progress& sink);
+void factor_polynomial(E& eng, const PolyBlock* input, Factored& out, const Progress& sink);
 
 }  // namespace kelbo

@@ -61,6 +61,7 @@ bool polynomial_is_irreducible(E& eng, const PolyBlock* input) {
   {
     const auto step = eng.frobenius_prepare(H, 1, M, t - 1);
     for (uint32_t b = 1; b < t; ++b) {
+      eng.check_cancel();
       h.push_back(eng.poly_clone(H));
       eng.frobenius_apply(H.get(), H.get(), step, M);
     }
@@ -76,6 +77,7 @@ bool polynomial_is_irreducible(E& eng, const PolyBlock* input) {
   for (const uint32_t m : checks) {
     const uint32_t want = (m + t - 1) / t;
     for (; a < want; ++a) {
+      eng.check_cancel();
       if (!giant) giant.emplace(eng.frobenius_prepare(H, t, M, giants - 1));
       eng.frobenius_apply(H.get(), H.get(), *giant, M);
     }

@@ -16,7 +16,7 @@ void square_free_factor(E& eng, const typename E::Poly& f, SquareFreeMapOf<typen
   const uint32_t p = eng.prime();
   progress_note(sink, "SF(%d) entering.\n", static_cast<int>(n));
   if (n == 0) {
-    map.emplace(1u, f);
+    map.emplace(1u, f);  // shares f: the stages after this one only read a constant
     return;
   }
   typename E::Poly E1 = eng.poly_new(n), A0 = eng.poly_new(n), B = eng.poly_new(n), C = eng.poly_new(n), A = eng.poly_new(n),
@@ -29,6 +29,7 @@ void square_free_factor(E& eng, const typename E::Poly& f, SquareFreeMapOf<typen
 
   // Yun: iteration i finds the factors of multiplicity i (mod p).
   for (uint32_t i = 1; B->deg > 0; ++i) {
+    eng.check_cancel();
     eng.poly_derivative(E1.get(), B.get());
     eng.poly_sub(C.get(), C.get(), E1.get());
     eng.poly_gcd(A.get(), B.get(), C.get());

@@ -84,7 +84,8 @@ std::unique_ptr<const Gf2Context> gf2_context_build(const CpuFeatures& cpu) {
   return make_context(cpu, gf2_kernel_for(cpu));
 }
 
-Gf2Engine::Gf2Engine(const Gf2Context& c, Workspace& w, uint32_t D) : ctx(c), ws(w), kernel(c.kernel), max_degree(D) {
+Gf2Engine::Gf2Engine(const Gf2Context& c, Workspace& w, uint32_t D, const ViewShare& share)
+    : ctx(c), ws(w), kernel(c.kernel), max_degree(D), pool(share.pool), helpers(share.helpers), cancel(share.cancel) {
   arena_reserve(ws.arena, arena_need(D));
 }
 
@@ -386,7 +387,10 @@ Gf2Frobenius Gf2Engine::frobenius_prepare(const Gf2Poly&, uint32_t k, const Modu
 
 void Gf2Engine::frobenius_apply(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M) {
   poly_copy(result, g);
-  for (uint32_t i = 0; i < F.k; ++i) poly_mulmod(result, result, result, M);
+  for (uint32_t i = 0; i < F.k; ++i) {
+    if ((i & 63) == 0) check_cancel();
+    poly_mulmod(result, result, result, M);
+  }
 }
 
 }  // namespace kelbo

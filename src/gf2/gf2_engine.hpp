@@ -18,6 +18,7 @@
 #include "engine/poly_block.hpp"
 #include "engine/split.hpp"
 #include "engine/thread_pool.hpp"
+#include "engine/view_share.hpp"
 #include "engine/workspace.hpp"
 #include "gf2/gf2_kernel.hpp"
 #include "gf2/gf2_modulus.hpp"
@@ -76,15 +77,22 @@ struct Gf2Engine {
   uint32_t max_degree;
   ThreadPool* pool = nullptr;  // where parts of one operation may go, or none
   unsigned helpers = 0;        // workers of the pool this polynomial may have
+  const std::atomic<bool>* cancel = nullptr;  // the caller's flag, checked between steps
 
   // A view for polynomials of degree at most D; makes the workspace's arena
   // large enough for them.
-  Gf2Engine(const Gf2Context& c, Workspace& w, uint32_t D);
+  Gf2Engine(const Gf2Context& c, Workspace& w, uint32_t D, const ViewShare& share = {});
   Gf2Engine(const Gf2Engine&) = delete;
   Gf2Engine& operator=(const Gf2Engine&) = delete;
 
   static uint64_t arena_need(uint32_t D);
 
+  ViewShare share() const { return {pool, helpers, cancel}; }
+  // The arena the view's scratch blocks come from, for a scope (ArenaMark)
+  // that gives them back.
+  ScratchArena& scratch_arena() { return ws.arena; }
+  // Throws Cancelled once the caller has asked the call to stop.
+  void check_cancel() const { kelbo::check_cancel(cancel); }
   // Threads a split may use at most, this one included.
   unsigned split_width() const { return pool ? helpers + 1 : 1; }
   // part(i, engine) for every i < n, spread over idle workers of the pool

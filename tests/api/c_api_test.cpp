@@ -3,8 +3,14 @@
 // arguments, and the header compiled as C.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "api_check.hpp"
 #include "kelbo/kelbo.h"
@@ -43,7 +49,7 @@ kelbo::Factorization read_back(const kelbo_result* r) {
 
 std::string formatted(const kelbo_result* r) {
   std::size_t length = 0;
-  EXPECT_EQ(kelbo_format(r, nullptr, 0, &length), KELBO_BUFFER_TOO_SMALL);
+  EXPECT_EQ(kelbo_format(r, nullptr, 0, &length), KELBO_OK);  // the length alone, as snprintf
   std::string line(length + 1, '\0');
   EXPECT_EQ(kelbo_format(r, line.data(), line.size(), nullptr), KELBO_OK);
   line.resize(length);
@@ -54,7 +60,14 @@ TEST(CApi, HeaderCompiledAsC) { EXPECT_EQ(kelbo_c_smoke(), 0); }
 
 TEST(CApi, Version) {
   EXPECT_STREQ(kelbo_version(), KELBO_VERSION_STRING);
-  EXPECT_EQ(std::to_string(KELBO_VERSION_MAJOR) + "." + std::to_string(KELBO_VERSION_MINOR), kelbo_version());
+  EXPECT_EQ(std::to_string(KELBO_VERSION_MAJOR) + "." + std::to_string(KELBO_VERSION_MINOR) + "." +
+                std::to_string(KELBO_VERSION_PATCH),
+            kelbo_version());
+  EXPECT_EQ(KELBO_VERSION_NUMBER, KELBO_VERSION_MAJOR * 10000 + KELBO_VERSION_MINOR * 100 + KELBO_VERSION_PATCH);
+  EXPECT_STREQ(kelbo::version(), kelbo_version());
+#if KELBO_VERSION_NUMBER < 10100
+#error "KELBO_VERSION_NUMBER is usable in #if"
+#endif
 }
 
 // Random polynomials over each field: the accessors show the C++ result,
@@ -120,6 +133,9 @@ TEST_P(CRefused, StatusAndMessage) {
     EXPECT_EQ(kelbo_message(h.f), r.message);
     EXPECT_EQ(kelbo_result_count(h.r), 0u);
     EXPECT_EQ(kelbo_result_leading(h.r), 0u);
+    char line[16] = "#";
+    EXPECT_EQ(kelbo_format(h.r, line, sizeof line, nullptr), KELBO_NO_RESULT) << "a failed call's result";
+    EXPECT_STREQ(line, "");
     std::uint32_t* c = reinterpret_cast<std::uint32_t*>(&h);  // must be reset
     std::size_t n = 7;
     EXPECT_EQ(kelbo_parse(h.f, r.text.c_str(), &c, &n), static_cast<int>(r.status));
@@ -168,6 +184,8 @@ TEST(CApi, FormatBuffers) {
     if (size > line.size()) {
       EXPECT_EQ(status, KELBO_OK);
       EXPECT_EQ(std::string(buffer.c_str()), line);
+    } else if (size == 0) {
+      EXPECT_EQ(status, KELBO_OK) << "the length query";
     } else {
       EXPECT_EQ(status, KELBO_BUFFER_TOO_SMALL) << size;
       if (size > 0) {
@@ -234,14 +252,117 @@ TEST(CApi, ThreadCounts) {
 // Every status has its own description; anything else is unknown.
 TEST(CApi, StatusTexts) {
   std::set<std::string> seen;
-  for (int s = KELBO_OK; s <= KELBO_INTERNAL; ++s) {
+  for (int s = KELBO_OK; s <= KELBO_NO_RESULT; ++s) {
     const std::string text = kelbo_status_text(s);
     EXPECT_FALSE(text.empty());
     EXPECT_NE(text, "unknown status") << s;
     EXPECT_TRUE(seen.insert(text).second) << s;
   }
   EXPECT_STREQ(kelbo_status_text(-1), "unknown status");
-  EXPECT_STREQ(kelbo_status_text(KELBO_INTERNAL + 1), "unknown status");
+  EXPECT_STREQ(kelbo_status_text(KELBO_NO_RESULT + 1), "unknown status");
+}
+
+// The contract of the calls, one row each: the status and the message a
+// call leaves.
+TEST(CApi, Contract) {
+  Handles h;
+  std::uint32_t* parsed = nullptr;
+  std::size_t n = 0;
+  const std::int64_t minus_one[] = {-1, 1};  // x - 1
+  const std::int64_t huge[] = {INT64_MIN, INT64_MAX, 1};
+  uint32_t degree = 7, multiplicity = 7;
+  const uint32_t* coefficients = nullptr;
+  const struct Row {
+    const char* what;
+    std::function<int()> call;
+    int status;
+    const char* message;  // null: not checked
+  } rows[] = {
+      {"a negative field is no number", [&] { return kelbo_set_field(h.f, -7); }, KELBO_FIELD_UNREADABLE,
+       "Error parsing size of finite field '-7'!\n"},
+      {"a field past 32 bits", [&] { return kelbo_set_field(h.f, 4294967311ll); }, KELBO_FIELD_TOO_LARGE,
+       "Finite field with 4294967311 elements is too large!\n"},
+      {"GF(5)", [&] { return kelbo_set_field(h.f, 5); }, KELBO_OK, ""},
+      {"a fresh result holds none", [&] { return kelbo_result_factor(h.r, 0, &degree, nullptr, nullptr); },
+       KELBO_NO_RESULT, ""},
+      {"signed coefficients taken exactly", [&] { return kelbo_factor_i64(h.f, minus_one, 2, h.r); }, KELBO_OK, ""},
+      {"its factor x + 4", [&] {
+         const int st = kelbo_result_factor(h.r, 0, &degree, &multiplicity, &coefficients);
+         return st == KELBO_OK && degree == 1 && multiplicity == 1 && coefficients[0] == 4 ? st : -1;
+       }, KELBO_OK, ""},
+      {"an index out of range", [&] { return kelbo_result_factor(h.r, 1, &degree, nullptr, nullptr); },
+       KELBO_INVALID_ARGUMENT, ""},
+      {"extreme signed coefficients", [&] { return kelbo_factor_i64(h.f, huge, 3, h.r); }, KELBO_OK, ""},
+      {"a refused text", [&] { return kelbo_factor_text(h.f, "y", h.r); }, KELBO_SYNTAX,
+       "Cannot parse coefficient 'y'!\n"},
+      {"its result refuses to be read", [&] { return kelbo_result_factor(h.r, 0, &degree, nullptr, nullptr); },
+       KELBO_NO_RESULT, nullptr},
+      {"and to be formatted", [&] { return kelbo_format(h.r, nullptr, 0, &n); }, KELBO_NO_RESULT, nullptr},
+      {"the count's place named", [&] { return kelbo_parse(h.f, "x", &parsed, nullptr); }, KELBO_INVALID_ARGUMENT,
+       "Invalid argument: the count's place is null!\n"},
+      {"the coefficients' place named", [&] { return kelbo_parse(h.f, "x", nullptr, &n); }, KELBO_INVALID_ARGUMENT,
+       "Invalid argument: the coefficients' place is null!\n"},
+      {"a cancel before a call does not stop it", [&] {
+         kelbo_cancel(h.f);
+         return kelbo_factor_text(h.f, "x^3+1", h.r);
+       }, KELBO_OK, ""},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.call(), r.status) << r.what;
+    if (r.message) EXPECT_STREQ(kelbo_message(h.f), r.message) << r.what;
+  }
+  // x^3 + 1 over GF(5) after the cancel: the whole line.
+  EXPECT_EQ(formatted(h.r), "(x+1) (x^2+4x+1)\n");
+}
+
+// A handle shared by four threads: each call's message read while the others
+// write theirs is one of the messages of the calls, never torn (a data race
+// here is what ThreadSanitizer would see).
+TEST(CApiWithSeveralThreads, SharedHandleMessages) {
+  Handles shared;
+  ASSERT_EQ(kelbo_set_field(shared.f, 7), KELBO_OK);
+  const std::string bad = "Cannot parse coefficient 'q'!\n";
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      kelbo_result* r = nullptr;
+      kelbo_result_new(&r);
+      for (int i = 0; i < 200; ++i) {
+        const bool fail = (i + t) % 2 == 0;
+        const int st = kelbo_factor_text(shared.f, fail ? "q" : "x^4+1", r);
+        if (st != (fail ? KELBO_SYNTAX : KELBO_OK)) ++wrong;
+        const std::string m = kelbo_message(shared.f);
+        if (m != "" && m != bad) ++wrong;
+      }
+      kelbo_result_free(r);
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+// A call cancelled from another thread while it runs returns
+// KELBO_CANCELLED, and the handle then factors as before.
+TEST(CApiWithSeveralThreads, CancelStopsTheRunningCall) {
+  Handles h;
+  ASSERT_EQ(kelbo_set_field(h.f, 65521), KELBO_OK);
+  std::mt19937_64 rng(5);
+  const Coefficients big = coefficients_of(random_poly(rng, 6000, 65521));
+  std::atomic<bool> running{false};
+  std::thread canceller([&] {
+    while (!running) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kelbo_cancel(h.f);
+  });
+  running = true;
+  const int st = kelbo_factor(h.f, big.data(), big.size(), h.r);
+  canceller.join();
+  EXPECT_EQ(st, KELBO_CANCELLED);
+  EXPECT_STREQ(kelbo_message(h.f), "Cancelled!\n");
+  EXPECT_EQ(kelbo_result_count(h.r), 0u);
+  ASSERT_EQ(kelbo_factor_text(h.f, "x^2-1", h.r), KELBO_OK);
+  EXPECT_EQ(formatted(h.r), "(x+1) (x+65520)\n");
 }
 
 }  // namespace

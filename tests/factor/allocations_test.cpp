@@ -38,9 +38,9 @@ void factor_once(const Context& ctx, kelbo::Workspace& ws, uint32_t p, const nai
   ws.rng.state = 12345;
   E e(ctx, ws, D);
   const kelbo::Polynomial poly = block_of(f);
-  kelbo::FactorList out;
+  kelbo::Factored out;
   kelbo::factor_polynomial(e, poly.get(), out, kelbo::Progress{0});
-  EXPECT_FALSE(out.empty());
+  EXPECT_FALSE(out.factors.empty());
 }
 
 void factor_once(const kelbo::Context& ctx, kelbo::Workspace& ws, uint32_t p, const naive::Poly& f) {

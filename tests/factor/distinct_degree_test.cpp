@@ -164,7 +164,7 @@ TEST(DistinctDegree, IntervalBoundaries) {
     // The whole pipeline on the same input, made non-monic.
     support::EngineScope scope(r.p, n);
     const Poly scaled = naive::mul(input, Poly{r.p - 1}, r.p);
-    kelbo::FactorList out;
+    kelbo::Factored out;
     scope.ws.rng.state = 5;
     kelbo::factor_polynomial(*scope, support::block_of(scaled).get(), out, kelbo::Progress{});
     EXPECT_TRUE(support::is_factorization(scaled, out, r.p)) << "n=" << n;

@@ -69,11 +69,11 @@ TEST(Driver, HandDerivedLists) {
     const uint32_t D = static_cast<uint32_t>(r.slots.size() - 1);
     support::EngineScope scope(r.p, D);
     const kelbo::Polynomial input = support::block_of(r.slots);
-    kelbo::FactorList out;
+    kelbo::Factored out;
     scope.ws.rng.state = 1;
     kelbo::factor_polynomial(*scope, input.get(), out, kelbo::Progress{});
     Entries got;
-    for (const auto& e : out) got.emplace_back(e.count, support::to_naive(e.poly));
+    for (const auto& e : support::listed(out)) got.emplace_back(e.count, support::to_naive(e.poly));
     EXPECT_EQ(got, r.expected) << r.what;
     EXPECT_TRUE(support::is_factorization(r.slots, out, r.p)) << r.what;
     // The caller's block, recorded degree and untrimmed slots included, is untouched.

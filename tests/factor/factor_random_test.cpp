@@ -25,7 +25,7 @@ template <class E>
 bool factor_and_judge(uint32_t p, const Poly& input, unsigned seed, uint32_t D = 0) {
   if (D == 0) D = static_cast<uint32_t>(input.size() - 1);
   support::EngineScope scope(p, D);
-  kelbo::FactorList out;
+  kelbo::Factored out;
   scope.ws.rng.state = seed;
   kelbo::factor_polynomial(*scope, support::block_of(input).get(), out, kelbo::Progress{});
   EXPECT_TRUE(support::is_factorization(input, out, p)) << "p=" << p << " degree " << D;

@@ -42,7 +42,7 @@ std::pair<std::string, std::string> factor_with(uint32_t p, const Poly& input, u
   const kelbo::Progress sink{2, &progress.writer};
   support::use_prime(p);
   const kelbo::Polynomial poly = support::block_of(input);
-  kelbo::FactorList out;
+  kelbo::Factored out;
   if (p == 2) {
     const auto ctx = kelbo::gf2_context_build(kelbo::cpu_probe());
     kelbo::Gf2Engine e(*ctx, ws, D);

@@ -72,7 +72,7 @@ std::string run_commands_input(const uint8_t* data, std::size_t size) {
   kelbo::Session session;  // each input starts its own session
   session.use_fft = ref.use_fft;
   session.verbosity = ref.verbosity;
-  if (scalar) session.cpu = kelbo::cpu_portable();
+  if (scalar) session.service.cpu = kelbo::cpu_portable();
   kelbo::seed_engines(session, 1);
   std::string out, err;
   {

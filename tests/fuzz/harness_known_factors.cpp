@@ -124,7 +124,7 @@ std::string run_known_factors_input(const uint8_t* data, std::size_t size) {
   kelbo::Session session;
   session.use_fft = in.fft;
   session.verbosity = in.verbosity;
-  if (in.scalar) session.cpu = kelbo::cpu_portable();
+  if (in.scalar) session.service.cpu = kelbo::cpu_portable();
   kelbo::seed_engines(session, n);
   std::string out, err;
   {

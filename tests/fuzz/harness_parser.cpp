@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/modes.hpp"
+#include "service/modes.hpp"
 #include "text/numbers.hpp"
 #include "text/polynomial_text.hpp"
 #include "capture.hpp"
@@ -56,10 +56,15 @@ std::string factor_and_check(E& e, const Setting& s, const kelbo::Polynomial& po
   const naive::Poly before = slots_of(poly.get(), max_degree + 1);
   const uint32_t deg_before = poly->deg;
   {
-    kelbo::FactorList list;
-    kelbo::factor_polynomial(e, poly.get(), list, sink);
+    kelbo::Factored result;
+    kelbo::factor_polynomial(e, poly.get(), result, sink);
     std::vector<Factor> factors;
-    for (const kelbo::FactorEntry& entry : list) factors.push_back({entry.count, entry_poly(entry.poly.get())});
+    // The check reads the leading coefficient as the line shows it: first,
+    // when it is not 1 or there is no factor.
+    if (result.factors.empty() || result.leading != 1)
+      factors.push_back({1, result.leading == 0 ? naive::Poly{} : naive::Poly{result.leading}});
+    for (const kelbo::FactorEntry& entry : result.factors)
+      factors.push_back({entry.count, entry_poly(entry.poly.get())});
     wrong = check_factorization(f, factors, s.p);
   }
   if (wrong.empty() && (slots_of(poly.get(), max_degree + 1) != before || poly->deg != deg_before))
@@ -120,7 +125,9 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
   bool ok;
   {
     StreamCapture capture;
-    ok = kelbo::parse_polynomial(writable.data(), max_degree, p, poly.get(), err);
+    const kelbo::Refusal refused = kelbo::parse_polynomial(writable.data(), max_degree, p, poly.get());
+    ok = !refused;
+    err = refused.message;
     std::string printed;
     capture.finish(out, printed);
     out += printed;  // the parser says nothing itself: its message comes back in err
@@ -141,8 +148,9 @@ std::string run_parser_input(const uint8_t* data, std::size_t size) {
     bool took;
     {
       StreamCapture capture;
-      kelbo::Output direct_output;  // the standard streams, as the program writes
-      took = kelbo::PrimalFftMul::accepts(direct_output, p, max_degree);
+      const kelbo::Refusal refused = kelbo::PrimalFftMul::check(p, max_degree);
+      std::fputs(refused.message.c_str(), stderr);  // where the program prints it
+      took = !refused;
       capture.finish(out, err);
     }
     if (took != refusal.empty())

@@ -186,7 +186,7 @@ template <class E>
 std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const Poly& input) {
   support::use_prime(2);
   const Polynomial poly = support::block_of(input);
-  kelbo::FactorList out;
+  kelbo::Factored out;
   testing::internal::CaptureStderr();
   kelbo::factor_polynomial(e, poly.get(), out, kelbo::Progress{2});
   const std::string err = testing::internal::GetCapturedStderr();

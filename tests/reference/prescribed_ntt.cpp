@@ -22,9 +22,9 @@ uint32_t ntt_pow(uint32_t b, uint32_t e) {
 }
 
 bool ntt_setup(uint32_t N, uint32_t p, uint32_t& root) {
-  const kelbo::NttLimit limit = kelbo::ntt_check(N, p);
-  std::fputs(kelbo::ntt_message(limit, N).c_str(), stderr);
-  if (limit != kelbo::NttLimit::ok) return false;
+  const kelbo::Refusal limit = kelbo::ntt_check(N, p);
+  std::fputs(limit.message.c_str(), stderr);
+  if (limit) return false;
   uint32_t r = ntt_base_root;
   for (uint32_t n = ntt_max_size; n > N; n >>= 1) r = ntt_mul(r, r);
   root = r;

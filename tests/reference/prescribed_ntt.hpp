@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/fft_limits.hpp"
+#include "service/fft_limits.hpp"
 
 namespace reference {
 

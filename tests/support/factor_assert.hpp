@@ -21,6 +21,19 @@ inline factorcheck::Factor factor_of(const kelbo::FactorEntry& e) {
   return f;
 }
 
+// The driver's result as one list, its leading coefficient first where the
+// result line shows it (not 1, or a constant): the form the check reads.
+inline kelbo::FactorList listed(const kelbo::Factored& f) {
+  kelbo::FactorList l;
+  if (f.factors.empty() || f.leading != 1) {
+    kelbo::Polynomial c = kelbo::poly_new(0);
+    c[0] = f.leading;
+    l.push_back({1, c});
+  }
+  for (const auto& e : f.factors) l.push_back(e);
+  return l;
+}
+
 inline std::vector<factorcheck::Factor> factors_of(const kelbo::FactorList& out) {
   std::vector<factorcheck::Factor> r;
   for (const auto& e : out) r.push_back(factor_of(e));
@@ -37,6 +50,11 @@ inline ::testing::AssertionResult is_factorization(const naive::Poly& input, con
   const std::string wrong = factorcheck::check_factorization(f, got, p);
   if (wrong.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << wrong << "\n  line: " << factorcheck::format_result_line(got);
+}
+
+inline std::vector<factorcheck::Factor> factors_of(const kelbo::Factored& out) { return factors_of(listed(out)); }
+inline ::testing::AssertionResult is_factorization(const naive::Poly& input, const kelbo::Factored& out, uint64_t p) {
+  return is_factorization(input, listed(out), p);
 }
 
 }  // namespace support

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 
-#include "app/modes.hpp"
+#include "service/modes.hpp"
 #include "reference/naive.hpp"
 #include "support/engines.hpp"
 
@@ -15,8 +16,13 @@ namespace {
 
 using kelbo::PrimalFftMul;
 
-// The program's own way to the standard streams, which the tests capture.
-kelbo::Output direct;
+// The mode's verdict, its refusal printed on standard error as the program
+// prints it.
+bool accepts(uint32_t p, uint32_t D) {
+  const kelbo::Refusal r = PrimalFftMul::check(p, D);
+  std::fputs(r.message.c_str(), stderr);
+  return !r;
+}
 using naive::Poly;
 
 const std::string kFieldTooLarge =
@@ -117,7 +123,7 @@ TEST_F(FftProduct, UntrimmedOperandsStayAsRecorded) {
 TEST(FftMode, DegreeZeroTakesEveryField) {
   for (uint32_t p : {2u, 997u, 22441u, 44879u, 65537u, 2147483647u}) {
     testing::internal::CaptureStderr();
-    const bool ok = PrimalFftMul::accepts(direct, p, 0);
+    const bool ok = accepts(p, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << p;
     EXPECT_TRUE(ok) << p;
   }
@@ -131,7 +137,7 @@ TEST(FftMode, RefusesFieldsTooLargeForTheTransform) {
               {701, 2000, true}, {709, 2000, false}, {2147483647, 1, false}};
   for (const auto& r : rows) {
     testing::internal::CaptureStderr();
-    const bool ok = PrimalFftMul::accepts(direct, r.p, r.D);
+    const bool ok = accepts(r.p, r.D);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), r.ok ? "" : kFieldTooLarge) << r.p;
     EXPECT_EQ(ok, r.ok) << "p=" << r.p << " D=" << r.D;
   }
@@ -140,7 +146,7 @@ TEST(FftMode, RefusesFieldsTooLargeForTheTransform) {
 TEST(FftMode, SizesPastTheTransformAreRefusedWithTheSizeMessage) {
   for (uint32_t D : {1u << 26, (1u << 26) + 5, 4000000000u}) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(PrimalFftMul::accepts(direct, 2, D)) << D;
+    EXPECT_FALSE(accepts(2, D)) << D;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Primal FFT works only with polynomials of degree <= 134217728!\n")
         << D;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/fft_limits.hpp"
+#include "service/fft_limits.hpp"
 #include "reference/prescribed_ntt.hpp"
 #include "transform/ntt_reference.hpp"
 #include "support/engines.hpp"
@@ -22,9 +22,9 @@ const std::string kFieldTooLarge =
 std::pair<bool, std::string> check(uint32_t p, uint32_t N) {
   support::use_prime(p);
   testing::internal::CaptureStderr();
-  const kelbo::NttLimit limit = kelbo::ntt_check(N, support::current_prime);
-  std::fputs(kelbo::ntt_message(limit, N).c_str(), stderr);
-  return {limit == kelbo::NttLimit::ok, testing::internal::GetCapturedStderr()};
+  const kelbo::Refusal limit = kelbo::ntt_check(N, support::current_prime);
+  std::fputs(limit.message.c_str(), stderr);
+  return {!limit, testing::internal::GetCapturedStderr()};
 }
 
 TEST(NttConstants, BaseRootHasOrderTwoToThe27) {

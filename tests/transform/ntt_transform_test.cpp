@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fft_limits.hpp"
+#include "service/fft_limits.hpp"
 #include "reference/prescribed_ntt.hpp"
 #include "transform/ntt_reference.hpp"
 #include "support/engines.hpp"

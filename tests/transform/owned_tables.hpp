@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/fft_limits.hpp"
+#include "service/fft_limits.hpp"
 #include "reference/prescribed_ntt.hpp"
 
 namespace nttref {

@@ -11,7 +11,7 @@
 #include "kernels/arena.hpp"
 #include "live_blocks.hpp"
 #include "kernels/mul_karatsuba.hpp"
-#include "text/memory_check.hpp"
+#include "service/memory_budget.hpp"
 #include "factor/memory_need.hpp"
 #include "support/engines.hpp"
 

@@ -6,73 +6,75 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include "app/contexts.hpp"
-#include "app/stream.hpp"
+#include "service/admission.hpp"
 
 namespace {
 
-using kelbo::RunSettings;
-using kelbo::Stream;
+using Scope = kelbo::MemoryAdmission::Scope;
 
-// A stream of 4 workers on a machine of 1000 bytes: the floor is 62 bytes.
+// The admission of 4 workers on a machine of 1000 bytes: the floor is 62
+// bytes.
 struct Small {
-  kelbo::Contexts contexts;
-  Stream stream{4, 1, RunSettings{0, false, kelbo::cpu_portable(), 1000}, contexts};
+  kelbo::MemoryAdmission admission{1000, 4};
 };
 
-// Whether admit(bytes) on another thread returns within a short while.
-bool admitted_soon(Stream& s, uint64_t bytes, std::thread& t, std::atomic<bool>& done) {
-  t = std::thread([&s, bytes, &done] {
-    s.admit(bytes);
-    done = true;
-  });
-  for (int i = 0; i < 50 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return done;
-}
+// Whether a scope of `bytes`, made on another thread, is admitted within a
+// short while; the thread holds it until `let_go` is set.
+struct Waiter {
+  std::atomic<bool> done{false};
+  std::atomic<bool> let_go{false};
+  std::thread t;
+  bool admitted_soon(kelbo::MemoryAdmission& a, uint64_t bytes) {
+    t = std::thread([this, &a, bytes] {
+      Scope held(&a, bytes);
+      done = true;
+      while (!let_go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    for (int i = 0; i < 50 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done;
+  }
+  ~Waiter() {
+    let_go = true;
+    if (t.joinable()) t.join();
+  }
+};
 
 TEST(StreamAdmission, WhatDoesNotFitWaitsForARelease) {
   Small m;
-  m.stream.admit(600);
-  std::thread t;
-  std::atomic<bool> done{false};
-  EXPECT_FALSE(admitted_soon(m.stream, 600, t, done)) << "600 + 600 bytes do not fit in 1000";
-  m.stream.release(600);
-  t.join();
-  EXPECT_TRUE(done);
-  m.stream.release(600);
+  std::optional<Scope> first(std::in_place, &m.admission, 600);
+  Waiter w;
+  EXPECT_FALSE(w.admitted_soon(m.admission, 600)) << "600 + 600 bytes do not fit in 1000";
+  first.reset();
+  for (int i = 0; i < 500 && !w.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(w.done);
 }
 
 TEST(StreamAdmission, WhatFitsGoesAtOnce) {
   Small m;
-  m.stream.admit(300);
-  std::thread t;
-  std::atomic<bool> done{false};
-  EXPECT_TRUE(admitted_soon(m.stream, 600, t, done));
-  t.join();
-  m.stream.release(600);
-  m.stream.release(300);
+  Scope first(&m.admission, 300);
+  Waiter w;
+  EXPECT_TRUE(w.admitted_soon(m.admission, 600));
 }
 
 TEST(StreamAdmission, APolynomialAloneGoesHoweverLarge) {
   Small m;
-  std::thread t;
-  std::atomic<bool> done{false};
-  EXPECT_TRUE(admitted_soon(m.stream, 5000, t, done));
-  t.join();
-  m.stream.release(5000);
+  Waiter w;
+  EXPECT_TRUE(w.admitted_soon(m.admission, 5000));
 }
 
 TEST(StreamAdmission, SmallPolynomialsNeedNone) {
   Small m;
-  m.stream.admit(900);
-  std::thread t;
-  std::atomic<bool> done{false};
-  EXPECT_TRUE(admitted_soon(m.stream, 61, t, done)) << "below the floor of 1000 / (4 * 4)";
-  t.join();
-  m.stream.release(61);
-  m.stream.release(900);
+  Scope first(&m.admission, 900);
+  Waiter w;
+  EXPECT_TRUE(w.admitted_soon(m.admission, 61)) << "below the floor of 1000 / (4 * 4)";
+}
+
+TEST(StreamAdmission, NoAdmissionAdmitsEverything) {
+  Scope alone(nullptr, uint64_t{1} << 40);
+  SUCCEED();
 }
 
 }  // namespace

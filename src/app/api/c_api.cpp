@@ -1,6 +1,9 @@
-// The C interface over the C++ one. Every entry catches everything, so no
-// exception crosses into C: a refusal becomes its status with the program's
-// message kept in the handle, std::bad_alloc becomes KELBO_OUT_OF_MEMORY.
+// The C interface, a shell over the factoring service like the C++ one,
+// beside it: every entry takes the handle's one lock and catches
+// everything, so no exception crosses into C: a refusal becomes its status
+// with the program's message kept in the handle, std::bad_alloc becomes
+// KELBO_OUT_OF_MEMORY.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -8,23 +11,31 @@
 #include <optional>
 #include <string>
 
-#include "core.hpp"
 #include "kelbo/kelbo.h"
 #include "kelbo/kelbo.hpp"
+#include "library_core.hpp"
+#include "text/field_size.hpp"
+#include "text/messages.hpp"
+#include "text/polynomial_text.hpp"
 
 struct kelbo_factorizer {
   mutable std::mutex mutex;  // one call at a time, the message included
   unsigned threads = 1;
-  std::optional<kelbo::Factorizer> factorizer;  // made with the first field
+  std::optional<kelbo::LibraryCore> core;  // made with the first field
   std::string message;
+  std::atomic<bool> cancel{false};  // kelbo_cancel's request to the running call
+  kelbo_progress_fn progress = nullptr;
+  void* progress_context = nullptr;
 };
 
 struct kelbo_result {
   kelbo::Factorization value;
+  bool valid = false;  // written by a call that succeeded
 };
 
 namespace {
 
+using kelbo::Refusal;
 using kelbo::Status;
 
 static_assert(int(Status::ok) == KELBO_OK && int(Status::field_unreadable) == KELBO_FIELD_UNREADABLE &&
@@ -33,13 +44,14 @@ static_assert(int(Status::ok) == KELBO_OK && int(Status::field_unreadable) == KE
               int(Status::syntax) == KELBO_SYNTAX && int(Status::degree_too_large) == KELBO_DEGREE_TOO_LARGE &&
               int(Status::out_of_memory) == KELBO_OUT_OF_MEMORY &&
               int(Status::invalid_argument) == KELBO_INVALID_ARGUMENT &&
-              int(Status::buffer_too_small) == KELBO_BUFFER_TOO_SMALL && int(Status::internal) == KELBO_INTERNAL);
+              int(Status::buffer_too_small) == KELBO_BUFFER_TOO_SMALL && int(Status::internal) == KELBO_INTERNAL &&
+              int(Status::cancelled) == KELBO_CANCELLED && int(Status::no_result) == KELBO_NO_RESULT);
 
-void keep_message(kelbo_factorizer* f, const char* text) noexcept {
+void keep_message(kelbo_factorizer& f, const std::string& text) noexcept {
   try {
-    f->message = text;
+    f.message = text;
   } catch (...) {
-    f->message.clear();  // no room for it: the status alone says what failed
+    f.message.clear();  // no room for it: the status alone says what failed
   }
 }
 
@@ -55,13 +67,13 @@ int guarded(kelbo_factorizer* f, Body&& body) noexcept {
       f->message.clear();
       return KELBO_OK;
     } catch (const kelbo::Error& e) {
-      keep_message(f, e.what());
+      keep_message(*f, e.what());
       return static_cast<int>(e.status());
     } catch (const std::bad_alloc&) {
-      keep_message(f, "Out of memory!\n");
+      keep_message(*f, kelbo::out_of_memory_refusal().message);
       return KELBO_OUT_OF_MEMORY;
     } catch (...) {
-      keep_message(f, "Internal error!\n");
+      keep_message(*f, kelbo::internal_refusal().message);
       return KELBO_INTERNAL;
     }
   } catch (...) {
@@ -69,28 +81,52 @@ int guarded(kelbo_factorizer* f, Body&& body) noexcept {
   }
 }
 
-kelbo::Factorizer& in_force(kelbo_factorizer& f) {
-  if (!f.factorizer)
-    throw kelbo::Error(Status::no_field, "Please specify a finite field before factoring a polynomial!\n");
-  return *f.factorizer;
+// The core of the field in force, watched by the handle's cancel flag and
+// progress function; the flag starts the call cleared.
+kelbo::LibraryCore& in_force(kelbo_factorizer& f) {
+  if (!f.core) kelbo::raise(kelbo::no_field_refusal());
+  f.cancel.store(false, std::memory_order_relaxed);
+  f.core->set_watch(kelbo::Watch{&f.cancel, f.progress, f.progress_context});
+  return *f.core;
 }
 
 void need(bool ok, const char* what) {
-  if (!ok) throw kelbo::Error(Status::invalid_argument, std::string("Invalid argument: ") + what + "!\n");
+  if (!ok) kelbo::raise(kelbo::invalid_argument_refusal(what));
 }
 
-void use_field(kelbo_factorizer& f, const kelbo::PrimeField& field) {
-  if (f.factorizer) {
-    f.factorizer->set_field(field);
+void use_field(kelbo_factorizer& f, uint32_t p) {
+  if (f.core) {
+    f.core->p = p;  // the contexts go when they no longer serve
   } else {
-    f.factorizer.emplace(field, f.threads);
+    f.core.emplace(p, f.threads);
   }
 }
 
-std::span<const uint32_t> coefficient_span(const uint32_t* c, size_t count) {
+template <class T>
+std::span<const T> coefficient_span(const T* c, size_t count) {
   need(c || count == 0, "the coefficients are null");
   return {c, count};
 }
+
+// A call that writes result: on failure the result holds no factorization.
+template <class Body>
+int writing(kelbo_factorizer* f, kelbo_result* result, Body&& body) noexcept {
+  if (result) result->valid = false;
+  const int status = guarded(f, [&](kelbo_factorizer& h) {
+    need(result, "the result is null");
+    body(h, result->value);
+  });
+  if (result) {
+    result->valid = status == KELBO_OK;
+    if (!result->valid) {
+      result->value.leading = 0;
+      result->value.factors.clear();
+    }
+  }
+  return status;
+}
+
+bool readable(const kelbo_result* r) { return r && r->valid; }
 
 }  // namespace
 
@@ -98,22 +134,7 @@ extern "C" {
 
 const char* kelbo_version(void) noexcept { return KELBO_VERSION_STRING; }
 
-const char* kelbo_status_text(int status) noexcept {
-  switch (status) {
-    case KELBO_OK: return "success";
-    case KELBO_FIELD_UNREADABLE: return "the field size is not a number";
-    case KELBO_FIELD_TOO_LARGE: return "the field is too large";
-    case KELBO_FIELD_NOT_PRIME: return "the field size is not a prime";
-    case KELBO_NO_FIELD: return "no field has been set";
-    case KELBO_SYNTAX: return "the polynomial text does not parse";
-    case KELBO_DEGREE_TOO_LARGE: return "the degree needs more memory than the machine has";
-    case KELBO_OUT_OF_MEMORY: return "out of memory";
-    case KELBO_INVALID_ARGUMENT: return "invalid argument";
-    case KELBO_BUFFER_TOO_SMALL: return "the buffer is too small";
-    case KELBO_INTERNAL: return "internal error";
-  }
-  return "unknown status";
-}
+const char* kelbo_status_text(int status) noexcept { return kelbo::refused_text(status); }
 
 int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out) noexcept {
   if (!out) return KELBO_INVALID_ARGUMENT;
@@ -135,14 +156,16 @@ int kelbo_factorizer_new(unsigned threads, kelbo_factorizer** out) noexcept {
 
 void kelbo_factorizer_free(kelbo_factorizer* f) noexcept { delete f; }
 
-int kelbo_set_field(kelbo_factorizer* f, uint64_t p) noexcept {
-  return guarded(f, [&](kelbo_factorizer& h) { use_field(h, kelbo::PrimeField(p)); });
+int kelbo_set_field(kelbo_factorizer* f, int64_t p) noexcept {
+  return guarded(f, [&](kelbo_factorizer& h) { use_field(h, kelbo::PrimeField(p).prime()); });
 }
 
 int kelbo_set_field_text(kelbo_factorizer* f, const char* size_text) noexcept {
   return guarded(f, [&](kelbo_factorizer& h) {
     need(size_text, "the size text is null");
-    use_field(h, kelbo::PrimeField::from_text(size_text));
+    uint32_t p = 0;
+    if (Refusal r = kelbo::read_field_size(size_text, nullptr, p)) kelbo::raise(r);
+    use_field(h, p);
   });
 }
 
@@ -150,41 +173,71 @@ uint32_t kelbo_field(const kelbo_factorizer* f) noexcept {
   if (!f) return 0;
   try {
     std::lock_guard<std::mutex> lock(f->mutex);
-    return f->factorizer ? f->factorizer->field().prime() : 0;
+    return f->core ? f->core->p : 0;
   } catch (...) {
     return 0;
   }
 }
 
-const char* kelbo_message(const kelbo_factorizer* f) noexcept { return f ? f->message.c_str() : ""; }
+const char* kelbo_message(const kelbo_factorizer* f) noexcept {
+  if (!f) return "";
+  thread_local std::string copy;  // the calling thread's, so no other call can change it
+  try {
+    std::lock_guard<std::mutex> lock(f->mutex);
+    copy = f->message;
+  } catch (...) {
+    copy.clear();
+  }
+  return copy.c_str();
+}
+
+int kelbo_cancel(kelbo_factorizer* f) noexcept {
+  if (!f) return KELBO_INVALID_ARGUMENT;
+  f->cancel.store(true, std::memory_order_relaxed);  // no lock: the running call holds it
+  return KELBO_OK;
+}
+
+int kelbo_set_progress(kelbo_factorizer* f, kelbo_progress_fn progress, void* context) noexcept {
+  return guarded(f, [&](kelbo_factorizer& h) {
+    h.progress = progress;
+    h.progress_context = context;
+  });
+}
 
 int kelbo_factor(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, kelbo_result* result) noexcept {
-  const int status = guarded(f, [&](kelbo_factorizer& h) {
-    need(result, "the result is null");
+  return writing(f, result, [&](kelbo_factorizer& h, kelbo::Factorization& out) {
     const std::span<const uint32_t> c = coefficient_span(coefficients, count);
-    in_force(h).factor(c, result->value);
+    kelbo::core_factor(in_force(h), c, out);
   });
-  if (status != KELBO_OK && result) result->value = {};
-  return status;
+}
+
+int kelbo_factor_i64(kelbo_factorizer* f, const int64_t* coefficients, size_t count, kelbo_result* result) noexcept {
+  return writing(f, result, [&](kelbo_factorizer& h, kelbo::Factorization& out) {
+    const std::span<const int64_t> c = coefficient_span(coefficients, count);
+    kelbo::core_factor(in_force(h), c, out);
+  });
 }
 
 int kelbo_factor_text(kelbo_factorizer* f, const char* text, kelbo_result* result) noexcept {
-  const int status = guarded(f, [&](kelbo_factorizer& h) {
+  return writing(f, result, [&](kelbo_factorizer& h, kelbo::Factorization& out) {
     need(text, "the text is null");
-    need(result, "the result is null");
-    kelbo::Factorizer& k = in_force(h);
-    const std::vector<uint32_t> c = k.parse(text);
-    k.factor(c, result->value);
+    kelbo::core_factor_text(in_force(h), text, out);
   });
-  if (status != KELBO_OK && result) result->value = {};
-  return status;
 }
 
 int kelbo_is_irreducible(kelbo_factorizer* f, const uint32_t* coefficients, size_t count, int* answer) noexcept {
   return guarded(f, [&](kelbo_factorizer& h) {
     need(answer, "the answer's place is null");
     const std::span<const uint32_t> c = coefficient_span(coefficients, count);
-    *answer = in_force(h).is_irreducible(c) ? 1 : 0;
+    *answer = kelbo::core_is_irreducible(in_force(h), c) ? 1 : 0;
+  });
+}
+
+int kelbo_is_irreducible_i64(kelbo_factorizer* f, const int64_t* coefficients, size_t count, int* answer) noexcept {
+  return guarded(f, [&](kelbo_factorizer& h) {
+    need(answer, "the answer's place is null");
+    const std::span<const int64_t> c = coefficient_span(coefficients, count);
+    *answer = kelbo::core_is_irreducible(in_force(h), c) ? 1 : 0;
   });
 }
 
@@ -193,8 +246,9 @@ int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, 
   if (count) *count = 0;
   return guarded(f, [&](kelbo_factorizer& h) {
     need(text, "the text is null");
-    need(coefficients && count, "the coefficients' place is null");
-    const std::vector<uint32_t> c = in_force(h).parse(text);
+    need(coefficients, "the coefficients' place is null");
+    need(count, "the count's place is null");
+    const std::vector<uint32_t> c = kelbo::core_parse(in_force(h), text);
     if (c.empty()) return;
     auto* copy = static_cast<uint32_t*>(std::malloc(c.size() * sizeof(uint32_t)));
     if (!copy) throw std::bad_alloc();
@@ -214,28 +268,48 @@ int kelbo_result_new(kelbo_result** out) noexcept {
 
 void kelbo_result_free(kelbo_result* r) noexcept { delete r; }
 
-uint32_t kelbo_result_leading(const kelbo_result* r) noexcept { return r ? r->value.leading : 0; }
+uint32_t kelbo_result_leading(const kelbo_result* r) noexcept { return readable(r) ? r->value.leading : 0; }
 
-size_t kelbo_result_count(const kelbo_result* r) noexcept { return r ? r->value.factors.size() : 0; }
+size_t kelbo_result_count(const kelbo_result* r) noexcept { return readable(r) ? r->value.factors.size() : 0; }
+
+int kelbo_result_factor(const kelbo_result* r, size_t i, uint32_t* degree, uint32_t* multiplicity,
+                        const uint32_t** coefficients) noexcept {
+  if (!r) return KELBO_INVALID_ARGUMENT;
+  if (!r->valid) return KELBO_NO_RESULT;
+  if (i >= r->value.factors.size()) return KELBO_INVALID_ARGUMENT;
+  const kelbo::Factor& e = r->value.factors[i];
+  if (degree) *degree = e.degree();
+  if (multiplicity) *multiplicity = e.multiplicity;
+  if (coefficients) *coefficients = e.coefficients.data();
+  return KELBO_OK;
+}
 
 uint32_t kelbo_result_degree(const kelbo_result* r, size_t i) noexcept {
-  return r && i < r->value.factors.size() ? r->value.factors[i].degree() : 0;
+  uint32_t d = 0;
+  return kelbo_result_factor(r, i, &d, nullptr, nullptr) == KELBO_OK ? d : 0;
 }
 
 uint32_t kelbo_result_multiplicity(const kelbo_result* r, size_t i) noexcept {
-  return r && i < r->value.factors.size() ? r->value.factors[i].multiplicity : 0;
+  uint32_t m = 0;
+  return kelbo_result_factor(r, i, nullptr, &m, nullptr) == KELBO_OK ? m : 0;
 }
 
 const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i) noexcept {
-  return r && i < r->value.factors.size() ? r->value.factors[i].coefficients.data() : nullptr;
+  const uint32_t* c = nullptr;
+  return kelbo_result_factor(r, i, nullptr, nullptr, &c) == KELBO_OK ? c : nullptr;
 }
 
 int kelbo_format(const kelbo_result* r, char* buffer, size_t size, size_t* length) noexcept {
   if (length) *length = 0;
   if (!r || (!buffer && size > 0)) return KELBO_INVALID_ARGUMENT;
+  if (!r->valid) {
+    if (size > 0) buffer[0] = '\0';
+    return KELBO_NO_RESULT;
+  }
   try {
     const std::string line = kelbo::format(r->value);
     if (length) *length = line.size();
+    if (size == 0 && !buffer) return KELBO_OK;  // the length alone, as snprintf gives it
     if (line.size() >= size) {
       if (size > 0) buffer[0] = '\0';
       return KELBO_BUFFER_TOO_SMALL;

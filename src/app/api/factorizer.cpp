@@ -2,26 +2,37 @@
 #include <mutex>
 #include <string>
 
-#include "core.hpp"
 #include "kelbo/kelbo.hpp"
+#include "library_core.hpp"
+#include "text/messages.hpp"
 #include "text/polynomial_text.hpp"
 
 namespace kelbo {
 
 struct Factorizer::State {
-  mutable std::mutex mutex;  // one call at a time
-  unsigned threads;
-  PrimeField field;
-  Core core;
-  State(const PrimeField& f, unsigned t) : threads(t), field(f), core(f, t) {}
+  std::mutex mutex;  // one call at a time
+  LibraryCore core;
+  State(const PrimeField& f, unsigned t) : core(f.prime(), t) {}
+};
+
+struct FactorizerAccess {
+  static Factorizer::State& live(const std::unique_ptr<Factorizer::State>& s) {
+    if (!s) raise(moved_from_refusal());
+    return *s;
+  }
+  // Runs body(core) under the Factorizer's lock.
+  template <class Body>
+  static auto locked(const std::unique_ptr<Factorizer::State>& state, Body&& body) {
+    Factorizer::State& s = live(state);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return body(s.core);
+  }
 };
 
 namespace {
 
-Factorizer::State& live(const std::unique_ptr<Factorizer::State>& s) {
-  if (!s) throw Error(Status::invalid_argument, "This Factorizer has been moved from!\n");
-  return *s;
-}
+constexpr auto live = [](const auto& s) -> auto& { return FactorizerAccess::live(s); };
+constexpr auto locked = [](const auto& s, auto&& body) { return FactorizerAccess::locked(s, body); };
 
 }  // namespace
 
@@ -31,18 +42,14 @@ Factorizer::Factorizer(Factorizer&&) noexcept = default;
 Factorizer& Factorizer::operator=(Factorizer&&) noexcept = default;
 
 PrimeField Factorizer::field() const {
-  State& s = live(state_);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return s.field;
+  return locked(state_, [](LibraryCore& c) { return PrimeField(c.p); });
 }
-
-unsigned Factorizer::threads() const { return live(state_).threads; }
-
+unsigned Factorizer::threads() const { return live(state_).core.threads; }
 void Factorizer::set_field(const PrimeField& field) {
-  State& s = live(state_);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.field = field;
-  s.core.p = field.prime();  // the contexts go when they no longer serve
+  locked(state_, [&](LibraryCore& c) { c.p = field.prime(); });  // the contexts go when they no longer serve
+}
+void Factorizer::watch(const Watch& w) {
+  locked(state_, [&](LibraryCore& c) { c.set_watch(w); });
 }
 
 Factorization Factorizer::factor(std::span<const std::uint32_t> c) {
@@ -55,71 +62,83 @@ Factorization Factorizer::factor(std::span<const std::int32_t> c) {
   factor(c, r);
   return r;
 }
+Factorization Factorizer::factor(std::span<const std::int64_t> c) {
+  Factorization r;
+  factor(c, r);
+  return r;
+}
+Factorization Factorizer::factor(std::string_view text) {
+  Factorization r;
+  factor(text, r);
+  return r;
+}
 void Factorizer::factor(std::span<const std::uint32_t> c, Factorization& out) {
-  State& s = live(state_);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  core_factor(s.core, c, out);
+  locked(state_, [&](LibraryCore& core) { core_factor(core, c, out); });
 }
 void Factorizer::factor(std::span<const std::int32_t> c, Factorization& out) {
-  State& s = live(state_);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  core_factor(s.core, c, out);
+  locked(state_, [&](LibraryCore& core) { core_factor(core, c, out); });
+}
+void Factorizer::factor(std::span<const std::int64_t> c, Factorization& out) {
+  locked(state_, [&](LibraryCore& core) { core_factor(core, c, out); });
+}
+void Factorizer::factor(std::string_view text, Factorization& out) {
+  locked(state_, [&](LibraryCore& core) { core_factor_text(core, text, out); });
 }
 bool Factorizer::is_irreducible(std::span<const std::uint32_t> c) {
-  State& s = live(state_);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return core_is_irreducible(s.core, c);
+  return locked(state_, [&](LibraryCore& core) { return core_is_irreducible(core, c); });
 }
 bool Factorizer::is_irreducible(std::span<const std::int32_t> c) {
-  State& s = live(state_);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return core_is_irreducible(s.core, c);
+  return locked(state_, [&](LibraryCore& core) { return core_is_irreducible(core, c); });
+}
+bool Factorizer::is_irreducible(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_is_irreducible(core, c); });
 }
 std::vector<std::uint32_t> Factorizer::parse(std::string_view text) {
-  State& s = live(state_);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return core_parse(s.core, text);
+  return locked(state_, [&](LibraryCore& core) { return core_parse(core, text); });
 }
 
 Factorization factor(const PrimeField& field, std::span<const std::uint32_t> c) {
-  Core core(field, 1);
+  LibraryCore core(field.prime(), 1);
   Factorization r;
   core_factor(core, c, r);
   return r;
 }
 Factorization factor(const PrimeField& field, std::span<const std::int32_t> c) {
-  Core core(field, 1);
+  LibraryCore core(field.prime(), 1);
+  Factorization r;
+  core_factor(core, c, r);
+  return r;
+}
+Factorization factor(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
   Factorization r;
   core_factor(core, c, r);
   return r;
 }
 bool is_irreducible(const PrimeField& field, std::span<const std::uint32_t> c) {
-  Core core(field, 1);
+  LibraryCore core(field.prime(), 1);
   return core_is_irreducible(core, c);
 }
 bool is_irreducible(const PrimeField& field, std::span<const std::int32_t> c) {
-  Core core(field, 1);
+  LibraryCore core(field.prime(), 1);
+  return core_is_irreducible(core, c);
+}
+bool is_irreducible(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
   return core_is_irreducible(core, c);
 }
 std::vector<std::uint32_t> parse(const PrimeField& field, std::string_view text) {
-  Core core(field, 1);
+  LibraryCore core(field.prime(), 1);
   return core_parse(core, text);
 }
 
 std::string format(const Factorization& r) {
+  for (const Factor& f : r.factors)
+    if (f.coefficients.empty()) raise(empty_factor_refusal());
   std::string line;
-  bool first = true;
-  if (r.factors.empty() || r.leading != 1) {
-    format_entry(line, &r.leading, 0, 1);
-    first = false;
-  }
-  for (const Factor& f : r.factors) {
-    if (f.coefficients.empty()) throw Error(Status::invalid_argument, "A factor has no coefficients!\n");
-    if (!first) line.push_back(' ');
-    first = false;
-    format_entry(line, f.coefficients.data(), f.degree(), f.multiplicity);
-  }
-  line.push_back('\n');
+  ResultLine out(line, r.leading, !r.factors.empty());
+  for (const Factor& f : r.factors) out.factor(f.coefficients.data(), f.degree(), f.multiplicity);
+  out.end();
   return line;
 }
 

@@ -1,40 +1,41 @@
-// The field value and the error type of the interface.
+// The field value, the error type and the version of the interface.
+#include <cstdio>
 #include <string>
 
 #include "kelbo/kelbo.hpp"
+#include "library_core.hpp"
 #include "text/field_size.hpp"
 
 namespace kelbo {
-namespace {
-
-Status status_of(FieldSizeStatus s) {
-  switch (s) {
-    case FieldSizeStatus::ok: return Status::ok;
-    case FieldSizeStatus::unreadable: return Status::field_unreadable;
-    case FieldSizeStatus::too_large: return Status::field_too_large;
-    case FieldSizeStatus::not_prime: return Status::field_not_prime;
-  }
-  return Status::internal;
-}
-
-uint32_t checked_prime(const char* size_text) {
-  FieldSize size = read_field_size(size_text, nullptr);
-  if (size.status != FieldSizeStatus::ok) throw Error(status_of(size.status), size.message);
-  return size.p;
-}
-
-}  // namespace
 
 Error::Error(Status status, const std::string& message) : std::runtime_error(message), status_(status) {}
 Error::~Error() = default;
 
-// The number goes through the program's own reading of a size, so that the
-// refusals carry its messages.
-PrimeField::PrimeField(std::uint64_t p) : p_(checked_prime(std::to_string(p).c_str())) {}
+const char* version() noexcept { return KELBO_VERSION_STRING; }
+
+std::uint32_t PrimeField::checked(bool negative, std::uint64_t magnitude) {
+  uint32_t p = 0;
+  Refusal r;
+  if (negative) {
+    // As the program reads these digits: a sign is no number.
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "-%llu", static_cast<unsigned long long>(magnitude));
+    r = read_field_size(digits, nullptr, p);
+  } else if (magnitude > INT64_MAX) {
+    const std::string digits = std::to_string(magnitude);
+    r = read_field_size(digits.c_str(), nullptr, p);
+  } else {
+    r = check_field_size(static_cast<int64_t>(magnitude), p);
+  }
+  if (r) raise(r);
+  return p;
+}
 
 PrimeField PrimeField::from_text(std::string_view size_text) {
   PrimeField f(2);
-  f.p_ = checked_prime(std::string(size_text).c_str());
+  uint32_t p = 0;
+  if (Refusal r = read_field_size(std::string(size_text).c_str(), nullptr, p)) raise(r);
+  f.p_ = p;
   return f;
 }
 

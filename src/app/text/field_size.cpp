@@ -1,6 +1,8 @@
 #include "text/field_size.hpp"
 
-#include "text/message.hpp"
+#include <cstdio>
+
+#include "text/messages.hpp"
 #include "text/numbers.hpp"
 
 namespace kelbo {
@@ -29,36 +31,36 @@ bool is_prime(PrimeAnswers* recent, uint32_t n) {
 
 }  // namespace
 
-FieldSize read_field_size(const char* size_text, PrimeAnswers* recent) {
-  FieldSize r;
+Refusal read_field_size(const char* size_text, PrimeAnswers* recent, uint32_t& p) {
   uint32_t n = 0;
   NumberRead info;
-  if (!parse_unsigned(size_text, n, &info)) {
-    r.status = FieldSizeStatus::unreadable;
-    append_format(r.message, "Error parsing size of finite field '%s'!\n", size_text);
-    return r;
-  }
+  if (!parse_unsigned(size_text, n, &info)) return field_unreadable_refusal(size_text);
   if (info.overflow) {
     // Too many digits for 32 bits: the number as it would print, no leading zeros.
     const char* d = info.digits;
     while (*d == '0') ++d;
-    r.status = FieldSizeStatus::too_large;
-    append_format(r.message, "Finite field with %.*s elements is too large!\n", static_cast<int>(info.end - d), d);
-    return r;
+    return field_too_large_refusal(d, static_cast<std::size_t>(info.end - d));
   }
-  if (n >= 2147483648u) {
-    r.status = FieldSizeStatus::too_large;
-    append_format(r.message, "Finite field with %u elements is too large!\n", n);
-    return r;
+  if (n >= 2147483648u) return field_too_large_refusal(n);
+  if (!is_prime(recent, n)) return field_not_prime_refusal(n);
+  p = n;
+  return {};
+}
+
+Refusal check_field_size(int64_t n, uint32_t& p) {
+  if (n < 0 || n > 0xFFFFFFFFll) {
+    // Said as the program says the same digits: a sign is no number, a
+    // number beyond 32 bits is too large.
+    char digits[24];
+    const int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
+    if (n < 0) return field_unreadable_refusal(digits);
+    return field_too_large_refusal(digits, static_cast<std::size_t>(len));
   }
-  if (!is_prime(recent, n)) {
-    r.status = FieldSizeStatus::not_prime;
-    append_format(r.message, "Unsupported nonprimal finite field size %u!\n", n);
-    return r;
-  }
-  r.status = FieldSizeStatus::ok;
-  r.p = n;
-  return r;
+  const uint32_t v = static_cast<uint32_t>(n);
+  if (v >= 2147483648u) return field_too_large_refusal(v);
+  if (!is_prime(nullptr, v)) return field_not_prime_refusal(v);
+  p = v;
+  return {};
 }
 
 }  // namespace kelbo

@@ -1,8 +1,9 @@
-// The size of a finite field as typed: a prime below 2^31, or the reason it
-// is not one, with the message the program prints for it.
+// The size of a finite field as typed: a prime below 2^31, or the refusal
+// the program prints for it.
 #pragma once
 #include <cstdint>
-#include <string>
+
+#include "text/refusal.hpp"
 
 namespace kelbo {
 
@@ -18,17 +19,15 @@ struct PrimeAnswers {
   unsigned next = 0;
 };
 
-enum class FieldSizeStatus { ok, unreadable, too_large, not_prime };
-
-struct FieldSize {
-  FieldSizeStatus status = FieldSizeStatus::unreadable;
-  uint32_t p = 0;       // the prime, when ok
-  std::string message;  // what to say on standard error otherwise
-};
-
 // Reads the size text (a decimal number after blanks and one optional '+';
 // what follows the digits is ignored) and checks it: below 2^31 and prime.
-// `recent` (may be null) keeps answers of the primality test.
-FieldSize read_field_size(const char* size_text, PrimeAnswers* recent);
+// p := the prime unless refused. `recent` (may be null) keeps answers of the
+// primality test.
+Refusal read_field_size(const char* size_text, PrimeAnswers* recent, uint32_t& p);
+
+// The same check of a number, refused as the program refuses its digits: a
+// negative one as no number (the program reads no sign but '+'), one beyond
+// 32 bits as too large.
+Refusal check_field_size(int64_t n, uint32_t& p);
 
 }  // namespace kelbo

@@ -1,6 +1,5 @@
 #include <string>
 
-#include "text/message.hpp"
 #include "text/polynomial_text.hpp"
 
 namespace kelbo {
@@ -18,46 +17,49 @@ void append_number(std::string& line, uint32_t v) {
 
 }  // namespace
 
-void format_entry(std::string& line, const uint32_t* coeffs, uint32_t deg, uint32_t count) {
+ResultLine::ResultLine(std::string& line, uint32_t leading, bool has_factors) : line_(line) {
+  if (!has_factors || leading != 1) entry(&leading, 0, 1);
+}
+
+void ResultLine::factor(const uint32_t* coeffs, uint32_t deg, uint32_t multiplicity) {
+  entry(coeffs, deg, multiplicity);
+}
+
+// The constant coeffs[0] when deg is 0, otherwise the polynomial of
+// coefficients coeffs[0 .. deg] in parentheses; then ^count when count
+// exceeds 1.
+void ResultLine::entry(const uint32_t* coeffs, uint32_t deg, uint32_t count) {
+  if (!first_) line_.push_back(' ');
+  first_ = false;
   if (deg == 0) {
-    append_number(line, coeffs[0]);
+    append_number(line_, coeffs[0]);
   } else {
-    line.push_back('(');
+    line_.push_back('(');
     bool first_term = true;
     for (uint32_t d = deg + 1; d-- > 0;) {
       const uint32_t a = coeffs[d];
       if (a == 0) continue;
-      if (!first_term) line.push_back('+');
+      if (!first_term) line_.push_back('+');
       first_term = false;
-      if (a != 1 || d == 0) append_number(line, a);
-      if (d >= 1) line.push_back('x');
+      if (a != 1 || d == 0) append_number(line_, a);
+      if (d >= 1) line_.push_back('x');
       if (d >= 2) {
-        line.push_back('^');
-        append_number(line, d);
+        line_.push_back('^');
+        append_number(line_, d);
       }
     }
-    line.push_back(')');
+    line_.push_back(')');
   }
   if (count > 1) {
-    line.push_back('^');
-    append_number(line, count);
+    line_.push_back('^');
+    append_number(line_, count);
   }
 }
 
-void format_factors(const FactorList& factors, std::string& line) {
-  bool first = true;
-  for (const FactorEntry& e : factors) {
-    if (!first) line.push_back(' ');
-    first = false;
-    format_entry(line, e.poly->coeffs(), e.poly->deg, e.count);
-  }
-  line.push_back('\n');
-}
-
-std::string memory_refusal(uint32_t D) {
-  std::string m;
-  append_format(m, "Degree %u needs more memory than this machine has!\n", D);
-  return m;
+void format_factored(const Factored& f, std::string& line) {
+  ResultLine r(line, f.leading, !f.factors.empty());
+  for (const FactorEntry& e : f.factors) r.factor(e.poly->coeffs(), e.poly->deg, e.count);
+  r.end();
 }
 
 }  // namespace kelbo

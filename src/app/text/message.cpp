@@ -1,17 +1,13 @@
 #include "text/message.hpp"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace kelbo {
 
-void append_format(std::string& out, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+void append_vformat(std::string& out, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   const int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
   if (n > 0) {
     const std::size_t at = out.size();
     out.resize(at + static_cast<std::size_t>(n) + 1);
@@ -19,6 +15,13 @@ void append_format(std::string& out, const char* format, ...) {
     out.resize(at + static_cast<std::size_t>(n));
   }
   va_end(again);
+}
+
+void append_format(std::string& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  append_vformat(out, format, args);
+  va_end(args);
 }
 
 }  // namespace kelbo

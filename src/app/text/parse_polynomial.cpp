@@ -1,5 +1,5 @@
 
-#include "text/message.hpp"
+#include "text/messages.hpp"
 #include "text/numbers.hpp"
 #include "text/polynomial_text.hpp"
 
@@ -8,8 +8,7 @@ namespace {
 
 // One term, cut off from the rest of the text: its separator is replaced by a
 // NUL while the term is read, so no number reading can run into the next term.
-bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t p, PolyBlock* poly,
-                std::string& error) {
+Refusal parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t p, PolyBlock* poly) {
   char* xp = s;
   while (xp < end && *xp != 'x' && *xp != 'X') ++xp;
   uint32_t exponent = 0;
@@ -20,16 +19,11 @@ bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t
     while (is_blank(*after)) ++after;
     if (*after == '^') {
       NumberRead info;
-      if (!parse_unsigned(after + 1, exponent, &info)) {
-        append_format(error, "Cannot parse exponent 'x%s'!\n", after);
-        return false;
-      }
+      if (!parse_unsigned(after + 1, exponent, &info)) return exponent_unreadable_refusal(after);
       if (info.overflow) {
         const char* d = info.digits;  // the number as it would print: no leading zeros
         while (*d == '0') ++d;
-        append_format(error, "Degree %.*s too large, expected %u maximum!\n", static_cast<int>(info.end - d), d,
-                     max_degree);
-        return false;
+        return degree_above_bound_refusal(d, static_cast<std::size_t>(info.end - d), max_degree);
       }
     }
     if (xp == s) {
@@ -37,27 +31,23 @@ bool parse_term(char* s, char* end, bool negative, uint32_t max_degree, uint32_t
     } else {
       const char saved = *xp;
       *xp = '\0';
-      const bool ok = parse_residue(s, p, coeff);
-      if (!ok) append_format(error, "Cannot parse coefficient '%s'!\n", s);
+      Refusal r;
+      if (!parse_residue(s, p, coeff)) r = coefficient_unreadable_refusal(s);
       *xp = saved;
-      if (!ok) return false;
+      if (r) return r;
     }
   } else if (!parse_residue(s, p, coeff)) {
-    append_format(error, "Cannot parse coefficient '%s'!\n", s);
-    return false;
+    return coefficient_unreadable_refusal(s);
   }
-  if (exponent > max_degree) {
-    append_format(error, "Degree %u too large, expected %u maximum!\n", exponent, max_degree);
-    return false;
-  }
+  if (exponent > max_degree) return degree_above_bound_refusal(exponent, max_degree);
   (*poly)[exponent] = negative && coeff != 0 ? p - coeff : coeff;
   if (coeff != 0 && exponent > poly->deg) poly->deg = exponent;
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* poly, std::string& error) {
+Refusal parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* poly) {
   char* s = text;
   while (*s) {
     while (is_blank(*s)) ++s;
@@ -73,12 +63,12 @@ bool parse_polynomial(char* text, uint32_t max_degree, uint32_t p, PolyBlock* po
     while (*end && *end != '+' && *end != '-') ++end;
     const char separator = *end;
     *end = '\0';
-    const bool ok = parse_term(s, end, negative, max_degree, p, poly, error);
+    Refusal r = parse_term(s, end, negative, max_degree, p, poly);
     *end = separator;
-    if (!ok) return false;
+    if (r) return r;
     s = end;
   }
-  return true;
+  return {};
 }
 
 }  // namespace kelbo

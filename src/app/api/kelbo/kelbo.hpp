@@ -12,22 +12,34 @@
 // A degree whose working memory would not fit is refused before anything is
 // allocated for it, with the program's figure.
 //
+// Keep a Factorizer for more than a few calls: a one-off call builds the
+// field's tables and scratch for itself and drops them on return, which for
+// small polynomials costs about 40 % more a call.
+//
 // Threads: calls on distinct objects may run at once from any threads, and so
 // may the functions that only read a shared object (a PrimeField, a
 // Factorization). A Factorizer may be shared too: it locks, so its calls run
 // one after another; for calls at once, give each thread its own.
 #pragma once
+#include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "kelbo/export.h"
+#include "kelbo/version.h"
 
 namespace kelbo {
+
+// The library's version, "MAJOR.MINOR.PATCH" (KELBO_VERSION_STRING of the
+// headers it was built with).
+KELBO_API const char* version() noexcept;
 
 // The same values as kelbo.h's KELBO_* statuses.
 enum class Status : int {
@@ -42,6 +54,8 @@ enum class Status : int {
   invalid_argument = 8,   // a thread count out of range, a moved-from Factorizer
   buffer_too_small = 9,   // (the C interface)
   internal = 10,
+  cancelled = 11,         // the Watch's cancel flag was set during the call
+  no_result = 12,         // (the C interface: a result whose last call failed)
 };
 
 class KELBO_API Error : public std::runtime_error {
@@ -57,8 +71,10 @@ class KELBO_API Error : public std::runtime_error {
 // The prime field GF(p), 2 <= p < 2^31.
 class KELBO_API PrimeField {
  public:
-  // Refuses what the program refuses: 2^31 or more, or not a prime.
-  explicit PrimeField(std::uint64_t p);
+  // Refuses what the program refuses for the same digits: 2^31 or more, or
+  // not a prime; a negative value as no number (field_unreadable).
+  template <std::integral T>
+  explicit PrimeField(T p) : p_(checked_value(p)) {}
   // The field whose size the text holds as the program reads it after "gf":
   // blanks, an optional '+', decimal digits, and whatever follows ignored.
   static PrimeField from_text(std::string_view size_text);
@@ -67,6 +83,14 @@ class KELBO_API PrimeField {
   friend bool operator==(PrimeField a, PrimeField b) noexcept { return a.p_ == b.p_; }
 
  private:
+  template <class T>
+  static std::uint32_t checked_value(T p) {
+    if constexpr (std::is_signed_v<T>) {
+      if (p < 0) return checked(true, 0 - static_cast<std::uint64_t>(p));
+    }
+    return checked(false, static_cast<std::uint64_t>(p));
+  }
+  static std::uint32_t checked(bool negative, std::uint64_t magnitude);
   std::uint32_t p_;
 };
 
@@ -74,7 +98,9 @@ class KELBO_API PrimeField {
 struct Factor {
   std::vector<std::uint32_t> coefficients;  // lowest degree first, degree + 1 of them, the last 1
   std::uint32_t multiplicity = 0;
-  std::uint32_t degree() const noexcept { return static_cast<std::uint32_t>(coefficients.size() - 1); }
+  std::uint32_t degree() const noexcept {
+    return coefficients.empty() ? 0 : static_cast<std::uint32_t>(coefficients.size() - 1);
+  }
   bool operator==(const Factor&) const = default;
 };
 
@@ -97,19 +123,36 @@ KELBO_API std::string format(const Factorization& result);
 // coefficients at all is the zero polynomial.
 KELBO_API Factorization factor(const PrimeField& field, std::span<const std::uint32_t> coefficients);
 KELBO_API Factorization factor(const PrimeField& field, std::span<const std::int32_t> coefficients);
+KELBO_API Factorization factor(const PrimeField& field, std::span<const std::int64_t> coefficients);
 // Cheaper than a factorization; constants are not irreducible.
 KELBO_API bool is_irreducible(const PrimeField& field, std::span<const std::uint32_t> coefficients);
 KELBO_API bool is_irreducible(const PrimeField& field, std::span<const std::int32_t> coefficients);
+KELBO_API bool is_irreducible(const PrimeField& field, std::span<const std::int64_t> coefficients);
 // A polynomial text in the program's syntax, as coefficients lowest degree
 // first with no zero on top (none for the zero polynomial), or the program's
 // message (status syntax, or degree_too_large for an exponent whose working
 // memory would not fit). Reads up to a NUL if the text holds one.
 KELBO_API std::vector<std::uint32_t> parse(const PrimeField& field, std::string_view text);
 
+// Watching the calls of a Factorizer: a flag that stops a call and a
+// function told how far it has come.
+struct Watch {
+  // Checked between the steps of every stage: once set (from any thread),
+  // the running call throws Error with status cancelled, and the Factorizer
+  // stays usable. The caller clears it before the next call.
+  const std::atomic<bool>* cancel = nullptr;
+  // Called on the calling thread as a stage advances: stage is
+  // "square-free", "distinct-degree" or "equal-degree", and done of total
+  // its counters.
+  void (*progress)(void* context, const char* stage, std::uint64_t done, std::uint64_t total) = nullptr;
+  void* context = nullptr;
+};
+
 // Keeps what it builds for its field (tables, scratch) from one call to the
 // next, for streams of many polynomials; the field can be changed, and the
 // tables go only when they no longer serve. `threads` (1 to 1024, the calling
-// thread one of them) is how many threads one factorization may use.
+// thread one of them) is how many threads one factorization may use; the
+// others start when a polynomial first would use them.
 class KELBO_API Factorizer {
  public:
   explicit Factorizer(const PrimeField& field, unsigned threads = 1);
@@ -122,19 +165,27 @@ class KELBO_API Factorizer {
   PrimeField field() const;
   unsigned threads() const;
   void set_field(const PrimeField& field);
+  // For every later call, until replaced.
+  void watch(const Watch& w);
 
   Factorization factor(std::span<const std::uint32_t> coefficients);
   Factorization factor(std::span<const std::int32_t> coefficients);
+  Factorization factor(std::span<const std::int64_t> coefficients);
+  // A polynomial text in the program's syntax, parsed and factored.
+  Factorization factor(std::string_view text);
   // The same into out, reusing its storage.
   void factor(std::span<const std::uint32_t> coefficients, Factorization& out);
   void factor(std::span<const std::int32_t> coefficients, Factorization& out);
+  void factor(std::span<const std::int64_t> coefficients, Factorization& out);
+  void factor(std::string_view text, Factorization& out);
   bool is_irreducible(std::span<const std::uint32_t> coefficients);
   bool is_irreducible(std::span<const std::int32_t> coefficients);
+  bool is_irreducible(std::span<const std::int64_t> coefficients);
   std::vector<std::uint32_t> parse(std::string_view text);
 
-  struct State;
-
  private:
+  struct State;
+  friend struct FactorizerAccess;
   std::unique_ptr<State> state_;
 };
 

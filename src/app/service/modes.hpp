@@ -7,20 +7,20 @@
 #pragma once
 #include <cstdint>
 
-#include "app/output.hpp"
 #include "factor/progress.hpp"
+#include "text/refusal.hpp"
 
 namespace kelbo {
 
 struct KaratsubaMul {
-  static bool accepts(Output&, uint32_t, uint32_t) { return true; }
+  static Refusal check(uint32_t, uint32_t) { return {}; }
   static void note(uint32_t, const Progress&) {}
 };
 
 struct PrimalFftMul {
-  // The transform limits for degree D over GF(p), with their messages on
-  // o's standard error; a constant (D = 0) needs no transform.
-  static bool accepts(Output& o, uint32_t p, uint32_t D);
+  // The transform limits for degree D over GF(p); a constant (D = 0) needs
+  // no transform.
+  static Refusal check(uint32_t p, uint32_t D);
   // With "-vv": "FFT multiplication for deg %u over GF(%u) initialised.\n"
   // with N_max and the transform prime (nothing for D = 0).
   static void note(uint32_t D, const Progress& sink);

@@ -29,4 +29,11 @@ class Contexts {
   std::shared_ptr<const Gf2Context> gf2_;
 };
 
+// The contexts one thread used last: a run of lines over one field asks the
+// shared Contexts once.
+struct RecentContexts {
+  std::shared_ptr<const Context> gfp;
+  std::shared_ptr<const Gf2Context> gf2;
+};
+
 }  // namespace kelbo

@@ -1,19 +1,17 @@
-#include "app/modes.hpp"
+#include "service/modes.hpp"
 
-#include "app/fft_limits.hpp"
+#include "service/fft_limits.hpp"
 
 namespace kelbo {
 
-bool PrimalFftMul::accepts(Output& o, uint32_t p, uint32_t D) {
-  if (D == 0) return true;
+Refusal PrimalFftMul::check(uint32_t p, uint32_t D) {
+  if (D == 0) return {};
   // The limits depend on D and the field alone, so they are checked before
   // anything is allocated. Sizes past 2^31 stand in as 2^28: too large, and
   // still a power of two.
   const uint64_t n_max = ntt_size_for(D);
   const uint32_t n = n_max > ntt_max_size ? 2 * ntt_max_size : static_cast<uint32_t>(n_max);
-  const NttLimit limit = ntt_check(n, p);
-  if (limit != NttLimit::ok) o.err(ntt_message(limit, n));
-  return limit == NttLimit::ok;
+  return ntt_check(n, p);
 }
 
 void PrimalFftMul::note(uint32_t D, const Progress& sink) {

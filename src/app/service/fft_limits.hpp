@@ -3,21 +3,17 @@
 // 15 * 2^27 + 1 bounds what the mode takes: p^2 N_max may not exceed it.
 #pragma once
 #include <cstdint>
-#include <string>
+
+#include "text/refusal.hpp"
 
 namespace kelbo {
 
 inline constexpr uint32_t ntt_prime = 2013265921u;
 inline constexpr uint32_t ntt_max_size = 134217728u;  // 2^27 points
 
-enum class NttLimit { ok, not_power_of_two, too_long, field_too_large };
-
 // The three limits of an N-point transform over GF(p), in order: N a power of
-// two, N <= 2^27, p^2 N <= ntt_prime; the first that fails.
-NttLimit ntt_check(uint32_t N, uint32_t p);
-
-// The message of a failed limit (empty for ok).
-std::string ntt_message(NttLimit limit, uint32_t N);
+// two, N <= 2^27, p^2 N <= ntt_prime; the refusal of the first that fails.
+Refusal ntt_check(uint32_t N, uint32_t p);
 
 // The smallest power of two above 2D (D >= 1), the N_max of degree D.
 inline uint64_t ntt_size_for(uint32_t D) {

@@ -1,10 +1,10 @@
-#include "text/memory_check.hpp"
+#include "service/memory_budget.hpp"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "factor/helpers.hpp"
+#include "factor/helper_threads.hpp"
 #include "factor/memory_need.hpp"
 
 namespace kelbo {
@@ -16,10 +16,12 @@ uint64_t machine_memory_bytes() {
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
 }
 
-bool memory_fits(uint64_t bytes, uint64_t physical) { return bytes <= (physical ? physical : uint64_t{1} << 32); }
+uint64_t memory_budget(uint64_t known) { return known ? known : uint64_t{1} << 32; }
 
-unsigned helpers_for_polynomial(unsigned wanted, uint32_t p, uint32_t D, uint64_t physical) {
-  const uint64_t memory = physical ? physical : uint64_t{1} << 32;
+bool memory_fits(uint64_t bytes, uint64_t known) { return bytes <= memory_budget(known); }
+
+unsigned helpers_for_polynomial(unsigned wanted, uint32_t p, uint32_t D, uint64_t known) {
+  const uint64_t memory = memory_budget(known);
   const uint64_t bytes = factoring_bytes(p, D);
   const uint64_t spare = memory > bytes ? memory - bytes : 0;
   const uint64_t fit = spare / std::max<uint64_t>(helper_bytes(p, D), 1);

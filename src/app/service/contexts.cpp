@@ -1,4 +1,4 @@
-#include "app/contexts.hpp"
+#include "service/contexts.hpp"
 
 #include <algorithm>
 
