@@ -57,6 +57,7 @@ class Status(enum.IntEnum):
     BUFFER_TOO_SMALL = 9
     INTERNAL = 10
     CANCELLED = 11
+    NO_RESULT = 12
 
 
 class Error(ValueError):

@@ -19,6 +19,7 @@ class Status(enum.IntEnum):
     BUFFER_TOO_SMALL: int
     INTERNAL: int
     CANCELLED: int
+    NO_RESULT: int
 
 class Error(ValueError):
     status: Status

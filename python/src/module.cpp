@@ -179,10 +179,9 @@ PrimeField field_of(py::handle p) {
   int overflow = 0;
   const long long v = PyLong_AsLongLongAndOverflow(i.ptr(), &overflow);
   if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
-  // Sizes past any uint64 or below zero are refused as too large, in the
-  // library's words (it reads the size as text).
-  if (overflow || v < 0) return PrimeField::from_text(std::string(py::str(i)));
-  return PrimeField(static_cast<std::uint64_t>(v));
+  // Sizes past 64 bits are refused as the program refuses their digits.
+  if (overflow) return PrimeField::from_text(std::string(py::str(i)));
+  return PrimeField(v);
 }
 
 // A Factorizer with what a call of the Python interface needs around it.
@@ -221,11 +220,12 @@ struct PyFactorizer {
       on_progress(stage ? stage : "", progress.done.load(std::memory_order_relaxed),
                   progress.total.load(std::memory_order_relaxed));
     };
-    struct Unwatch {  // the next call watches for cancel alone again
+    struct Unwatch {  // the next call starts uncancelled, watched for cancel alone
       PyFactorizer& self;
-      bool on;
+      bool progress;
       ~Unwatch() {
-        if (on) watch(self.f, &self.cancel, nullptr);
+        self.cancel.store(false);
+        if (progress) watch(self.f, &self.cancel, nullptr);
       }
     } unwatch{*this, !on_progress.is_none()};
     py::gil_scoped_release release;

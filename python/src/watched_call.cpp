@@ -16,7 +16,13 @@ void ProgressBox::record(void* context, const char* stage, std::uint64_t done, s
 }
 
 void watch(Factorizer& f, const std::atomic<bool>* cancel, ProgressBox* box) {
-  (void)f, (void)cancel, (void)box;  // until the library's watch
+  Watch w;
+  w.cancel = cancel;
+  if (box) {
+    w.progress = &ProgressBox::record;
+    w.context = box;
+  }
+  f.watch(w);
 }
 
 void run_watched(const std::function<void()>& work, const std::function<void()>& feed,
