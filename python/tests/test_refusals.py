@@ -102,16 +102,10 @@ def test_errors_pickle_and_compare():
 
 
 def test_memory_exhaustion_is_memory_error():
-    # A degree that passes the memory estimate of a machine with room to
-    # spare but not an address space of 64 GiB.
-    import resource
-
-    soft, hard = resource.getrlimit(resource.RLIMIT_AS)
-    resource.setrlimit(resource.RLIMIT_AS, (4 << 30, hard))
-    try:
-        with pytest.raises((MemoryError, kelbo.Error)) as e:
-            kelbo.factor([1] * 50_000_001, 2147483647)
-        if isinstance(e.value, kelbo.Error):
-            assert e.value.status == Status.DEGREE_TOO_LARGE
-    finally:
-        resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
+    # A NumPy view of 2^50 coefficients that takes no memory itself: room for
+    # their residues cannot be had.
+    np = pytest.importorskip("numpy")
+    huge = np.broadcast_to(np.uint8(1), (1 << 50,))
+    with pytest.raises(MemoryError):
+        kelbo.factor(huge, 5)
+    assert str(kelbo.factor([1, 1], 5)) == "(x+1)"
