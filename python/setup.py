@@ -2,6 +2,7 @@
 folder belongs to (its root, one level up), with KELBO_PYTHON on and only the
 module's target; the rest of the package is plain Python."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -42,4 +43,9 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built[0], target)
 
 
-setup(ext_modules=[Extension("kelbo._kelbo", sources=[])], cmdclass={"build_ext": CMakeBuild})
+def project_version():
+    found = re.search(r"project\(kelbo VERSION ([0-9.]+)", (root / "CMakeLists.txt").read_text())
+    return found.group(1) if found else "0"
+
+
+setup(version=project_version(), ext_modules=[Extension("kelbo._kelbo", sources=[])], cmdclass={"build_ext": CMakeBuild})

@@ -39,7 +39,7 @@ __all__ = [
     "parse",
 ]
 
-__version__ = "1.0"
+__version__ = _kelbo.version()
 
 
 class Status(enum.IntEnum):

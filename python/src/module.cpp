@@ -2,7 +2,8 @@
 // kelbo/__init__.py, which wraps what this returns. A factorization comes back
 // as (leading, ((coefficients, multiplicity), ...)), coefficients as a tuple
 // lowest degree first. Refusals raise the class kelbo/__init__.py registers
-// (set_error_class), as cls(status, message).
+// (set_hooks), as cls(status, message); objects of other kinds (SymPy's
+// Poly) go through the package's converter registered with it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -10,9 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <new>
-#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/entry.hpp"
@@ -26,9 +27,10 @@ namespace kelbo {
 namespace {
 
 // From this degree on (or with a progress callable) a call runs on a thread
-// of its own so that the interpreter can take Ctrl-C while it runs; below it
-// a call takes well under a millisecond, less than starting that thread
-// would cost in proportion.
+// of its own, so that the interpreter can take Ctrl-C while it runs. The
+// thread is lost in the call's time there: a call at degree 300 takes 0.35 ms
+// over GF(2) to 11 ms over GF(2^31-1), and 20 of them took no longer than 20
+// at degree 299, which go straight through.
 constexpr std::size_t watched_from_degree = 300;
 constexpr std::chrono::milliseconds watch_slice{50};
 
@@ -376,6 +378,7 @@ PYBIND11_MODULE(_kelbo, m) {
     converter = convert.release().ptr();
   });
 
+  m.def("version", [] { return std::string(version()); });
   m.def("check_field", [](py::handle p) { return field_of(p).prime(); }, py::arg("p"));
 
   m.def("format", [](std::uint32_t leading, const std::vector<std::pair<std::vector<std::uint32_t>, std::uint32_t>>& factors) {
