@@ -22,7 +22,6 @@ from __future__ import annotations
 
 import enum
 import os
-import sys
 import threading
 
 from . import _kelbo

@@ -43,7 +43,7 @@ def test_repeated_factors(p, base, power):
 
 
 def test_agrees_with_sympy_on_random_inputs():
-    sympy = pytest.importorskip("sympy")
+    pytest.importorskip("sympy")
     from sympy.polys.domains import ZZ
     from sympy.polys.galoistools import gf_factor
 
