@@ -192,9 +192,17 @@ struct PyFactorizer {
   std::atomic<bool> cancel{false};
   ProgressBox progress;
 
-  PyFactorizer(const PrimeField& field, unsigned threads) : f(field, threads) { watch(f, &cancel, nullptr); }
+  std::uint32_t p;  // kept here: Factorizer::field() checks the prime again
 
-  std::uint32_t prime() const { return f.field().prime(); }
+  PyFactorizer(const PrimeField& field, unsigned threads) : f(field, threads), p(field.prime()) {
+    watch(f, &cancel, nullptr);
+  }
+
+  std::uint32_t prime() const { return p; }
+  void set_field(const PrimeField& field) {
+    f.set_field(field);
+    p = field.prime();
+  }
 
   // Runs call(f) with the GIL released; long ones (or with a progress
   // callable) on a thread of their own while this one takes signals.
@@ -394,7 +402,7 @@ PYBIND11_MODULE(_kelbo, m) {
            py::arg("p"), py::arg("threads") = 1)
       .def_property_readonly("p", &PyFactorizer::prime)
       .def_property_readonly("threads", [](const PyFactorizer& k) { return k.f.threads(); })
-      .def("set_field", [](PyFactorizer& k, py::handle p) { k.f.set_field(field_of(p)); })
+      .def("set_field", [](PyFactorizer& k, py::handle p) { k.set_field(field_of(p)); })
       .def("factor", &PyFactorizer::factor, py::arg("f"), py::arg("progress") = py::none())
       .def("is_irreducible", &PyFactorizer::is_irreducible, py::arg("f"), py::arg("progress") = py::none())
       .def("parse", &PyFactorizer::parse, py::arg("text"));
