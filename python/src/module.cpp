@@ -162,10 +162,18 @@ py::tuple as_python(const Factorization& r) {
   return py::make_tuple(r.leading, std::move(factors));
 }
 
-Factorization from_python(std::uint32_t leading, const std::vector<std::pair<std::vector<std::uint32_t>, std::uint32_t>>& factors) {
+// The other way, from (leading, ((coefficients, multiplicity), ...)).
+Factorization from_python(py::handle leading, py::handle factors) {
   Factorization r;
-  r.leading = leading;
-  for (const auto& [c, m] : factors) r.factors.push_back(Factor{c, m});
+  r.leading = leading.cast<std::uint32_t>();
+  for (py::handle item : factors) {
+    auto pair = py::reinterpret_borrow<py::tuple>(item);
+    Factor f;
+    for (py::handle c : pair[0]) f.coefficients.push_back(static_cast<std::uint32_t>(PyLong_AsUnsignedLong(c.ptr())));
+    if (PyErr_Occurred()) throw py::error_already_set();
+    f.multiplicity = pair[1].cast<std::uint32_t>();
+    r.factors.push_back(std::move(f));
+  }
   return r;
 }
 
@@ -389,7 +397,7 @@ PYBIND11_MODULE(_kelbo, m) {
   m.def("version", [] { return std::string(version()); });
   m.def("check_field", [](py::handle p) { return field_of(p).prime(); }, py::arg("p"));
 
-  m.def("format", [](std::uint32_t leading, const std::vector<std::pair<std::vector<std::uint32_t>, std::uint32_t>>& factors) {
+  m.def("format", [](py::handle leading, py::handle factors) {
     std::string line = format(from_python(leading, factors));
     if (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
