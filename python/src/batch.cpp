@@ -11,7 +11,7 @@ namespace kelbo {
 void ItemFeed::publish(std::size_t ready) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ready_ = ready;
+    ready_.store(ready, std::memory_order_release);
   }
   changed_.notify_all();
 }
@@ -25,9 +25,11 @@ void ItemFeed::close() {
 }
 
 bool ItemFeed::wait_for(std::size_t i) {
+  // Once the reading is ahead, as it mostly is, no thread takes the lock.
+  if (i < ready_.load(std::memory_order_acquire)) return true;
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return i < ready_ || closed_; });
-  return i < ready_;
+  changed_.wait(lock, [&] { return i < ready_.load(std::memory_order_relaxed) || closed_; });
+  return i < ready_.load(std::memory_order_relaxed);
 }
 
 BatchOutcome factor_batch(const PrimeField& field, const std::vector<BatchItem>& items, ItemFeed& feed,

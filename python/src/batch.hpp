@@ -37,7 +37,7 @@ class ItemFeed {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t ready_;
+  std::atomic<std::size_t> ready_;  // read without the lock when it suffices
   bool closed_ = false;
 };
 
