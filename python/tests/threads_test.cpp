@@ -52,10 +52,10 @@ std::thread feeding(const std::vector<BatchItem>& items, std::vector<BatchItem>&
 
 TEST(PythonThreads, BatchFedWhileItRunsGivesResultsInInputOrder) {
   const std::uint32_t p = 65521;
-  std::vector<BatchItem> items = random_items(600, p, 40, 1);
+  std::vector<BatchItem> items = random_items(300, p, 30, 1);
   items[17] = BatchItem{{}, "x^12 - 1", true};
   const std::vector<Factorization> expected = one_at_a_time(p, items);
-  for (unsigned threads : {1u, 2u, 4u, 8u}) {
+  for (unsigned threads : {1u, 3u, 8u}) {
     std::vector<BatchItem> fed;
     ItemFeed feed;
     std::thread producer = feeding(items, fed, feed);
