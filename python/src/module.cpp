@@ -178,7 +178,8 @@ Factorization from_python(py::handle leading, py::handle factors) {
 }
 
 unsigned thread_count(long long threads) {
-  // Out of range values go to the library as 0, which it refuses with its message.
+  // Counts an unsigned cannot carry go to the library as 0; it refuses them,
+  // and those past its range, with its message.
   return threads >= 1 && threads <= 1'000'000 ? static_cast<unsigned>(threads) : 0u;
 }
 
