@@ -177,3 +177,13 @@ def test_factorizer_moves_between_fields():
     k.set_field(5)
     assert k.factor("x^6-1") == first
     assert repr(k) == "kelbo.Factorizer(5, threads=2)"
+
+
+def test_sympy_and_numpy_are_imported_only_by_their_users():
+    import subprocess
+    import sys
+
+    code = ("import sys, kelbo; kelbo.factor([1, 1], 5); kelbo.factor('x^2+1', 5); "
+            "kelbo.factor_many([[1, 0, 1]], 5, threads=2); print('sympy' in sys.modules, 'numpy' in sys.modules)")
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True).stdout
+    assert out.split() == ["False", "False"]
