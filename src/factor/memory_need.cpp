@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/context.hpp"
+#include "factor/distinct_degree.hpp"
+#include "factor/equal_degree.hpp"
+#include "factor/square_free.hpp"
 #include "engine/engine.hpp"
 #include "engine/product.hpp"
 #include "gf2/gf2_engine.hpp"
@@ -10,12 +13,8 @@
 namespace kelbo {
 
 uint64_t stage_words(uint32_t D) {
-  const uint64_t d = D;
-  const uint64_t t = ceil_sqrt(D >> 1);
-  uint64_t words = d + 3;           // the parsed polynomial
-  words += 4 * (t + 1) * (d + 3);   // baby steps, giant steps, interval products and factors
-  words += 12 * (d + 3);            // work polynomials of the stages
-  return words;
+  const uint64_t parsed = uint64_t{D} + 3;  // the polynomial handed to the driver
+  return parsed + square_free_words(D) + distinct_degree_words(D) + equal_degree_words(D);
 }
 
 uint64_t factoring_bytes(uint32_t p, uint32_t D) {

@@ -7,9 +7,9 @@
 namespace kelbo {
 
 // The words the stages hold themselves at degree D, beside the engine's
-// workspace: the parsed text, the baby-step, giant-step, interval-product and
-// interval-factor lists of the distinct-degree stage and the stages' work
-// polynomials.
+// workspace: the polynomial handed to the driver and what each stage
+// declares beside its code (square_free_words, distinct_degree_words,
+// equal_degree_words).
 uint64_t stage_words(uint32_t D);
 
 // Bytes factoring a polynomial of degree D over GF(p) holds at its peak on
