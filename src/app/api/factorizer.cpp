@@ -132,6 +132,54 @@ std::vector<std::uint32_t> parse(const PrimeField& field, std::string_view text)
   return core_parse(core, text);
 }
 
+std::vector<Root> Factorizer::roots(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_roots(core, c); });
+}
+Factorization Factorizer::square_free(std::span<const std::int64_t> c) {
+  Factorization r;
+  locked(state_, [&](LibraryCore& core) { core_square_free(core, c, r); });
+  return r;
+}
+bool Factorizer::is_square_free(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_is_square_free(core, c); });
+}
+DistinctDegree Factorizer::distinct_degree(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_distinct_degree(core, c); });
+}
+std::vector<std::uint32_t> Factorizer::random_irreducible(std::uint32_t degree, std::uint64_t seed) {
+  return locked(state_, [&](LibraryCore& core) { return core_random_irreducible(core, degree, seed); });
+}
+std::string Factorizer::to_text(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_to_text(core, c); });
+}
+
+std::vector<Root> roots(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_roots(core, c);
+}
+Factorization square_free(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  Factorization r;
+  core_square_free(core, c, r);
+  return r;
+}
+bool is_square_free(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_is_square_free(core, c);
+}
+DistinctDegree distinct_degree(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_distinct_degree(core, c);
+}
+std::vector<std::uint32_t> random_irreducible(const PrimeField& field, std::uint32_t degree, std::uint64_t seed) {
+  LibraryCore core(field.prime(), 1);
+  return core_random_irreducible(core, degree, seed);
+}
+std::string to_text(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_to_text(core, c);
+}
+
 std::string format(const Factorization& r) {
   for (const Factor& f : r.factors)
     if (f.coefficients.empty()) raise(empty_factor_refusal());

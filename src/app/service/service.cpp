@@ -7,6 +7,7 @@
 #include "factor/irreducible.hpp"
 #include "factor/memory_need.hpp"
 #include "gf2/gf2_engine.hpp"
+#include "kernels/random.hpp"
 #include "service/memory_budget.hpp"
 #include "service/modes.hpp"
 #include "text/messages.hpp"
@@ -163,7 +164,88 @@ Refusal irreducible_any(ServiceShared& s, ServiceThread& t, const ServiceCall& c
   return irreducible_block(s, t, call, a.get(), answer);
 }
 
+// Runs op(engine, block) on the reduced polynomial of c, refused as
+// cancelled when its flag is set.
+template <class Op>
+Refusal on_block(ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const int64_t> c, Op&& op) {
+  Polynomial a = poly_new(0, &t.ws.pool);
+  if (Refusal r = reduced_block(s, t, call, c, a)) return r;
+  try {
+    with_engine(s, t, call, a->deg, [&](auto& E) { op(E, a.get()); });
+  } catch (const Cancelled&) {
+    return cancelled_refusal();
+  }
+  return {};
+}
+
 }  // namespace
+
+Refusal service_roots(ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const int64_t> c,
+                      std::vector<RootEntry>& out) {
+  out.clear();
+  const Refusal r = on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { find_roots(E, a, out, call.sink); });
+  if (r) out.clear();
+  return r;
+}
+
+Refusal service_square_free(ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const int64_t> c,
+                            Factored& out) {
+  out.factors.clear();
+  const Refusal r =
+      on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { square_free_decompose(E, a, out, call.sink); });
+  if (r) out = {};
+  return r;
+}
+
+Refusal service_is_square_free(ServiceShared& s, ServiceThread& t, const ServiceCall& call,
+                               std::span<const int64_t> c, bool& answer) {
+  return on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { answer = polynomial_is_square_free(E, a); });
+}
+
+Refusal service_distinct_degree(ServiceShared& s, ServiceThread& t, const ServiceCall& call,
+                                std::span<const int64_t> c, Factored& out) {
+  out.factors.clear();
+  const Refusal r =
+      on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { distinct_degree_decompose(E, a, out, call.sink); });
+  if (r) out = {};
+  return r;
+}
+
+Refusal service_random_irreducible(ServiceShared& s, ServiceThread& t, const ServiceCall& call, uint32_t n,
+                                   uint64_t seed, std::vector<uint32_t>& out) {
+  out.clear();
+  if (n == 0) return no_irreducible_of_degree_zero_refusal();
+  if (Refusal r = check_memory(s, call.p, n)) return r;
+  Polynomial a = poly_new(n, &t.ws.pool);
+  a->deg = n;
+  Random draws{seed};
+  try {
+    with_engine(s, t, call, n, [&](auto& E) {
+      // About one polynomial in n is irreducible.
+      for (;;) {
+        E.check_cancel();
+        for (uint32_t i = 0; i < n; ++i) a[i] = random_below(draws, call.p);
+        a[n] = 1;
+        if (polynomial_is_irreducible(E, a.get())) return;
+      }
+    });
+  } catch (const Cancelled&) {
+    return cancelled_refusal();
+  }
+  out.assign(a->coeffs(), a->coeffs() + std::size_t{n} + 1);
+  return {};
+}
+
+Refusal service_to_text(const ServiceCall& call, std::span<const int64_t> c, std::string& out) {
+  out.clear();
+  std::vector<uint32_t> r(c.size());
+  std::size_t n = c.size();
+  for (std::size_t i = 0; i < n; ++i) r[i] = residue(c[i], call.p);
+  while (n > 1 && r[n - 1] == 0) --n;
+  if (n == 0) r.assign(1, 0), n = 1;
+  format_polynomial(out, r.data(), static_cast<uint32_t>(n - 1));
+  return {};
+}
 
 Refusal service_factor_text(ServiceShared& s, ServiceThread& t, const ServiceCall& call, char* text, Factored& out) {
   out.factors.clear();

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/thread_pool.hpp"
 #include "engine/workspace.hpp"
+#include "factor/decompositions.hpp"
 #include "factor/factor_list.hpp"
 #include "factor/progress.hpp"
 #include "kernels/cpu.hpp"
@@ -98,5 +100,28 @@ Refusal service_is_irreducible(ServiceShared& shared, ServiceThread& thread, con
 // on top (none for zero). Reads up to a NUL if the text holds one.
 Refusal service_parse(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call, std::string_view text,
                       std::vector<uint32_t>& out);
+
+// Short of a factorization, for coefficients c as service_factor takes them:
+// out := the roots in GF(p) with their multiplicities, ascending (a gcd with
+// x^p - x and a split into linear factors, no full factorization).
+Refusal service_roots(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                      std::span<const int64_t> c, std::vector<RootEntry>& out);
+// out := the leading coefficient and the square-free parts by multiplicity.
+Refusal service_square_free(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                            std::span<const int64_t> c, Factored& out);
+Refusal service_is_square_free(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                               std::span<const int64_t> c, bool& answer);
+// out := the leading coefficient and, for each degree d (the entries'
+// counts), the product of the factors of degree d with their multiplicities.
+Refusal service_distinct_degree(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                                std::span<const int64_t> c, Factored& out);
+// out := the coefficients of a monic irreducible polynomial of degree n >= 1,
+// lowest first, drawn from a generator that the seed alone starts: the same
+// seed gives the same polynomial, whatever the threads.
+Refusal service_random_irreducible(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call, uint32_t n,
+                                   uint64_t seed, std::vector<uint32_t>& out);
+// out := the polynomial of c, reduced, in the program's syntax as a result
+// line writes a factor (without the parentheses): "x^2+4x+1", "0".
+Refusal service_to_text(const ServiceCall& call, std::span<const int64_t> c, std::string& out);
 
 }  // namespace kelbo

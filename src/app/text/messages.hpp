@@ -38,6 +38,7 @@ Refusal out_of_memory_refusal();
 Refusal internal_refusal();
 Refusal cancelled_refusal();
 Refusal empty_factor_refusal();
+Refusal no_irreducible_of_degree_zero_refusal();
 
 // The program's texts on its standard streams.
 extern const char* const usage_text;
