@@ -11,8 +11,9 @@ namespace kelbo {
 
 struct Factorizer::State {
   std::mutex mutex;  // one call at a time
+  PrimeField field;  // checked once, given back as it is
   LibraryCore core;
-  State(const PrimeField& f, unsigned t) : core(f.prime(), t) {}
+  State(const PrimeField& f, unsigned t) : field(f), core(f.prime(), t) {}
 };
 
 struct FactorizerAccess {
@@ -42,11 +43,16 @@ Factorizer::Factorizer(Factorizer&&) noexcept = default;
 Factorizer& Factorizer::operator=(Factorizer&&) noexcept = default;
 
 PrimeField Factorizer::field() const {
-  return locked(state_, [](LibraryCore& c) { return PrimeField(c.p); });
+  Factorizer::State& s = live(state_);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.field;
 }
 unsigned Factorizer::threads() const { return live(state_).core.threads; }
 void Factorizer::set_field(const PrimeField& field) {
-  locked(state_, [&](LibraryCore& c) { c.p = field.prime(); });  // the contexts go when they no longer serve
+  Factorizer::State& s = live(state_);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.field = field;
+  s.core.p = field.prime();  // the contexts go when they no longer serve
 }
 void Factorizer::watch(const Watch& w) {
   locked(state_, [&](LibraryCore& c) { c.set_watch(w); });
