@@ -12,6 +12,7 @@
 #include "app/entry.hpp"
 #include "app/stream.hpp"
 #include "app/thread_count.hpp"
+#include "memory_limit.hpp"
 
 namespace kelbo {
 
@@ -50,9 +51,22 @@ void seed_engines(Session& s, uint64_t seed) { s.ws.rng.state = seed; }
 
 void use_threads(Session& s, unsigned threads, uint64_t seed) {
   s.stream.reset();
-  if (threads > 1)
+  // Under an address-space limit, workers whose stacks and heaps would take
+  // the room the polynomials need are not started.
+  if (threads > 1) threads = workers_that_fit(threads, read_memory_bounds());
+  if (threads > 1) {
     s.stream = std::make_unique<Stream>(threads, seed, RunSettings{s.verbosity, s.use_fft, s.cpu, s.physical_memory},
                                         s.contexts);
+    // Not one worker could start: this thread does it all.
+    if (s.stream->pool().threads() < 2) {
+      s.stream.reset();
+      return;
+    }
+    // Read again now that the workers' stacks count against an address-space
+    // or data limit, with their heaps to come.
+    s.physical_memory = process_memory_limit(s.stream->pool().threads() - 1).bytes;
+    s.stream->limit_memory(s.physical_memory);
+  }
 }
 
 int run_program(int argc, char** argv) {

@@ -23,7 +23,7 @@ struct Session {
   bool factored_any = false;    // a result line has been printed
   PrimeAnswers recent_primes;
   CpuFeatures cpu;               // what the processor offers the kernels
-  uint64_t physical_memory = 0;  // bytes, 0 when unknown
+  uint64_t physical_memory = 0;  // bytes the process may have, 0 when unknown
   Contexts contexts;             // shared with the stream's workers
   Workspace ws;                  // the main thread's scratch
   std::unique_ptr<Stream> stream;  // with several threads: pool, sequencer, admission

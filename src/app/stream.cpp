@@ -69,6 +69,12 @@ void Stream::wait_until_at_most(std::size_t n) {
   sequencer_.wait_until_at_most(n);
 }
 
+void Stream::limit_memory(uint64_t bytes) {
+  settings.physical_memory = bytes;
+  limit_ = bytes ? bytes : uint64_t{1} << 32;
+  admission_floor_ = limit_ / (4 * uint64_t{pool_.threads() - 1});
+}
+
 void Stream::admit(uint64_t bytes) {
   if (bytes < admission_floor_) return;
   std::unique_lock<std::mutex> lock(m_);

@@ -73,7 +73,11 @@ class Stream {
   void admit(uint64_t bytes);
   void release(uint64_t bytes);
 
-  const RunSettings settings;
+  // The memory the run may have, read again once the workers run (their
+  // stacks count against an address-space limit); before the first command.
+  void limit_memory(uint64_t bytes);
+
+  RunSettings settings;  // fixed once the first command is read
   Contexts& contexts;
   ThreadPool& pool() { return pool_; }
 

@@ -7,6 +7,7 @@
 #include "factor/factor_polynomial.hpp"
 #include "factor/irreducible.hpp"
 #include "factor/memory_need.hpp"
+#include "memory_limit.hpp"
 #include "text/memory_check.hpp"
 #include "text/message.hpp"
 #include "text/numbers.hpp"
@@ -24,7 +25,8 @@ uint32_t residue(int32_t v, uint32_t p) {
 // The degree of c once reduced and trimmed; refuses one whose working memory
 // would not fit, before anything is allocated for it.
 template <class T>
-uint32_t checked_degree(const Core& core, std::span<const T> c) {
+uint32_t checked_degree(Core& core, std::span<const T> c) {
+  core_pool(core);  // its threads first: the limit is read again once they run
   std::size_t n = c.size();
   while (n > 1 && residue(c[n - 1], core.p) == 0) --n;
   const uint64_t D = n > 0 ? n - 1 : 0;
@@ -122,12 +124,18 @@ void check_thread_count(unsigned threads) {
 }
 
 Core::Core(const PrimeField& field, unsigned t)
-    : p(field.prime()), threads(t), cpu(cpu_probe()), physical_memory(machine_memory_bytes()) {
+    : p(field.prime()), threads(t), cpu(cpu_probe()), physical_memory(process_memory_limit().bytes) {
   check_thread_count(threads);
 }
 
 ThreadPool* core_pool(Core& core) {
-  if (core.threads > 1 && !core.pool) core.pool = std::make_unique<ThreadPool>(core.threads);
+  if (core.threads > 1 && !core.pool) {
+    // Under an address-space limit, only the workers that leave the
+    // polynomials room; their stacks count against it once they run, their
+    // heaps as they come.
+    core.pool = std::make_unique<ThreadPool>(1 + workers_that_fit(core.threads - 1, read_memory_bounds()));
+    core.physical_memory = process_memory_limit(core.pool->threads() - 1).bytes;
+  }
   return core.pool.get();
 }
 

@@ -31,7 +31,7 @@ struct Core {
   uint32_t p;
   unsigned threads;
   CpuFeatures cpu;
-  uint64_t physical_memory;  // bytes, 0 when unknown
+  uint64_t physical_memory;  // bytes the process may have, 0 when unknown
   std::unique_ptr<const Context> gfp;
   std::unique_ptr<const Gf2Context> gf2;
   Workspace ws;
