@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <ctime>
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
+#include "app/stdout_writes.hpp"
 #include "app/stream.hpp"
 #include "app/thread_count.hpp"
 #include "memory_limit.hpp"
@@ -17,7 +19,7 @@
 namespace kelbo {
 
 void print_usage() {
-  std::fputs(
+  static const char usage[] =
       "Usage: kelbo [OPTIONS] [GFp] [POLYNOMIALS]\n"
       "Print the ireducibile factors of each polynom over finite field GF(p).\n"
       "If no input is specified on the command line, it is read from standart input.\n"
@@ -27,10 +29,10 @@ void print_usage() {
       "         --fft   use multiplication based on FFT. Quicker but needs smaller GF.\n"
       "         --help  prints this help\n"
       "\n"
-      "Example: kelbo GF3 x-3 GF5 x^2+2x+1\n",
-      stdout);
-  std::fflush(stdout);
-  std::exit(0);
+      "Example: kelbo GF3 x-3 GF5 x^2+2x+1\n";
+  write_stdout(usage, sizeof usage - 1);
+  flush_stdout();
+  std::exit(report_stdout_failure() ? 1 : 0);
 }
 
 void apply_option(Session& s, const char* arg) {
@@ -43,7 +45,8 @@ void apply_option(Session& s, const char* arg) {
   } else if (std::strcmp(arg, "--help") == 0) {
     print_usage();
   } else {
-    std::printf("Unknown option %s.\nTry 'kelbo --help' for more information.\n", arg);
+    const std::string m = std::string("Unknown option ") + arg + ".\nTry 'kelbo --help' for more information.\n";
+    write_stdout(m.data(), m.size());
   }
 }
 
@@ -78,10 +81,10 @@ int run_program(int argc, char** argv) {
   const uint64_t seed = static_cast<uint64_t>(std::time(nullptr));
   seed_engines(s, seed);
   use_threads(s, count.threads, seed);
-  for (; i < argc; ++i) run_command(s, argv[i]);
-  if (!s.factored_any) run_input_lines(s, STDIN_FILENO);
+  for (; i < argc && !stdout_failed(); ++i) run_command(s, argv[i]);
+  if (!s.factored_any && !stdout_failed()) run_input_lines(s, STDIN_FILENO);
   finish_output(s);
-  return 0;
+  return report_stdout_failure() ? 1 : 0;
 }
 
 }  // namespace kelbo
