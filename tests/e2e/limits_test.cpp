@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,7 +70,8 @@ TEST(Limits, ThreadsBeyondTheAddressSpace) {
 // runs, or else a child of this process's cgroup v2 where the memory
 // controller is delegated to it; neither, and the test is skipped.
 TEST(Limits, CgroupMemoryLimitRefusesWhatWouldNotFit) {
-  if (access("/usr/bin/systemd-run", X_OK) == 0 && system("systemd-run --quiet --scope -p MemoryMax=256M true 2>/dev/null") == 0) {
+  if (access("/usr/bin/systemd-run", X_OK) == 0 &&
+      std::system("systemd-run --quiet --scope -p MemoryMax=256M true 2>/dev/null") == 0) {
     std::vector<std::string> args = {"--quiet", "--scope", "-p", "MemoryMax=256M"};
     for (const std::string& word : kelbo_command({})) args.push_back(word);
     expect_result(run_process("/usr/bin/systemd-run", args, kInput), kAnswer, kRefusal);
