@@ -51,6 +51,18 @@ TEST(Limits, AddressSpaceLimitRefusesWhatWouldNotFit) {
                 "Degree 1000000 needs more memory than this machine has!\n");
 }
 
+// GF(2) packs 64 coefficients a word: degree 20000 peaks near 1 MB, where
+// the general engine's figure, 88 MB, was refused under an 80 MB limit. The
+// answer is that of a run without the limit.
+TEST(Limits, Gf2TakesWhatItsPackedEngineNeeds) {
+  const std::string input = "gf 2\nx^20000+x^3+1\ngf 5 x^2+1\n";
+  const ProcessResult free_run = run_kelbo({}, input, std::chrono::seconds(60), {{"KELBO_THREADS", "1"}});
+  ASSERT_EQ(free_run.exit_status, 0);
+  ASSERT_EQ(free_run.err, "");
+  ASSERT_TRUE(free_run.out.ends_with("\n" + kAnswer));
+  expect_result(run_after("ulimit -v 80000", {}, input), free_run.out, "");
+}
+
 // Far more threads than the address space has room for: those started do the
 // work, with the same bytes.
 TEST(Limits, ThreadsBeyondTheAddressSpace) {
