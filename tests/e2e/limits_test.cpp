@@ -46,7 +46,10 @@ TEST(Limits, AddressSpaceLimitRefusesWhatWouldNotFit) {
     SCOPED_TRACE(std::string("KELBO_THREADS=") + threads);
     expect_result(run_after("ulimit -v 400000", {}, kInput, {{"KELBO_THREADS", threads}}), kAnswer, kRefusal);
   }
-  // From the command line, and a degree far beyond it.
+  // The report's own input: degree 10^6.
+  expect_result(run_after("ulimit -v 400000", {}, "gf 65521\nx^1000000+x+1\ngf 5 x^2+1\n"), kAnswer,
+                "Degree 1000000 needs more memory than this machine has!\n");
+  // From the command line.
   expect_result(run_after("ulimit -v 400000", {"GF65521", "x^1000000+x+1", "GF5", "x^2+1"}, ""), kAnswer,
                 "Degree 1000000 needs more memory than this machine has!\n");
 }
