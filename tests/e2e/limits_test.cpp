@@ -18,6 +18,18 @@
 namespace e2e {
 namespace {
 
+// An address-space limit is for kelbo alone: a sanitizer's shadow memory or
+// an emulator needs far more address space than the limits here leave.
+bool address_limits_apply() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#else
+  return std::string(KELBO_EMULATOR).empty();
+#endif
+}
+
+const char* const kNoRoom = "a sanitizer build or an emulator: no room under the limit";
+
 // kelbo with args, started by a shell that first runs `setup` (a ulimit, a
 // move into a cgroup); the shell's own words reach kelbo as "$@".
 ProcessResult run_after(const std::string& setup, const std::vector<std::string>& args, const std::string& input,
@@ -42,6 +54,7 @@ const std::string kRefusal = "Degree 100000 needs more memory than this machine 
 const std::string kAnswer = "(x+2) (x+3)\n";
 
 TEST(Limits, AddressSpaceLimitRefusesWhatWouldNotFit) {
+  if (!address_limits_apply()) GTEST_SKIP() << kNoRoom;
   for (const char* threads : {"1", "2", "15"}) {
     SCOPED_TRACE(std::string("KELBO_THREADS=") + threads);
     expect_result(run_after("ulimit -v 400000", {}, kInput, {{"KELBO_THREADS", threads}}), kAnswer, kRefusal);
@@ -58,6 +71,7 @@ TEST(Limits, AddressSpaceLimitRefusesWhatWouldNotFit) {
 // the general engine's figure, 88 MB, was refused under an 80 MB limit. The
 // answer is that of a run without the limit.
 TEST(Limits, Gf2TakesWhatItsPackedEngineNeeds) {
+  if (!address_limits_apply()) GTEST_SKIP() << kNoRoom;
   const std::string input = "gf 2\nx^20000+x^3+1\ngf 5 x^2+1\n";
   const ProcessResult free_run = run_kelbo({}, input, std::chrono::seconds(60), {{"KELBO_THREADS", "1"}});
   ASSERT_EQ(free_run.exit_status, 0);
@@ -69,6 +83,7 @@ TEST(Limits, Gf2TakesWhatItsPackedEngineNeeds) {
 // Far more threads than the address space has room for: those started do the
 // work, with the same bytes.
 TEST(Limits, ThreadsBeyondTheAddressSpace) {
+  if (!address_limits_apply()) GTEST_SKIP() << kNoRoom;
   const EnvChanges many = {{"KELBO_THREADS", "1024"}};
   expect_result(run_after("ulimit -v 1000000", {"GF5", "x^2+1"}, "", many), kAnswer, "");
   // x^2 - c^2 = (x + c) (x + 7 - c) over GF(7), for c = 1, 2, 3, many times.

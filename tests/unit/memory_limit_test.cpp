@@ -111,6 +111,9 @@ std::string self_status() {
 // limit less what it maps already, and the stack of each thread started
 // since comes off it.
 TEST(MemoryLimit, AddressSpaceLimitOfThisProcess) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than the limit leaves";
+#endif
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
   const uint64_t mapped_before = kelbo::status_bytes(self_status(), "VmSize").value_or(0);
