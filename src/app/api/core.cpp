@@ -22,6 +22,22 @@ uint32_t residue(int32_t v, uint32_t p) {
   return static_cast<uint32_t>(r < 0 ? r + p : r);
 }
 
+// Whether factoring's `bytes` fit in what the process may have. Reading the
+// limits takes tens of microseconds (the files of /proc and /sys), more than
+// a small polynomial's whole factorization, so they are read when a
+// polynomial first needs more than always_fits: a process with less room
+// than that fails before it gets here.
+inline constexpr uint64_t always_fits = uint64_t{1} << 20;
+
+bool memory_allows(Core& core, uint64_t bytes) {
+  if (bytes <= always_fits) return true;
+  if (!core.memory_read) {
+    core.physical_memory = process_memory_limit().bytes;
+    core.memory_read = true;
+  }
+  return memory_fits(bytes, core.physical_memory);
+}
+
 // The degree of c once reduced and trimmed; refuses one whose working memory
 // would not fit, before anything is allocated for it.
 template <class T>
@@ -35,7 +51,7 @@ uint32_t checked_degree(Core& core, std::span<const T> c) {
     append_format(m, "Degree %llu needs more memory than this machine has!\n", static_cast<unsigned long long>(D));
     throw Error(Status::degree_too_large, m);
   }
-  if (!memory_fits(factoring_bytes(core.p, static_cast<uint32_t>(D)), core.physical_memory))
+  if (!memory_allows(core, factoring_bytes(core.p, static_cast<uint32_t>(D))))
     throw Error(Status::degree_too_large, memory_refusal(static_cast<uint32_t>(D)));
   return static_cast<uint32_t>(D);
 }
@@ -124,7 +140,7 @@ void check_thread_count(unsigned threads) {
 }
 
 Core::Core(const PrimeField& field, unsigned t)
-    : p(field.prime()), threads(t), cpu(cpu_probe()), physical_memory(process_memory_limit().bytes) {
+    : p(field.prime()), threads(t), cpu(cpu_probe()) {
   check_thread_count(threads);
 }
 
@@ -135,6 +151,7 @@ ThreadPool* core_pool(Core& core) {
     // heaps as they come.
     core.pool = std::make_unique<ThreadPool>(1 + workers_that_fit(core.threads - 1, read_memory_bounds()));
     core.physical_memory = process_memory_limit(core.pool->threads() - 1).bytes;
+    core.memory_read = true;
   }
   return core.pool.get();
 }
@@ -150,7 +167,7 @@ std::vector<uint32_t> core_parse(Core& core, std::string_view text) {
   // such a line before it gets to the parser).
   if (!*skip_blanks(s.c_str())) throw Error(Status::syntax, "Cannot parse coefficient ''!\n");
   const uint32_t D = estimate_max_degree(s.c_str());
-  if (!memory_fits(factoring_bytes(core.p, D), core.physical_memory))
+  if (!memory_allows(core, factoring_bytes(core.p, D)))
     throw Error(Status::degree_too_large, memory_refusal(D));
   Polynomial a = poly_new(D, &core.ws.pool);
   std::fill(a->coeffs(), a->coeffs() + std::size_t{D} + 1, 0u);

@@ -31,7 +31,8 @@ struct Core {
   uint32_t p;
   unsigned threads;
   CpuFeatures cpu;
-  uint64_t physical_memory;  // bytes the process may have, 0 when unknown
+  uint64_t physical_memory = 0;  // bytes the process may have, 0 when unknown
+  bool memory_read = false;      // physical_memory has been read
   std::unique_ptr<const Context> gfp;
   std::unique_ptr<const Gf2Context> gf2;
   Workspace ws;
