@@ -52,7 +52,7 @@ void check_thread_count(unsigned threads) {
 }
 
 LibraryCore::LibraryCore(uint32_t prime, unsigned t)
-    : p(prime), threads(t), shared(cpu_probe(), machine_memory_bytes()) {
+    : p(prime), threads(t), shared(cpu_probe(), 0) {  // the limits are read when a polynomial needs them
   check_thread_count(threads);
   pool.threads = threads;
 }

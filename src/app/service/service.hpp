@@ -31,9 +31,18 @@
 namespace kelbo {
 
 struct ServiceShared {
-  CpuFeatures cpu;       // what the processor offers the kernels
-  uint64_t memory = 0;   // bytes the process may use, 0 when unknown
-  Contexts contexts;     // kept between calls while they serve
+  CpuFeatures cpu;           // what the processor offers the kernels
+  uint64_t memory = 0;       // bytes the process may use, 0 when unknown
+  bool memory_read = false;  // memory holds the process's limits (memory_limit.hpp)
+  Contexts contexts;         // kept between calls while they serve
+
+  // Until memory_read is set, the limits are read when a polynomial first
+  // needs more than memory_read_from bytes: reading them takes tens of
+  // microseconds (files of /proc and /sys), more than factoring a small
+  // polynomial, and a process with less room than that fails before it
+  // gets here. The program reads them before its first command, so that its
+  // workers only read `memory`.
+  static constexpr uint64_t memory_read_from = uint64_t{1} << 20;
 
   ServiceShared(const CpuFeatures& c, uint64_t m) : cpu(c), memory(m) {}
 };
@@ -54,8 +63,10 @@ struct PoolOnDemand {
   unsigned threads = 1;  // the caller's budget, its own thread included
   std::unique_ptr<ThreadPool> pool;
   // A pool with at least `helpers` workers (fewer than that when the budget
-  // has fewer), or null for none.
-  ThreadPool* with_helpers(unsigned helpers);
+  // has fewer, or an address-space limit leaves room for fewer, or fewer
+  // could start), or null for none. A new pool reads the limits again into
+  // `shared`: the workers' stacks count against them once they run.
+  ThreadPool* with_helpers(unsigned helpers, ServiceShared& shared);
 };
 
 // How one call runs.

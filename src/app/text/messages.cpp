@@ -113,6 +113,12 @@ std::string thread_variable_warning(const char* shown, unsigned most, unsigned u
   return s;
 }
 
+std::string write_error_text(const char* reason) {
+  std::string s;
+  append_format(s, "kelbo: write error: %s\n", reason);
+  return s;
+}
+
 const char* refused_text(int status) {
   switch (static_cast<Refused>(status)) {
     case Refused::none: return "success";

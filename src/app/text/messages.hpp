@@ -45,6 +45,7 @@ extern const char* const usage_text;
 extern const char* const help_text;
 std::string unknown_option_text(const char* option);
 std::string thread_variable_warning(const char* shown, unsigned most, unsigned used);
+std::string write_error_text(const char* reason);  // a failed write of standard output
 
 // A short fixed description of a status, never null.
 const char* refused_text(int status);
