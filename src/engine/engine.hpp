@@ -29,8 +29,10 @@ namespace kelbo {
 
 // poly_gcd takes the half-gcd when the larger degree is at least this, and
 // the half-gcd takes plain division steps below gcd_half_base (both measured
-// by bench/gcd_bench.cpp).
-inline constexpr uint32_t gcd_half_crossover = 40;
+// by bench/gcd_bench.cpp; with the remainder sequence free of inversions the
+// plain form is ahead up to 64 over GF(65521) and GF(2^31 - 1), by 1.45 times
+// at 40, and level with the half-gcd over GF(3) at 50).
+inline constexpr uint32_t gcd_half_crossover = 64;
 inline constexpr uint32_t gcd_half_base = 128;
 
 // A divisor g of degree m >= 1 (trimmed, monic wherever the program builds

@@ -37,22 +37,23 @@ void Engine::poly_gcd_euclid(PolyBlock* dest, const PolyBlock* a, const PolyBloc
     poly_copy(S, a);
   }
   // Single elimination steps, swapping roles when the dividend falls below
-  // the divisor. The inverse of S's leading coefficient is kept until S
-  // changes.
-  uint32_t inv_lead = field_inv(F, (*S)[S->deg]);
+  // the divisor. No step inverts anything: R := s R - r x^shift S with r and
+  // s the leading coefficients is R's remainder sequence up to a nonzero
+  // factor, which the monic result drops; the one inversion is the last.
   while (S->deg > 0) {
     uint32_t* rc = R->coeffs();
     const uint32_t* sc = S->coeffs();
     const uint32_t ds = S->deg;
     const uint32_t shift = R->deg - ds;
-    // R -= c x^shift S as R + (p - c) x^shift S: one reduction a coefficient.
-    const uint64_t minus_c = F.p - field_mul(F, rc[R->deg], inv_lead);
-    for (uint32_t i = ds + 1; i-- > 0;) rc[i + shift] = field_reduce(F, rc[i + shift] + minus_c * sc[i]);
+    // s R[i] + (p - r) S[i] is below 2 p^2 < 2^63: one reduction a coefficient.
+    const uint64_t s = sc[ds];
+    const uint64_t minus_r = F.p - rc[R->deg];
+    for (uint32_t i = 0; i < shift; ++i) rc[i] = field_reduce(F, s * rc[i]);
+    for (uint32_t i = 0; i < ds; ++i) rc[i + shift] = field_reduce(F, s * rc[i + shift] + minus_r * sc[i]);
+    // The top coefficient cancels.
+    R->deg = R->deg - 1;
     poly_trim(R);
-    if (R->deg < S->deg) {
-      std::swap(R, S);
-      if (S->deg > 0) inv_lead = field_inv(F, (*S)[S->deg]);
-    }
+    if (R->deg < S->deg) std::swap(R, S);
   }
   if ((*S)[0] != 0) {
     poly_set_constant(dest, 1);
