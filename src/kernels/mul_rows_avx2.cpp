@@ -20,18 +20,10 @@ using row_sums::reduce;
 template <bool wide>
 __attribute__((target("avx2"))) void mul_rows(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s,
                                               const uint32_t* L, uint32_t l) {
-  const uint32_t w = (l + 4) / 4;  // vectors of L, zero-padded
-  uint32_t x[rows_kernel_max + 4];
-  for (uint32_t j = 0; j < 4 * w; ++j) x[j] = j <= l ? L[j] : 0;
-  const uint32_t n = s + l + 1;
-  uint64_t lo[2 * rows_kernel_max + 4], hi[2 * rows_kernel_max + 4];
-  for (uint32_t k = 0; k < s + 4 * w; ++k) lo[k] = 0;
-  if constexpr (wide) {
-    for (uint32_t k = 0; k < s + 4 * w; ++k) hi[k] = 0;
-  }
-  for (uint32_t i = 0; i <= s; ++i)
-    if (S[i]) add_row<wide>(lo + i, hi + i, S[i], x, w);
-  for (uint32_t k = 0; k < n; ++k) z[k] = reduce<wide>(F, lo[k], hi[k]);
+  uint64_t lo[row_sums::product_sums_room], hi[row_sums::product_sums_room];
+  row_sums::product_sums<wide>(lo, hi, S, s, L, l);
+  const bool lanes = !wide && row_sums::sums_fit_lanes(F, uint64_t{s < l ? s : l} + 1);
+  row_sums::reduce_sums<wide>(F, z, lo, hi, s + l + 1, lanes);
 }
 
 template <bool wide>
@@ -57,7 +49,9 @@ __attribute__((target("avx2"))) void sqr_rows(const Field& F, uint32_t* z, const
     }
     if (i < d) add_row<wide>(lo + 2 * i + 1, hi + 2 * i + 1, field_add(F, a[i], a[i]), x + i + 1, (d - i + 3) / 4);
   }
-  for (uint32_t k = 0; k < n; ++k) z[k] = reduce<wide>(F, lo[k], hi[k]);
+  // A sum holds d + 1 products at most (a doubled one counts once: 2 a_i is
+  // reduced first).
+  row_sums::reduce_sums<wide>(F, z, lo, hi, n, !wide && row_sums::sums_fit_lanes(F, uint64_t{d} + 1));
 }
 
 }  // namespace
