@@ -151,6 +151,11 @@ KeptFactor Engine::factor_keep(const PolyBlock* b, uint32_t other_len) {
 }
 
 void Engine::poly_mulmod_kept(PolyBlock* dest, const PolyBlock* a, const KeptFactor& B, const Modulus& M) {
+  // Without a spectrum (a short factor) it is a plain product modulo f.
+  if (B.spectrum.empty()) {
+    poly_mulmod(dest, a, B.b.get(), M);
+    return;
+  }
   const uint32_t da = poly_trimmed_degree(a), db = B.b->deg;
   ArenaMark mark(ws.arena);
   PolyBlock* prod = arena_block(ws.arena, da + db + 1);
