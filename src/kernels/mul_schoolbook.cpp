@@ -75,7 +75,7 @@ void poly_mul_schoolbook(const Field& F, const CpuFeatures& K, uint32_t* z, cons
   const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
   const bool wide = top != 0 && (s + 1) > ~uint64_t{0} / top;
   if (K.avx2 && l < rows_kernel_max) {
-    if (S == L && s == l && l >= sqr_rows_degree_min) {
+    if (S == L && s == l) {
       sqr_rows_avx2(F, z, S, s, wide);
     } else {
       mul_rows_avx2(F, z, S, s, L, l, wide);

@@ -14,13 +14,12 @@ namespace kelbo {
 inline constexpr uint32_t schoolbook_cutoff = 97;
 
 // On AVX2, products whose longer operand has a degree below rows_kernel_max
-// go row by row (mul_rows.hpp), the others by blocks of sums; squares from
-// degree sqr_rows_degree_min on form each cross product once. kelbo_bench_arith,
-// BM_ShortProduct: the rows form, its sums held in registers, is level with
-// the blocks at degree 6 and ahead from 12 (by 1.4 to 1.6 times at 12 to 63,
-// GF(3), GF(65521), GF(2^31 - 1)); the squares' own form is behind it below
-// 32 and ahead from 48 to 63 (1.1 to 1.5 times) but over GF(65521) at 48.
-inline constexpr uint32_t sqr_rows_degree_min = 48;
+// go row by row (mul_rows.hpp), squares forming each cross product once, and
+// the others by blocks of sums. kelbo_bench_arith, BM_ShortProduct: the rows
+// form, its sums held in registers, is level with the blocks at degree 6 and
+// ahead from 12 (by 1.4 to 1.6 times at 12 to 63, GF(3), GF(65521),
+// GF(2^31 - 1)); the squares' form is level with it at 6 and ahead from 8 (by
+// 1.1 at 10 to 2.4 at 63).
 
 // z := a * b for la, lb >= 1 coefficients; z gets la + lb - 1 coefficients
 // and overlaps neither operand. On AVX2 lanes where K has them and the smaller

@@ -30,7 +30,11 @@ __attribute__((target("avx2"))) void mulmod_rows(const Field& F, uint32_t* d, co
                                                  const uint32_t* b, uint32_t db, const uint32_t* rows, uint32_t m) {
   const uint32_t n = da + db + 1;
   alignas(32) uint64_t lo[sums], hi[sums];
-  row_sums::product_sums<wide>(lo, hi, a, da, b, db);
+  if (a == b && da == db) {
+    row_sums::square_sums<wide>(F, lo, hi, a, da);
+  } else {
+    row_sums::product_sums<wide>(lo, hi, a, da, b, db);
+  }
   const uint32_t terms = n > m ? n - m : 0;
   const bool lanes = !wide && row_sums::sums_fit_lanes(F, uint64_t{da < db ? da : db} + 1 + terms);
   if (n <= m) {

@@ -88,6 +88,47 @@ __attribute__((target("avx2"))) inline void product_sums(uint64_t* lo, uint64_t*
   }
 }
 
+// lo[0 .. n) := the 64-bit sums of a^2, n = 2d + 1, d < rows_kernel_max (wide
+// as for product_sums), each cross product formed once: coefficient k sums
+// a_i (2 a_(k-i)) over i < k / 2 and a_(k/2)^2, so block v, K = 4v, takes
+// every i < K / 2 on all four lanes and i = K / 2, K / 2 + 1 on the lanes
+// where they count (the rest zero or the square).
+template <bool wide>
+__attribute__((target("avx2"))) inline void square_sums(const Field& F, uint64_t* lo, uint64_t* hi, const uint32_t* a,
+                                                         uint32_t d) {
+  const uint32_t n = 2 * d + 1;
+  const uint32_t blocks = (n + 3) / 4;
+  // x[j] = a_j and y[j] = 2 a_j mod p, zero at -1 and from d + 1 to past
+  // the last block's reach.
+  uint32_t xs[product_sums_room + 8], ys[product_sums_room + 8];
+  uint32_t* x = xs + 1;
+  uint32_t* y = ys + 1;
+  const uint32_t width = 4 * blocks + 5;
+  for (uint32_t j = 0; j < width; ++j) xs[j] = ys[j] = 0;
+  for (uint32_t j = 0; j <= d; ++j) {
+    x[j] = a[j];
+    y[j] = field_add(F, a[j], a[j]);
+  }
+  for (uint32_t v = 0; v < blocks; ++v) {
+    const uint32_t K = 4 * v, half = 2 * v;
+    __m256i acc = _mm256_setzero_si256(), acc_hi = acc;
+    // Only a_i with K - d <= i meet a partner within a's degree here.
+    const uint32_t i0 = K > d ? K - d : 0, i1 = half < d + 1 ? half : d + 1;
+    for (uint32_t i = i0; i < i1; ++i) add_products<wide>(acc, acc_hi, _mm256_set1_epi64x(x[i]), widen(y + K - i));
+    if (half <= d) {
+      // i = K / 2: lane 0 its square, lanes 1 .. 3 its cross products.
+      const __m256i first = _mm256_blend_epi32(widen(y + half), widen(x + half), 0x03);
+      add_products<wide>(acc, acc_hi, _mm256_set1_epi64x(x[half]), first);
+      // i = K / 2 + 1: lane 2 its square, lane 3 a cross product.
+      const __m256i second = _mm256_blend_epi32(widen(y + half - 1), widen(x + half - 1), 0x30);
+      add_products<wide>(acc, acc_hi, _mm256_set1_epi64x(x[half + 1]),
+                         _mm256_and_si256(second, _mm256_setr_epi64x(0, 0, -1, -1)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo + K), acc);
+    if constexpr (wide) _mm256_storeu_si256(reinterpret_cast<__m256i*>(hi + K), acc_hi);
+  }
+}
+
 // One sum reduced modulo p; wide, hi holds the high halves: (hi mod p) 2^32 +
 // lo stays below 2^64.
 template <bool wide>
