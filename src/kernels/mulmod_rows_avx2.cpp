@@ -51,14 +51,29 @@ __attribute__((target("avx2"))) void mulmod_rows(const Field& F, uint32_t* d, co
   const uint32_t from = m & ~3u;
   row_sums::reduce_sums<wide>(F, top, lo + from, hi + from, n - from, lanes);
   const uint32_t* c = top + (m - from);
+  // Two vectors a pass share each coefficient's broadcast; an odd last one
+  // reads one vector further into the next row or the padding.
   const uint32_t w = (m + 3) / 4;
-  for (uint32_t v = 0; v < w; ++v) {
-    __m256i acc = _mm256_load_si256(reinterpret_cast<const __m256i*>(lo + 4 * v));
-    __m256i acc_hi = wide ? _mm256_load_si256(reinterpret_cast<const __m256i*>(hi + 4 * v)) : acc;
+  for (uint32_t v = 0; v < w; v += 2) {
+    __m256i acc0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(lo + 4 * v));
+    __m256i acc1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(lo + 4 * v + 4));
+    __m256i hi0 = acc0, hi1 = acc1;
+    if constexpr (wide) {
+      hi0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(hi + 4 * v));
+      hi1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(hi + 4 * v + 4));
+    }
     const uint32_t* row = rows + 4 * v;
-    for (uint32_t k = 0; k < terms; ++k, row += m) add_products<wide>(acc, acc_hi, _mm256_set1_epi64x(c[k]), widen(row));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lo + 4 * v), acc);
-    if constexpr (wide) _mm256_store_si256(reinterpret_cast<__m256i*>(hi + 4 * v), acc_hi);
+    for (uint32_t k = 0; k < terms; ++k, row += m) {
+      const __m256i ck = _mm256_set1_epi64x(c[k]);
+      add_products<wide>(acc0, hi0, ck, widen(row));
+      add_products<wide>(acc1, hi1, ck, widen(row + 4));
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lo + 4 * v), acc0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lo + 4 * v + 4), acc1);
+    if constexpr (wide) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(hi + 4 * v), hi0);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(hi + 4 * v + 4), hi1);
+    }
   }
   row_sums::reduce_sums<wide>(F, d, lo, hi, m, lanes);
 }

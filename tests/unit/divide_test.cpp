@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernels/mul_rows.hpp"
+#include "kernels/rem_table.hpp"
 #include "kernels/series_divide.hpp"
 #include "support/engines.hpp"
 
@@ -255,6 +256,32 @@ TEST(DivideTest, ProductModuloAModulus) {
         }
       }
       EXPECT_EQ(scope->ws.arena.top, 0u);
+    }
+  }
+}
+
+// Remainders by the table of powers at every divisor degree up to the
+// table's limit and one past it, every dividend degree the table takes
+// (m .. 2m - 2) and one past it, in every class of field; dividends of all
+// p - 1 make the largest sums.
+TEST(DivideTest, RemainderByTheTableAtEveryDegree) {
+  std::mt19937_64 rng(29);
+  for (uint32_t p : {2u, 3u, 101u, support::kMidPrime, 8388593u, support::kMaxPrime}) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (uint32_t m = 2; m <= kelbo::rem_table_max_degree + 1; ++m) {
+      EngineScope scope(p, m);
+      const naive::Poly gc = divisor(rng, m, m % 2 == 1);
+      Polynomial g = block_of(gc);
+      const Modulus M = scope->modulus_build(g, 2 * m);
+      for (uint32_t n = m; n <= 2 * m - 1; ++n) {
+        for (const naive::Poly& a : {support::random_poly(rng, n), naive::Poly(n + 1, p - 1)}) {
+          Polynomial A = block_of(a), R = block_of({}, m);
+          scope->poly_rem_pre(R.get(), A.get(), M);
+          ASSERT_TRUE(holds(R, naive::rem(a, gc, p))) << "m = " << m << ", n = " << n;
+          scope->poly_rem_pre(A.get(), A.get(), M);
+          ASSERT_TRUE(holds(A, naive::rem(a, gc, p))) << "m = " << m << ", n = " << n << ", in place";
+        }
+      }
     }
   }
 }
