@@ -77,10 +77,28 @@ __attribute__((target("avx2"))) inline void product_sums(uint64_t* lo, uint64_t*
   const uint32_t width = s + 4 * blocks;
   for (uint32_t j = 0; j < width; ++j) x[j] = 0;
   for (uint32_t j = 0; j <= l; ++j) x[s + j] = L[j];
-  for (uint32_t v = 0; v < blocks; ++v) {
+  // Two blocks a pass share each S[i]'s broadcast: S[i] with 4v - l <= i <=
+  // 4v + 7 meets L in block v or v + 1 (elsewhere it meets the zeros).
+  uint32_t v = 0;
+  for (; v + 1 < blocks; v += 2) {
+    __m256i acc0 = _mm256_setzero_si256(), hi0 = acc0, acc1 = acc0, hi1 = acc0;
+    const uint32_t* base = x + 4 * v + s;
+    const uint32_t i0 = 4 * v > l ? 4 * v - l : 0, i1 = 4 * v + 7 < s ? 4 * v + 7 : s;
+    for (uint32_t i = i0; i <= i1; ++i) {
+      const __m256i c = _mm256_set1_epi64x(S[i]);
+      add_products<wide>(acc0, hi0, c, widen(base - i));
+      add_products<wide>(acc1, hi1, c, widen(base + 4 - i));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo + 4 * v), acc0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo + 4 * v + 4), acc1);
+    if constexpr (wide) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(hi + 4 * v), hi0);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(hi + 4 * v + 4), hi1);
+    }
+  }
+  if (v < blocks) {
     __m256i acc = _mm256_setzero_si256(), acc_hi = acc;
     const uint32_t* base = x + 4 * v + s;
-    // Only S[i] with 4v - l <= i <= 4v + 3 meet L in this block.
     const uint32_t i0 = 4 * v > l ? 4 * v - l : 0, i1 = 4 * v + 3 < s ? 4 * v + 3 : s;
     for (uint32_t i = i0; i <= i1; ++i) add_products<wide>(acc, acc_hi, _mm256_set1_epi64x(S[i]), widen(base - i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo + 4 * v), acc);
