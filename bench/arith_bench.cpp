@@ -243,7 +243,7 @@ void BM_ShortProduct(benchmark::State& state) {
 
 void short_args(benchmark::internal::Benchmark* b) {
   for (int p : {3, 65521, 2147483647})
-    for (int D : {6, 12, 20, 32, 40, 48, 56, 63})
+    for (int D : {6, 8, 10, 12, 16, 20, 32, 40, 48, 56, 63})
       for (int blocks : {0, 1})
         for (int square : {0, 1}) b->Args({D, p, blocks, square});
 }

@@ -7,7 +7,8 @@ namespace kelbo {
 // Handles one option argument (it begins with '-').
 void apply_option(Session& s, const char* arg);
 
-// The usage text on standard output, then exit status 0.
+// The usage text on standard output, then exit status 0 (1 when it could
+// not be written).
 [[noreturn]] void print_usage();
 
 // Hands every line read from the file descriptor fd to run_command: a newline

@@ -8,6 +8,7 @@
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
+#include "app/stdout_writes.hpp"
 #include "app/stream.hpp"
 
 namespace kelbo {
@@ -29,7 +30,7 @@ bool input_ready(int fd) {
 
 void finish_output(Session& s) {
   if (s.stream) s.stream->wait_until_at_most(0);
-  std::fflush(stdout);
+  flush_stdout();
 }
 
 // Reads in large blocks but hands over exactly the lines that reading one byte
@@ -37,7 +38,7 @@ void finish_output(Session& s) {
 // feeds one line and waits for its answer is served at once: standard output
 // is flushed before every read, and before a read that would wait every
 // answer to the lines already read is written out first, however many
-// threads work on them.
+// threads work on them. A failed write of standard output ends the reading.
 void run_input_lines(Session& s, int fd) {
   std::vector<char> line;
   std::vector<char> block(1 << 16);
@@ -50,7 +51,8 @@ void run_input_lines(Session& s, int fd) {
         s.stream->wait_until_at_most(0);
       }
     }
-    std::fflush(stdout);
+    flush_stdout();
+    if (stdout_failed()) return;  // nothing more can reach the reader
     const ssize_t got = read(fd, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // end of input; a read error counts as end of input

@@ -6,21 +6,23 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <ctime>
 #include <string>
+#include <ctime>
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
+#include "app/stdout_writes.hpp"
 #include "app/stream.hpp"
 #include "app/thread_count.hpp"
+#include "service/memory_limit.hpp"
 #include "text/messages.hpp"
 
 namespace kelbo {
 
 void print_usage() {
-  std::fputs(usage_text, stdout);
-  std::fflush(stdout);
-  std::exit(0);
+  write_stdout(usage_text, std::strlen(usage_text));
+  flush_stdout();
+  std::exit(report_stdout_failure() ? 1 : 0);
 }
 
 void apply_option(Session& s, const char* arg) {
@@ -34,7 +36,7 @@ void apply_option(Session& s, const char* arg) {
     print_usage();
   } else {
     const std::string text = unknown_option_text(arg);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    write_stdout(text.data(), text.size());
   }
 }
 
@@ -42,8 +44,22 @@ void seed_engines(Session& s, uint64_t seed) { s.ws.rng.state = seed; }
 
 void use_threads(Session& s, unsigned threads, uint64_t seed) {
   s.stream.reset();
-  if (threads > 1)
+  // Under an address-space limit, workers whose stacks and heaps would take
+  // the room the polynomials need are not started.
+  if (threads > 1) threads = workers_that_fit(threads, read_memory_bounds());
+  if (threads > 1) {
     s.stream = std::make_unique<Stream>(threads, seed, s.settings(), s.service);
+    // Not one worker could start: this thread does it all.
+    if (s.stream->pool().threads() < 2) {
+      s.stream.reset();
+      return;
+    }
+    // Read again now that the workers' stacks count against an address-space
+    // or data limit, with their heaps to come; before the first command, so
+    // the workers only ever read it.
+    s.service.memory = process_memory_limit(s.stream->pool().threads() - 1).bytes;
+    s.stream->admission().limit(s.service.memory, s.stream->pool().threads() - 1);
+  }
 }
 
 int run_program(int argc, char** argv) {
@@ -55,10 +71,10 @@ int run_program(int argc, char** argv) {
   const uint64_t seed = static_cast<uint64_t>(std::time(nullptr));
   seed_engines(s, seed);
   use_threads(s, count.threads, seed);
-  for (; i < argc; ++i) run_command(s, argv[i]);
-  if (!s.factored_any) run_input_lines(s, STDIN_FILENO);
+  for (; i < argc && !stdout_failed(); ++i) run_command(s, argv[i]);
+  if (!s.factored_any && !stdout_failed()) run_input_lines(s, STDIN_FILENO);
   finish_output(s);
-  return 0;
+  return report_stdout_failure() ? 1 : 0;
 }
 
 }  // namespace kelbo

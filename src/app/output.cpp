@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/stdout_writes.hpp"
+
 namespace kelbo {
 namespace {
 
@@ -21,7 +23,7 @@ Output::Output(Batch* batch, std::size_t line) : batch_(batch), line_(line), wri
 
 void Output::out(const char* s, std::size_t n) {
   if (!batch_) {
-    std::fwrite(s, 1, n, stdout);
+    write_stdout(s, n);
     return;
   }
   std::lock_guard<std::mutex> lock(batch_->m);
@@ -74,7 +76,7 @@ void Sequencer::drain() {
           line.live = true;
         }
         if (!line.done) break;
-        if (!line.out.empty()) std::fwrite(line.out.data(), 1, line.out.size(), stdout);
+        write_stdout(line.out.data(), line.out.size());
         std::string().swap(line.out);
         ++head->written;
       }

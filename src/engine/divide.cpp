@@ -3,6 +3,7 @@
 #include "engine/arena_block.hpp"
 #include "engine/engine.hpp"
 #include "engine/reversed_inverse.hpp"
+#include "kernels/mulmod_rows.hpp"
 #include "kernels/rem_table.hpp"
 #include "kernels/series_divide.hpp"
 
@@ -122,6 +123,18 @@ void Engine::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M)
 }
 
 void Engine::poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, const Modulus& M) {
+  const uint32_t m = M.g->deg;
+  if (cpu.avx2 && !M.powers.empty()) {
+    const uint32_t da = poly_trimmed_degree(a), db = poly_trimmed_degree(b);
+    if (mulmod_rows_fits(da, db, m)) {
+      KELBO_ROOM(dest, m);
+      mulmod_rows_avx2(field, dest->coeffs(), a->coeffs(), da, b->coeffs(), db,
+                       M.powers.data(), m, mulmod_rows_wide(field, da, db, m));
+      dest->deg = m - 1;
+      poly_trim(dest);
+      return;
+    }
+  }
   ArenaMark mark(ws.arena);
   PolyBlock* prod = arena_block(ws.arena, poly_trimmed_degree(a) + poly_trimmed_degree(b) + 1);
   poly_mul(prod, a, b);
@@ -138,6 +151,11 @@ KeptFactor Engine::factor_keep(const PolyBlock* b, uint32_t other_len) {
 }
 
 void Engine::poly_mulmod_kept(PolyBlock* dest, const PolyBlock* a, const KeptFactor& B, const Modulus& M) {
+  // Without a spectrum (a short factor) it is a plain product modulo f.
+  if (B.spectrum.empty()) {
+    poly_mulmod(dest, a, B.b.get(), M);
+    return;
+  }
   const uint32_t da = poly_trimmed_degree(a), db = B.b->deg;
   ArenaMark mark(ws.arena);
   PolyBlock* prod = arena_block(ws.arena, da + db + 1);

@@ -35,7 +35,7 @@ uint64_t Engine::arena_need(uint32_t D) {
   const uint64_t mulmod = block2 + std::max(mul, rem);                    // the product, then its remainder
   const uint64_t build = span1 + newton;                                  // rev(g)
   const uint64_t div_exact = 2 * span1 + std::max(newton, quotient);      // rev(b), its inverse
-  const uint64_t gcd = 2 * block1;                                        // the two remainders
+  const uint64_t gcd = std::max(2 * block1, 2 * arena_words(d + 9));      // the two remainders
   const uint64_t gcd_half = detail::gcd_half_words(d) + product;
   const uint64_t pow = 2 * block1 + mul;                                  // running square, result
   const uint64_t powmod = 2 * block1 + mulmod;  // also x^e: one block and mulmod

@@ -30,9 +30,17 @@ namespace kelbo {
 
 // poly_gcd takes the half-gcd when the larger degree is at least this, and
 // the half-gcd takes plain division steps below gcd_half_base (both measured
-// by bench/gcd_bench.cpp).
-inline constexpr uint32_t gcd_half_crossover = 40;
+// by bench/gcd_bench.cpp: the remainder sequence, free of inversions and in
+// vector lanes, is ahead of the half-gcd or level with it at 200 over GF(3),
+// GF(65521) and GF(2^31 - 1), 1.6 times ahead over GF(65521), and behind it
+// over GF(3) at 300).
+inline constexpr uint32_t gcd_half_crossover = 250;
 inline constexpr uint32_t gcd_half_base = 128;
+// Euclid's steps on a remainder of at least this degree go in vector lanes
+// where the field fits them (bench/gcd_bench.cpp: a step in lanes takes
+// longer to give the next leading coefficient, and pays from about this
+// degree).
+inline constexpr uint32_t gcd_lanes_degree = 24;
 
 // A divisor g of degree m >= 1 (trimmed, monic wherever the program builds
 // one), owned by the Modulus, with v, the inverse of its reversal as a power

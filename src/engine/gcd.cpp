@@ -4,6 +4,7 @@
 
 #include "engine/arena_block.hpp"
 #include "engine/engine.hpp"
+#include "kernels/euclid_lanes.hpp"
 
 namespace kelbo {
 
@@ -12,6 +13,82 @@ void Engine::poly_gcd(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
   if (top < gcd_half_crossover) poly_gcd_euclid(dest, a, b);
   else poly_gcd_half(dest, a, b, gcd_half_base);
 }
+
+namespace {
+
+// r[j] := (s r[j + 1] + t u[j + 1]) mod p for j < len: in vector lanes, or
+// one coefficient at a time, where each step's leading coefficient is ready
+// sooner (euclid_lanes.hpp for the room both need). s r + t u is below
+// 2 p^2 < 2^63.
+void eliminate(const Field& F, bool lanes, uint32_t* r, const uint32_t* u, uint32_t len, uint32_t s, uint32_t t) {
+  if (lanes) {
+    euclid_eliminate_avx2(F, r, u, len, s, t);
+    return;
+  }
+  for (uint32_t j = 0; j < len; ++j)
+    r[j] = field_reduce(F, static_cast<uint64_t>(s) * r[j + 1] + static_cast<uint64_t>(t) * u[j + 1]);
+}
+
+// The remainder sequence by single elimination steps on nonconstant a and
+// b, swapping roles when the dividend falls below the divisor. No step
+// inverts anything: R := s R - r x^shift S with r and s the leading
+// coefficients is R's remainder sequence up to a nonzero factor, which the
+// monic result drops; the one inversion is the last. Both are kept reversed
+// (leading coefficient at place 0), so the multiple of S lines up with R
+// without a shift and a step moves R down by one place, which the vector
+// lanes do in registers (euclid_lanes.hpp). Each buffer has room for the
+// larger degree and eight more words, and S is zero past its degree as far
+// as a step reads it.
+void gcd_reversed(Engine& E, PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
+  const Field& F = E.field;
+  const bool lanes = E.cpu.avx2 && euclid_lanes_fit(F);
+  ArenaMark mark(E.ws.arena);
+  const uint32_t top = a->deg > b->deg ? a->deg : b->deg;
+  const uint32_t room = top + 9;
+  uint32_t* R = arena_take(E.ws.arena, room);
+  uint32_t* S = arena_take(E.ws.arena, room);
+  const PolyBlock* big = a->deg > b->deg ? a : b;
+  const PolyBlock* small = a->deg > b->deg ? b : a;
+  uint32_t dr = big->deg, ds = small->deg;
+  for (uint32_t j = 0; j <= dr; ++j) R[j] = (*big)[dr - j];
+  for (uint32_t j = 0; j <= ds; ++j) S[j] = (*small)[ds - j];
+  for (uint32_t j = dr + 1; j < room; ++j) R[j] = 0;
+  for (uint32_t j = ds + 1; j < room; ++j) S[j] = 0;
+  bool zero = false;  // R is the zero polynomial
+  while (ds > 0) {
+    // R[0] cancels; R's trailing words past dr are read as S's would be,
+    // only into places past the new degree.
+    eliminate(F, lanes && dr >= gcd_lanes_degree, R, S, dr, S[0], F.p - R[0]);
+    --dr;
+    // A zero leading coefficient moves out the same way (s = 1, t = 0).
+    while (R[0] == 0 && dr > 0) {
+      eliminate(F, lanes && dr >= gcd_lanes_degree, R, S, dr, 1, 0);
+      --dr;
+    }
+    zero = dr == 0 && R[0] == 0;
+    if (dr < ds || zero) {
+      // S becomes the remainder: zero past its degree up to where the next
+      // steps read (the larger degree is now the old S's).
+      std::swap(R, S);
+      std::swap(dr, ds);
+      for (uint32_t j = ds + 1; j < dr + 9 && j < room; ++j) S[j] = 0;
+      if (zero) break;
+    }
+  }
+  if (!zero && ds == 0) {
+    // The sequence ended on a nonzero constant.
+    E.poly_set_constant(dest, 1);
+    return;
+  }
+  // S is zero and R the last nonzero remainder.
+  KELBO_ROOM(dest, dr + 1);
+  const uint32_t t = field_inv(F, R[0]);
+  uint32_t* dc = dest->coeffs();
+  for (uint32_t i = 0; i <= dr; ++i) dc[i] = field_mul(F, R[dr - i], t);
+  dest->deg = dr;
+}
+
+}  // namespace
 
 void Engine::poly_gcd_euclid(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
   if (a->deg == 0) {
@@ -24,45 +101,7 @@ void Engine::poly_gcd_euclid(PolyBlock* dest, const PolyBlock* a, const PolyBloc
     else poly_copy(dest, a);
     return;
   }
-  const Field& F = field;
-  ArenaMark mark(ws.arena);
-  const uint32_t top = a->deg > b->deg ? a->deg : b->deg;
-  PolyBlock* R = arena_block(ws.arena, top + 1);
-  PolyBlock* S = arena_block(ws.arena, top + 1);
-  if (a->deg > b->deg) {
-    poly_copy(R, a);
-    poly_copy(S, b);
-  } else {
-    poly_copy(R, b);
-    poly_copy(S, a);
-  }
-  // Single elimination steps, swapping roles when the dividend falls below
-  // the divisor. The inverse of S's leading coefficient is kept until S
-  // changes.
-  uint32_t inv_lead = field_inv(F, (*S)[S->deg]);
-  while (S->deg > 0) {
-    uint32_t* rc = R->coeffs();
-    const uint32_t* sc = S->coeffs();
-    const uint32_t ds = S->deg;
-    const uint32_t shift = R->deg - ds;
-    // R -= c x^shift S as R + (p - c) x^shift S: one reduction a coefficient.
-    const uint64_t minus_c = F.p - field_mul(F, rc[R->deg], inv_lead);
-    for (uint32_t i = ds + 1; i-- > 0;) rc[i + shift] = field_reduce(F, rc[i + shift] + minus_c * sc[i]);
-    poly_trim(R);
-    if (R->deg < S->deg) {
-      std::swap(R, S);
-      if (S->deg > 0) inv_lead = field_inv(F, (*S)[S->deg]);
-    }
-  }
-  if ((*S)[0] != 0) {
-    poly_set_constant(dest, 1);
-    return;
-  }
-  poly_copy(dest, R);
-  poly_trim(dest);
-  uint32_t* dc = dest->coeffs();
-  const uint32_t t = field_inv(F, dc[dest->deg]);
-  for (uint32_t i = dest->deg + 1; i-- > 0;) dc[i] = field_mul(F, dc[i], t);
+  gcd_reversed(*this, dest, a, b);
 }
 
 }  // namespace kelbo

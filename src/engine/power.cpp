@@ -34,6 +34,16 @@ void power_of_linear(Engine& E, PolyBlock* result, uint32_t c, uint32_t e, const
     uint32_t* a = acc->coeffs();
     const uint32_t d = poly_trimmed_degree(acc);
     if (d == 0 && a[0] == 0) continue;
+    if (c == 0 && d + 1 == n && !M.powers.empty()) {
+      // x^n = the table's first row (x^n mod g): one product a coefficient.
+      const uint64_t t = a[d];
+      const uint32_t* row = M.powers.data();
+      for (uint32_t i = n - 1; i > 0; --i) a[i] = field_reduce(F, a[i - 1] + t * row[i]);
+      a[0] = field_mul(F, static_cast<uint32_t>(t), row[0]);
+      acc->deg = n - 1;
+      poly_trim(acc);
+      continue;
+    }
     a[d + 1] = a[d];
     for (uint32_t i = d; i > 0; --i) a[i] = field_add(F, a[i - 1], field_mul(F, c, a[i]));
     a[0] = field_mul(F, c, a[0]);

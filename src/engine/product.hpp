@@ -50,7 +50,6 @@ uint64_t product_table_length(uint32_t D);
 // Words of the tables for degree D over GF(p) (0 when none are built).
 uint64_t product_table_words(uint32_t p, uint32_t D);
 void product_tables_build(ProductTables& T, const Field& F, const CpuFeatures& K, uint32_t D);
-void product_tables_free(ProductTables& T);
 
 // Arena words one product of operands of degree at most D takes.
 uint64_t product_scratch_words(uint32_t D);

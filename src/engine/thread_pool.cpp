@@ -1,6 +1,7 @@
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 namespace kelbo {
 
@@ -9,7 +10,23 @@ ThreadPool::ThreadPool(unsigned threads, uint64_t seed) {
   spaces_.reserve(workers);
   workers_.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) spaces_.push_back(std::make_unique<Workspace>(seed + i + 1));
-  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this, i] { worker_main(*spaces_[i]); });
+  for (unsigned i = 0; i < workers; ++i) {
+    if (!start_worker(i)) {
+      // No room for another thread (its stack, or a process limit): the
+      // work gets done by those that started.
+      spaces_.resize(i);
+      break;
+    }
+  }
+}
+
+bool ThreadPool::start_worker(unsigned i) {
+  try {
+    workers_.emplace_back([this, i] { worker_main(*spaces_[i]); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 ThreadPool::~ThreadPool() {

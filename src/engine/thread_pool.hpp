@@ -28,7 +28,8 @@ namespace kelbo {
 class ThreadPool {
  public:
   // A pool of `threads` in all (at least 1): the caller and threads - 1
-  // workers. Worker i's generator starts from seed + i + 1.
+  // workers, or as many of them as could start (threads() tells). Worker
+  // i's generator starts from seed + i + 1.
   explicit ThreadPool(unsigned threads, uint64_t seed = 0);
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
@@ -72,6 +73,8 @@ class ThreadPool {
     std::function<void(Workspace&)> job;  // a job
   };
 
+  // Starts worker i on spaces_[i]; false when the system cannot start it.
+  bool start_worker(unsigned i);
   void run_split(Split& split, Workspace& own, unsigned helpers);
   // Takes and runs parts of split until none is left; the lock is held on
   // entry and exit and released around each part.

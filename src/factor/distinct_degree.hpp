@@ -82,6 +82,14 @@ DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename
   return plan;
 }
 
+// Words the stage holds beside the engine's workspace at degree D: the baby
+// steps, giant steps, interval factors and a round's interval products (at
+// most t + 1 polynomials each, t = ceil_sqrt(D / 2)), and P and Q.
+inline uint64_t distinct_degree_words(uint32_t D) {
+  const uint64_t t = ceil_sqrt(D >> 1);
+  return (4 * (t + 1) + 2) * (uint64_t{D} + 3);
+}
+
 // The counters first + 1 .. total of a phase (those up to `first` are
 // written with its first part), written as its work of `steps` parts gets
 // done: the same counters whatever the stage's shape. The report counts both

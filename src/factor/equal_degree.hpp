@@ -57,6 +57,10 @@ void frobenius_trace(E& eng, const typename E::Poly& R, const typename E::Poly& 
   }
 }
 
+// Words the stage holds beside the engine's workspace at degree D: the trial's
+// R, G and X1 and the split-off factor D.
+inline uint64_t equal_degree_words(uint32_t D) { return 4 * (uint64_t{D} + 3); }
+
 // One random trial on g (monic, of degree n, a product of distinct
 // irreducibles of degree d < n, M its modulus, X1 = x^p mod g when d > 1):
 // D := gcd(g, T^e - 1) (or gcd(g, T^e + 1)) for the trace T of a random

@@ -7,16 +7,21 @@
 namespace kelbo {
 
 // The words the stages hold themselves at degree D, beside the engine's
-// workspace: the parsed text, the baby-step, giant-step, interval-product and
-// interval-factor lists of the distinct-degree stage and the stages' work
-// polynomials.
+// workspace: the polynomial handed to the driver and what each stage
+// declares beside its code (square_free_words, distinct_degree_words,
+// equal_degree_words).
 uint64_t stage_words(uint32_t D);
+
+// The words factoring a polynomial of degree D over GF(2) holds at its peak
+// on the packed engine, which GF(2) takes in either mode: 64 coefficients a
+// word in the stages, a coefficient a word in the parsed polynomial and the
+// factors found.
+uint64_t gf2_factoring_words(uint32_t D);
 
 // Bytes factoring a polynomial of degree D over GF(p) holds at its peak on
 // one thread: tables, arena, the stages' polynomials, one modulus and two
 // Frobenius tables (the equal-degree trace builds the next power's table
-// while it still holds the last one). Over GF(2) the packed engine needs less
-// and the larger general figure stands, so that both modes refuse alike.
+// while it still holds the last one); over GF(2), gf2_factoring_words.
 uint64_t factoring_bytes(uint32_t p, uint32_t D);
 
 // Bytes one more thread adds when it helps with that polynomial: its own

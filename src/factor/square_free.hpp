@@ -7,6 +7,10 @@
 
 namespace kelbo {
 
+// Words the stage holds beside the engine's workspace at degree D: its six
+// work polynomials (the map's entries are counted by the stages they go to).
+inline uint64_t square_free_words(uint32_t D) { return 6 * (uint64_t{D} + 3); }
+
 // Fills map (empty on entry) with multiplicity -> product of the irreducible
 // factors of f of that multiplicity. f monic of degree n >= 0, only read. E is
 // an engine; its workspace covers degree n.

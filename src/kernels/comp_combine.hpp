@@ -49,12 +49,15 @@ inline void comp_table_get_row(uint32_t* row, const uint32_t* B, uint32_t m, uin
 void comp_combine(const Field& F, const CpuFeatures& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
                   const uint32_t* B, uint32_t m, uint32_t n);
 
+#if defined(__x86_64__)
 // The same on AVX2 lanes, only where the CPU probe reports avx2; and on
 // AVX-512 lanes with 52-bit multiply-adds, only where it reports avx512ifma.
+// Other processors have neither.
 void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
                        uint32_t m, uint32_t n);
 void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
                          const uint32_t* B, uint32_t m, uint32_t n);
+#endif
 
 // True when a sum of k products of residues can pass 64 bits.
 inline bool comp_combine_wide(const Field& F, uint32_t k) {

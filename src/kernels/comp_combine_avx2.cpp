@@ -144,10 +144,4 @@ void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t 
 }
 
 }  // namespace kelbo
-#else
-namespace kelbo {
-// Never called: CpuFeatures::avx2 stays off where the processor has no AVX2.
-void comp_combine_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, const uint32_t*, uint32_t,
-                       uint32_t) {}
-}  // namespace kelbo
 #endif

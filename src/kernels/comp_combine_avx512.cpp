@@ -190,10 +190,4 @@ void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_
 }
 
 }  // namespace kelbo
-#else
-namespace kelbo {
-// Never called: CpuFeatures::avx512ifma stays off where the processor has no AVX-512.
-void comp_combine_avx512(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, const uint32_t*, uint32_t,
-                         uint32_t) {}
-}  // namespace kelbo
 #endif

@@ -7,6 +7,7 @@ Field field_make(uint32_t p) {
   F.p = p;
   F.reciprocal = ~uint64_t{0} / p;
   F.two32 = (uint64_t{1} << 32) % p;
+  F.inverse = 1.0 / p;
   return F;
 }
 

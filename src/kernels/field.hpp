@@ -7,12 +7,14 @@
 namespace kelbo {
 
 // The prime, a reciprocal of it, floor((2^64 - 1) / p), that turns a remainder
-// into two multiplications, and 2^32 mod p, which folds the high halves of a
-// split sum.
+// into two multiplications, 2^32 mod p, which folds the high halves of a
+// split sum, and 1 / p in a double, which estimates the quotients of sums
+// below 2^52 in vector lanes.
 struct Field {
   uint32_t p = 0;
   uint64_t reciprocal = 0;
   uint64_t two32 = 0;
+  double inverse = 0;
 };
 
 // The field of the prime p (2 <= p < 2^31).

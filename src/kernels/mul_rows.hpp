@@ -1,6 +1,6 @@
-// Short products and squares row by row on AVX2 lanes (mul_rows_avx2.cpp),
-// for operands up to rows_kernel_max coefficients, where the schoolbook
-// product's blocks of sixteen sums spend most of their products on zeros.
+// Short products and squares on AVX2 lanes (mul_rows_avx2.cpp), for operands
+// up to rows_kernel_max coefficients, where the schoolbook product's blocks
+// of sixteen sums spend most of their products on zeros.
 #pragma once
 #include <cstdint>
 

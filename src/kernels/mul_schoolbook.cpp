@@ -74,7 +74,7 @@ void poly_mul_schoolbook(const Field& F, const CpuFeatures& K, uint32_t* z, cons
   // word holds them unless p is close to 2^31.
   const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
   const bool wide = top != 0 && (s + 1) > ~uint64_t{0} / top;
-  if (K.avx2 && l >= rows_degree_min && l < rows_kernel_max) {
+  if (K.avx2 && l < rows_kernel_max) {
     if (S == L && s == l) {
       sqr_rows_avx2(F, z, S, s, wide);
     } else {

@@ -13,12 +13,13 @@ namespace kelbo {
 // Below this smaller length a product is formed by the schoolbook method.
 inline constexpr uint32_t schoolbook_cutoff = 97;
 
-// On AVX2, products whose longer operand has a degree from rows_degree_min
-// up to rows_kernel_max - 1 go row by row (mul_rows.hpp), the others by blocks
-// of sums: kelbo_bench_arith, BM_ShortProduct, has the rows form ahead from
-// degree 16 (by 1.7 to 2 times at 40 to 63) and behind at 6 to 12 in some
-// fields, where copying its operand costs more than the blocks' zeros.
-inline constexpr uint32_t rows_degree_min = 16;
+// On AVX2, products whose longer operand has a degree below rows_kernel_max
+// go row by row (mul_rows.hpp), squares forming each cross product once, and
+// the others by blocks of sums. kelbo_bench_arith, BM_ShortProduct: the rows
+// form, its sums held in registers, is level with the blocks at degree 6 and
+// ahead from 12 (by 1.4 to 1.6 times at 12 to 63, GF(3), GF(65521),
+// GF(2^31 - 1)); the squares' form is level with it at 6 and ahead from 8 (by
+// 1.1 at 10 to 2.4 at 63).
 
 // z := a * b for la, lb >= 1 coefficients; z gets la + lb - 1 coefficients
 // and overlaps neither operand. On AVX2 lanes where K has them and the smaller

@@ -3,7 +3,7 @@
 namespace kelbo {
 
 void rem_table_build(const Field& F, std::vector<uint32_t>& rows, const uint32_t* g, uint32_t m) {
-  rows.assign(static_cast<std::size_t>(m - 1) * m + 4, 0);
+  rows.assign(static_cast<std::size_t>(m - 1) * m + 8, 0);
   // x^m mod g = -(g_0 .. g_(m-1)) / lc g; each next row is the previous one
   // times x, reduced by its top coefficient.
   const uint32_t inv_lead = field_inv(F, g[m]);

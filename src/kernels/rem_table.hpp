@@ -16,7 +16,7 @@ namespace kelbo {
 // Divisors of degree 2 up to this keep the table (kelbo_bench_arith sets it).
 inline constexpr uint32_t rem_table_max_degree = 64;
 
-// rows := x^(m+i) mod g for i = 0 .. m - 2, m coefficients each, and a few
+// rows := x^(m+i) mod g for i = 0 .. m - 2, m coefficients each, and eight
 // zero words after the last, which vector kernels may read; g has degree m
 // (coefficients g[0 .. m], the leading one need not be 1).
 void rem_table_build(const Field& F, std::vector<uint32_t>& rows, const uint32_t* g, uint32_t m);

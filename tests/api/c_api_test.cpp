@@ -309,7 +309,9 @@ TEST(CApi, Contract) {
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.call(), r.status) << r.what;
-    if (r.message) EXPECT_STREQ(kelbo_message(h.f), r.message) << r.what;
+    if (r.message) {
+      EXPECT_STREQ(kelbo_message(h.f), r.message) << r.what;
+    }
   }
   // x^3 + 1 over GF(5) after the cancel: the whole line.
   EXPECT_EQ(formatted(h.r), "(x+1) (x^2+4x+1)\n");

@@ -23,7 +23,8 @@ if(count LESS 10)
 endif()
 
 # The C++ names of the interface: kelbo::Name(... or kelbo::Class::...
-set(cpp_names Error PrimeField Factorizer factor is_irreducible parse format version)
+set(cpp_names Error PrimeField Factorizer factor is_irreducible parse format version roots square_free
+  is_square_free distinct_degree random_irreducible to_text)
 set(problems "")
 string(REPLACE "\n" ";" lines "${shown}")
 set(exported_c "")

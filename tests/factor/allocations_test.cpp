@@ -89,6 +89,7 @@ TEST(FactoringAllocations, NothingIsLeftBehind) {
 TEST(FactoringAllocations, TheMemoryEstimateCoversThePeak) {
   for (const uint32_t D : {40u, 400u, 1500u}) {
     for (const uint32_t p : support::test_primes()) {
+      if (p == 2) continue;  // GF(2) is factored on the packed engine (below)
       std::mt19937_64 rng(D * 7 + p);
       for (const naive::Poly& f : {naive::random_poly(rng, D, p, true), test_polynomial(p, D, D + p)}) {
         unit::restart_peak();
@@ -100,6 +101,41 @@ TEST(FactoringAllocations, TheMemoryEstimateCoversThePeak) {
         }
         const uint64_t peak = unit::peak_live_bytes() - before;
         EXPECT_LE(peak, kelbo::factoring_bytes(p, D)) << "p=" << p << " D=" << D;
+      }
+    }
+  }
+}
+
+// Over GF(2) the estimate is that of the packed engine, which the program
+// and the library use for GF(2): it covers the peak, and for a dense
+// polynomial it is within 3 times of it (the general engine's figure was 20
+// to 90 times larger: 3.3 GB at degree 300000, which peaks at 37.5 MB). Dense polynomials, one
+// with a repeated factor, and x^(2^k) + x, the product of every irreducible
+// of degree dividing k: the most factors a degree has.
+TEST(FactoringAllocations, TheGf2MemoryEstimateCoversThePeak) {
+  for (const uint32_t D : {40u, 400u, 1500u, 4096u, 6000u}) {
+    std::mt19937_64 rng(D * 11);
+    std::vector<naive::Poly> polys = {naive::random_poly(rng, D, 2, true), test_polynomial(2, D, D + 2)};
+    if ((D & (D - 1)) == 0) {
+      naive::Poly f(D + 1, 0);
+      f[D] = f[1] = 1;
+      polys.push_back(f);
+    }
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+      const naive::Poly& f = polys[i];
+      unit::restart_peak();
+      const uint64_t before = unit::live_bytes_now();
+      {
+        const auto ctx = kelbo::gf2_context_build(kelbo::cpu_probe());
+        kelbo::Workspace ws;
+        factor_once<kelbo::Gf2Engine>(*ctx, ws, 2, f);
+      }
+      const uint64_t peak = unit::peak_live_bytes() - before;
+      const uint64_t estimate = kelbo::factoring_bytes(2, D);
+      EXPECT_LE(peak, estimate) << "D=" << D << " polynomial " << i;
+      // A dense one takes the distinct-degree stage through every interval.
+      if (i == 0) {
+        EXPECT_LE(estimate, 3 * peak) << "D=" << D;
       }
     }
   }

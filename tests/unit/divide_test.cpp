@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kernels/mul_rows.hpp"
+#include "kernels/rem_table.hpp"
 #include "kernels/series_divide.hpp"
 #include "support/engines.hpp"
 
@@ -254,6 +256,68 @@ TEST(DivideTest, ProductModuloAModulus) {
         }
       }
       EXPECT_EQ(scope->ws.arena.top, 0u);
+    }
+  }
+}
+
+// Remainders by the table of powers at every divisor degree up to the
+// table's limit and one past it, every dividend degree the table takes
+// (m .. 2m - 2) and one past it, in every class of field; dividends of all
+// p - 1 make the largest sums.
+TEST(DivideTest, RemainderByTheTableAtEveryDegree) {
+  std::mt19937_64 rng(29);
+  for (uint32_t p : {2u, 3u, 101u, support::kMidPrime, 8388593u, support::kMaxPrime}) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (uint32_t m = 2; m <= kelbo::rem_table_max_degree + 1; ++m) {
+      EngineScope scope(p, m);
+      const naive::Poly gc = divisor(rng, m, m % 2 == 1);
+      Polynomial g = block_of(gc);
+      const Modulus M = scope->modulus_build(g, 2 * m);
+      for (uint32_t n = m; n <= 2 * m - 1; ++n) {
+        for (const naive::Poly& a : {support::random_poly(rng, n), naive::Poly(n + 1, p - 1)}) {
+          Polynomial A = block_of(a), R = block_of({}, m);
+          scope->poly_rem_pre(R.get(), A.get(), M);
+          ASSERT_TRUE(holds(R, naive::rem(a, gc, p))) << "m = " << m << ", n = " << n;
+          scope->poly_rem_pre(A.get(), A.get(), M);
+          ASSERT_TRUE(holds(A, naive::rem(a, gc, p))) << "m = " << m << ", n = " << n << ", in place";
+        }
+      }
+    }
+  }
+}
+
+// The fused product modulo a short divisor (mulmod_rows.hpp) at every divisor
+// degree up to the row kernels' limit and one past it, in every class of
+// field: operands of every shape of degrees (zero, constants, one short, both
+// full), squares through one block, operands of all p - 1 (the largest sums),
+// monic and other divisors, and the destination on an operand.
+TEST(DivideTest, ProductModuloEveryShortDivisor) {
+  std::mt19937_64 rng(28);
+  for (uint32_t p : {2u, 3u, 101u, support::kMidPrime, support::kMaxPrime}) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (uint32_t m = 1; m <= kelbo::rows_kernel_max + 1; ++m) {
+      EngineScope scope(p, m);
+      const naive::Poly gc = divisor(rng, m, m % 2 == 0);
+      Polynomial g = block_of(gc);
+      const Modulus M = scope->modulus_build(g, 2 * m);
+      const uint32_t degrees[] = {0, 1, m / 2, m > 1 ? m - 2 : 0, m - 1};
+      for (uint32_t da : degrees) {
+        for (uint32_t db : degrees) {
+          const bool full = da == m - 1 && db == m - 1;
+          const naive::Poly a = full ? naive::Poly(m, p - 1) : support::random_poly(rng, da);
+          const naive::Poly b = da == 1 && db == 1 ? naive::Poly{} : support::random_poly(rng, db);
+          const naive::Poly want = naive::mulmod(a, b, gc, p);
+          Polynomial A = block_of(a, m), B = block_of(b, m), R = block_of({}, m);
+          scope->poly_mulmod(R.get(), A.get(), B.get(), M);
+          ASSERT_TRUE(holds(R, want)) << "m = " << m << ", degrees " << da << " and " << db;
+          scope->poly_mulmod(A.get(), A.get(), B.get(), M);
+          ASSERT_TRUE(holds(A, want)) << "m = " << m << ", into a, degrees " << da << " and " << db;
+        }
+        const naive::Poly a = support::random_poly(rng, da);
+        Polynomial A = block_of(a, m);
+        scope->poly_mulmod(A.get(), A.get(), A.get(), M);
+        ASSERT_TRUE(holds(A, naive::mulmod(a, a, gc, p))) << "m = " << m << ", square of degree " << da;
+      }
     }
   }
 }

@@ -91,4 +91,32 @@ TEST(GcdTest, RandomOperandsWithACommonFactor) {
   }
 }
 
+// The plain remainder sequence itself at every degree up to the half-gcd's
+// crossover and one past it, across the degree where its steps go into
+// vector lanes, in every class of field and on both sides of the largest
+// prime the lanes take (47453111 and 47453149): random pairs (almost always
+// coprime) and pairs with a planted common factor of many degrees.
+TEST(GcdTest, EuclidAtEverySmallDegree) {
+  constexpr uint32_t top = kelbo::gcd_half_crossover + 1;
+  std::mt19937_64 rng(28);
+  for (uint32_t p : {2u, 3u, 101u, support::kMidPrime, 47453111u, 47453149u, support::kMaxPrime}) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    EngineScope scope(p, 2 * top);
+    for (uint32_t n = 1; n <= top; ++n) {
+      const uint32_t step = n < 8 ? 1 : n < 64 ? 3 : n / 4;
+      for (uint32_t c = 0; c <= n; c += step) {
+        const naive::Poly common = support::random_poly(rng, c);
+        const naive::Poly a = naive::mul(common, support::random_poly(rng, n - c), p);
+        const naive::Poly b = naive::mul(common, support::random_poly(rng, support::random_degree(rng, 0, n - c)), p);
+        const naive::Poly want = naive::gcd(a, b, p);
+        Polynomial A = block_of(a), B = block_of(b), out = block_of({}, n + 1);
+        scope->poly_gcd_euclid(out.get(), A.get(), B.get());
+        ASSERT_TRUE(holds(out, want)) << support::show(a) << ", " << support::show(b);
+        scope->poly_gcd_euclid(out.get(), B.get(), A.get());
+        ASSERT_TRUE(holds(out, want)) << support::show(b) << ", " << support::show(a);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -100,7 +100,7 @@ TEST(PowerTest, PowersModuloAgainstTheReference) {
   std::mt19937_64 rng(18);
   for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p));
-    for (std::size_t n : {1, 2, 3, 5, 12, 13, 40, 150}) {
+    for (std::size_t n : {1, 2, 3, 5, 12, 13, 40, 64, 65, 150}) {
       SCOPED_TRACE("deg f = " + std::to_string(n));
       EngineScope scope(p, static_cast<uint32_t>(n));
       const naive::Poly fc = support::random_poly(rng, n, n % 2 == 1);  // monic or not

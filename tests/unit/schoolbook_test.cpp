@@ -47,7 +47,9 @@ TEST_P(SchoolbookTest, MatchesTheNaiveProductForEverySmallDegree) {
 
 TEST_P(SchoolbookTest, LargestCoefficientSumsReduceExactly) {
   const bool avx2 = GetParam();
-  for (uint32_t p : {65521u, 1073741789u, 2147483647u}) {
+  // 8388593 < 2^23: 64 of its largest products sum to just below 2^52, the
+  // most the vector reduction takes, and 96 to just past it.
+  for (uint32_t p : {65521u, 8388593u, 1073741789u, 2147483647u}) {
     for (uint32_t s : {0u, 1u, 3u, 4u, 5u, 63u, kelbo::schoolbook_cutoff - 2}) {
       const naive::Poly a(s + 1, p - 1), b(2 * s + 50, p - 1);
       ASSERT_EQ(product_of(p, avx2, a, b), naive::mul(a, b, p)) << "p=" << p << " s=" << s;
@@ -56,11 +58,12 @@ TEST_P(SchoolbookTest, LargestCoefficientSumsReduceExactly) {
 }
 
 // a * a through one operand, as a squaring calls it: every degree on both
-// sides of the row kernel's range, random and all p - 1.
+// sides of the row kernels' range and of the squares' own form, random and
+// all p - 1.
 TEST_P(SchoolbookTest, SquaresThroughOneOperand) {
   const bool avx2 = GetParam();
   std::mt19937_64 rng(19);
-  for (uint32_t p : {3u, 65521u, 2147483647u}) {
+  for (uint32_t p : {2u, 3u, 101u, 65521u, 8388593u, 2147483647u}) {
     for (uint32_t d = 0; d <= kelbo::rows_kernel_max + 2; ++d) {
       for (const naive::Poly& a : {naive::random_poly(rng, d, p), naive::Poly(d + 1, p - 1)}) {
         const std::vector<uint32_t> x(a.begin(), a.end());

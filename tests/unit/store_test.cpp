@@ -12,6 +12,7 @@
 #include "live_blocks.hpp"
 #include "kernels/mul_karatsuba.hpp"
 #include "service/memory_budget.hpp"
+#include "service/memory_limit.hpp"
 #include "factor/memory_need.hpp"
 #include "support/engines.hpp"
 
@@ -251,8 +252,8 @@ TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
     last = need;
   }
   EXPECT_GT(kelbo::factoring_bytes(2147483647, 0xFFFFFFFFu), uint64_t{1} << 36);
-  EXPECT_FALSE(kelbo::memory_fits(kelbo::factoring_bytes(2, 0xFFFFFFFFu), kelbo::machine_memory_bytes()));
-  EXPECT_TRUE(kelbo::memory_fits(kelbo::factoring_bytes(2, 1000), kelbo::machine_memory_bytes()));
+  EXPECT_FALSE(kelbo::memory_fits(kelbo::factoring_bytes(2, 0xFFFFFFFFu), kelbo::process_memory_limit().bytes));
+  EXPECT_TRUE(kelbo::memory_fits(kelbo::factoring_bytes(2, 1000), kelbo::process_memory_limit().bytes));
 }
 
 TEST(KaratsubaScratch, NoneBelowTheSchoolbookCutoff) {

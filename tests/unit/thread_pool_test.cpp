@@ -3,6 +3,12 @@
 // exception reaches the caller, and jobs all run, each with a workspace of
 // its own thread.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
 
 #include <atomic>
 #include <chrono>
@@ -89,3 +95,53 @@ TEST(ThreadPool, JobsAllRunOnWorkers) {
 }
 
 }  // namespace
+
+// Under an address-space limit that leaves room for a few thread stacks, a
+// pool asked for many starts fewer workers and still runs every part and
+// every job.
+TEST(ThreadPool, ThreadsThatCannotStartAreDoneWithout) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than the limit leaves";
+#endif
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  std::size_t stack = 0;
+  pthread_attr_getstacksize(&attr, &stack);
+  pthread_attr_destroy(&attr);
+  uint64_t mapped = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmSize: %" SCNu64, &mapped) == 1) break;
+    std::fclose(f);
+  }
+  ASSERT_GT(mapped, 0u);
+  // Room for about three stacks beside what is mapped.
+  rlimit lowered = saved;
+  lowered.rlim_cur = mapped * 1024 + 3 * stack + stack / 2;
+  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < lowered.rlim_cur) GTEST_SKIP() << "hard limit lower";
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+  std::unique_ptr<ThreadPool> pool;
+  try {
+    pool = std::make_unique<ThreadPool>(64, 7);
+  } catch (...) {
+    setrlimit(RLIMIT_AS, &saved);
+    throw;
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+  if (pool->threads() == 64) GTEST_SKIP() << "the limit is not enforced here (an emulator keeps it to itself)";
+  EXPECT_GE(pool->threads(), 1u);
+  EXPECT_LT(pool->threads(), 64u);
+  Workspace own;
+  std::vector<std::atomic<int>> runs(100);
+  pool->for_each(runs.size(), own, 63, [&](std::size_t i, Workspace&) { runs[i].fetch_add(1); });
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "part " << i;
+  if (pool->threads() > 1) {
+    std::atomic<int> jobs{0};
+    for (int i = 0; i < 50; ++i) pool->submit([&](Workspace&) { jobs.fetch_add(1); });
+    pool.reset();  // waits for the jobs
+    EXPECT_EQ(jobs.load(), 50);
+  }
+}

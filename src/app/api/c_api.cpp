@@ -30,7 +30,8 @@ struct kelbo_factorizer {
 
 struct kelbo_result {
   kelbo::Factorization value;
-  bool valid = false;  // written by a call that succeeded
+  bool valid = false;      // written by a call that succeeded
+  bool by_degree = false;  // a distinct-degree decomposition: counts are degrees, not a line
 };
 
 namespace {
@@ -117,6 +118,7 @@ int writing(kelbo_factorizer* f, kelbo_result* result, Body&& body) noexcept {
     body(h, result->value);
   });
   if (result) {
+    result->by_degree = false;
     result->valid = status == KELBO_OK;
     if (!result->valid) {
       result->value.leading = 0;
@@ -127,6 +129,28 @@ int writing(kelbo_factorizer* f, kelbo_result* result, Body&& body) noexcept {
 }
 
 bool readable(const kelbo_result* r) { return r && r->valid; }
+
+// An array of the values, allocated for the caller to free with kelbo_free
+// (null for none).
+uint32_t* handed_out(const std::vector<uint32_t>& values) {
+  if (values.empty()) return nullptr;
+  auto* copy = static_cast<uint32_t*>(std::malloc(values.size() * sizeof(uint32_t)));
+  if (!copy) throw std::bad_alloc();
+  std::memcpy(copy, values.data(), values.size() * sizeof(uint32_t));
+  return copy;
+}
+
+// The text into buffer as kelbo_format writes a line.
+int write_text(const std::string& text, char* buffer, size_t size, size_t* length) {
+  if (length) *length = text.size();
+  if (size == 0 && !buffer) return KELBO_OK;
+  if (text.size() >= size) {
+    if (size > 0) buffer[0] = '\0';
+    return KELBO_BUFFER_TOO_SMALL;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return KELBO_OK;
+}
 
 }  // namespace
 
@@ -258,6 +282,87 @@ int kelbo_parse(kelbo_factorizer* f, const char* text, uint32_t** coefficients, 
   });
 }
 
+int kelbo_roots(kelbo_factorizer* f, const int64_t* coefficients, size_t count, uint32_t** roots,
+                uint32_t** multiplicities, size_t* found) noexcept {
+  if (roots) *roots = nullptr;
+  if (multiplicities) *multiplicities = nullptr;
+  if (found) *found = 0;
+  return guarded(f, [&](kelbo_factorizer& h) {
+    need(roots && multiplicities && found, "the roots' places are null");
+    const std::span<const int64_t> c = coefficient_span(coefficients, count);
+    const std::vector<kelbo::Root> r = kelbo::core_roots(in_force(h), c);
+    std::vector<uint32_t> values(r.size()), counts(r.size());
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      values[i] = r[i].value;
+      counts[i] = r[i].multiplicity;
+    }
+    uint32_t* v = handed_out(values);
+    uint32_t* m = nullptr;
+    try {
+      m = handed_out(counts);
+    } catch (...) {
+      std::free(v);
+      throw;
+    }
+    *roots = v;
+    *multiplicities = m;
+    *found = r.size();
+  });
+}
+
+int kelbo_square_free(kelbo_factorizer* f, const int64_t* coefficients, size_t count, kelbo_result* result) noexcept {
+  return writing(f, result, [&](kelbo_factorizer& h, kelbo::Factorization& out) {
+    const std::span<const int64_t> c = coefficient_span(coefficients, count);
+    kelbo::core_square_free(in_force(h), c, out);
+  });
+}
+
+int kelbo_is_square_free(kelbo_factorizer* f, const int64_t* coefficients, size_t count, int* answer) noexcept {
+  return guarded(f, [&](kelbo_factorizer& h) {
+    need(answer, "the answer's place is null");
+    const std::span<const int64_t> c = coefficient_span(coefficients, count);
+    *answer = kelbo::core_is_square_free(in_force(h), c) ? 1 : 0;
+  });
+}
+
+int kelbo_distinct_degree(kelbo_factorizer* f, const int64_t* coefficients, size_t count,
+                          kelbo_result* result) noexcept {
+  const int status = writing(f, result, [&](kelbo_factorizer& h, kelbo::Factorization& out) {
+    const std::span<const int64_t> c = coefficient_span(coefficients, count);
+    const kelbo::DistinctDegree d = kelbo::core_distinct_degree(in_force(h), c);
+    out.leading = d.leading;
+    out.factors.resize(d.products.size());
+    for (std::size_t i = 0; i < d.products.size(); ++i) out.factors[i] = {d.products[i].coefficients, d.products[i].degree};
+  });
+  if (result && status == KELBO_OK) result->by_degree = true;
+  return status;
+}
+
+int kelbo_random_irreducible(kelbo_factorizer* f, uint32_t degree, uint64_t seed, uint32_t** coefficients,
+                             size_t* count) noexcept {
+  if (coefficients) *coefficients = nullptr;
+  if (count) *count = 0;
+  return guarded(f, [&](kelbo_factorizer& h) {
+    need(coefficients, "the coefficients' place is null");
+    need(count, "the count's place is null");
+    const std::vector<uint32_t> c = kelbo::core_random_irreducible(in_force(h), degree, seed);
+    *coefficients = handed_out(c);
+    *count = c.size();
+  });
+}
+
+int kelbo_to_text(kelbo_factorizer* f, const int64_t* coefficients, size_t count, char* buffer, size_t size,
+                  size_t* length) noexcept {
+  if (length) *length = 0;
+  if (!buffer && size > 0) return KELBO_INVALID_ARGUMENT;
+  int written = KELBO_OK;
+  const int status = guarded(f, [&](kelbo_factorizer& h) {
+    const std::span<const int64_t> c = coefficient_span(coefficients, count);
+    written = write_text(kelbo::core_to_text(in_force(h), c), buffer, size, length);
+  });
+  return status != KELBO_OK ? status : written;
+}
+
 void kelbo_free(void* memory) noexcept { std::free(memory); }
 
 int kelbo_result_new(kelbo_result** out) noexcept {
@@ -302,20 +407,12 @@ const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i) noexc
 int kelbo_format(const kelbo_result* r, char* buffer, size_t size, size_t* length) noexcept {
   if (length) *length = 0;
   if (!r || (!buffer && size > 0)) return KELBO_INVALID_ARGUMENT;
-  if (!r->valid) {
+  if (!r->valid || r->by_degree) {
     if (size > 0) buffer[0] = '\0';
-    return KELBO_NO_RESULT;
+    return r->valid ? KELBO_INVALID_ARGUMENT : KELBO_NO_RESULT;
   }
   try {
-    const std::string line = kelbo::format(r->value);
-    if (length) *length = line.size();
-    if (size == 0 && !buffer) return KELBO_OK;  // the length alone, as snprintf gives it
-    if (line.size() >= size) {
-      if (size > 0) buffer[0] = '\0';
-      return KELBO_BUFFER_TOO_SMALL;
-    }
-    std::memcpy(buffer, line.c_str(), line.size() + 1);
-    return KELBO_OK;
+    return write_text(kelbo::format(r->value), buffer, size, length);  // the length alone too, as snprintf
   } catch (const std::bad_alloc&) {
     return KELBO_OUT_OF_MEMORY;
   } catch (const kelbo::Error& e) {

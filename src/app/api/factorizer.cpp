@@ -11,8 +11,9 @@ namespace kelbo {
 
 struct Factorizer::State {
   std::mutex mutex;  // one call at a time
+  PrimeField field;  // checked once, given back as it is
   LibraryCore core;
-  State(const PrimeField& f, unsigned t) : core(f.prime(), t) {}
+  State(const PrimeField& f, unsigned t) : field(f), core(f.prime(), t) {}
 };
 
 struct FactorizerAccess {
@@ -42,11 +43,16 @@ Factorizer::Factorizer(Factorizer&&) noexcept = default;
 Factorizer& Factorizer::operator=(Factorizer&&) noexcept = default;
 
 PrimeField Factorizer::field() const {
-  return locked(state_, [](LibraryCore& c) { return PrimeField(c.p); });
+  Factorizer::State& s = live(state_);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.field;
 }
 unsigned Factorizer::threads() const { return live(state_).core.threads; }
 void Factorizer::set_field(const PrimeField& field) {
-  locked(state_, [&](LibraryCore& c) { c.p = field.prime(); });  // the contexts go when they no longer serve
+  Factorizer::State& s = live(state_);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.field = field;
+  s.core.p = field.prime();  // the contexts go when they no longer serve
 }
 void Factorizer::watch(const Watch& w) {
   locked(state_, [&](LibraryCore& c) { c.set_watch(w); });
@@ -130,6 +136,54 @@ bool is_irreducible(const PrimeField& field, std::span<const std::int64_t> c) {
 std::vector<std::uint32_t> parse(const PrimeField& field, std::string_view text) {
   LibraryCore core(field.prime(), 1);
   return core_parse(core, text);
+}
+
+std::vector<Root> Factorizer::roots(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_roots(core, c); });
+}
+Factorization Factorizer::square_free(std::span<const std::int64_t> c) {
+  Factorization r;
+  locked(state_, [&](LibraryCore& core) { core_square_free(core, c, r); });
+  return r;
+}
+bool Factorizer::is_square_free(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_is_square_free(core, c); });
+}
+DistinctDegree Factorizer::distinct_degree(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_distinct_degree(core, c); });
+}
+std::vector<std::uint32_t> Factorizer::random_irreducible(std::uint32_t degree, std::uint64_t seed) {
+  return locked(state_, [&](LibraryCore& core) { return core_random_irreducible(core, degree, seed); });
+}
+std::string Factorizer::to_text(std::span<const std::int64_t> c) {
+  return locked(state_, [&](LibraryCore& core) { return core_to_text(core, c); });
+}
+
+std::vector<Root> roots(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_roots(core, c);
+}
+Factorization square_free(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  Factorization r;
+  core_square_free(core, c, r);
+  return r;
+}
+bool is_square_free(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_is_square_free(core, c);
+}
+DistinctDegree distinct_degree(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_distinct_degree(core, c);
+}
+std::vector<std::uint32_t> random_irreducible(const PrimeField& field, std::uint32_t degree, std::uint64_t seed) {
+  LibraryCore core(field.prime(), 1);
+  return core_random_irreducible(core, degree, seed);
+}
+std::string to_text(const PrimeField& field, std::span<const std::int64_t> c) {
+  LibraryCore core(field.prime(), 1);
+  return core_to_text(core, c);
 }
 
 std::string format(const Factorization& r) {

@@ -52,7 +52,7 @@ void check_thread_count(unsigned threads) {
 }
 
 LibraryCore::LibraryCore(uint32_t prime, unsigned t)
-    : p(prime), threads(t), shared(cpu_probe(), machine_memory_bytes()) {
+    : p(prime), threads(t), shared(cpu_probe(), 0) {  // the limits are read when a polynomial needs them
   check_thread_count(threads);
   pool.threads = threads;
 }
@@ -92,6 +92,50 @@ bool core_is_irreducible(LibraryCore& core, std::span<const int64_t> c) { return
 std::vector<uint32_t> core_parse(LibraryCore& core, std::string_view text) {
   std::vector<uint32_t> out;
   if (Refusal r = service_parse(core.shared, core.thread, core.call(), text, out)) raise(r);
+  return out;
+}
+
+std::vector<Root> core_roots(LibraryCore& core, std::span<const int64_t> c) {
+  std::vector<RootEntry> found;
+  if (Refusal r = service_roots(core.shared, core.thread, core.call(), c, found)) raise(r);
+  std::vector<Root> out(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) out[i] = {found[i].root, found[i].multiplicity};
+  return out;
+}
+
+void core_square_free(LibraryCore& core, std::span<const int64_t> c, Factorization& out) {
+  Factored f;
+  if (Refusal r = service_square_free(core.shared, core.thread, core.call(), c, f)) raise(r);
+  copy_out(f, out);
+}
+
+bool core_is_square_free(LibraryCore& core, std::span<const int64_t> c) {
+  bool answer = false;
+  if (Refusal r = service_is_square_free(core.shared, core.thread, core.call(), c, answer)) raise(r);
+  return answer;
+}
+
+DistinctDegree core_distinct_degree(LibraryCore& core, std::span<const int64_t> c) {
+  Factored f;
+  if (Refusal r = service_distinct_degree(core.shared, core.thread, core.call(), c, f)) raise(r);
+  DistinctDegree out;
+  out.leading = f.leading;
+  for (const FactorEntry& e : f.factors) {
+    const PolyBlock* b = e.poly.get();
+    out.products.push_back({e.count, std::vector<uint32_t>(b->coeffs(), b->coeffs() + std::size_t{b->deg} + 1)});
+  }
+  return out;
+}
+
+std::vector<uint32_t> core_random_irreducible(LibraryCore& core, uint32_t degree, uint64_t seed) {
+  std::vector<uint32_t> out;
+  if (Refusal r = service_random_irreducible(core.shared, core.thread, core.call(), degree, seed, out)) raise(r);
+  return out;
+}
+
+std::string core_to_text(LibraryCore& core, std::span<const int64_t> c) {
+  std::string out;
+  if (Refusal r = service_to_text(core.call(), c, out)) raise(r);
   return out;
 }
 

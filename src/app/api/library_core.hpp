@@ -49,5 +49,11 @@ bool core_is_irreducible(LibraryCore& core, std::span<const uint32_t> c);
 bool core_is_irreducible(LibraryCore& core, std::span<const int32_t> c);
 bool core_is_irreducible(LibraryCore& core, std::span<const int64_t> c);
 std::vector<uint32_t> core_parse(LibraryCore& core, std::string_view text);
+std::vector<Root> core_roots(LibraryCore& core, std::span<const int64_t> c);
+void core_square_free(LibraryCore& core, std::span<const int64_t> c, Factorization& out);
+bool core_is_square_free(LibraryCore& core, std::span<const int64_t> c);
+DistinctDegree core_distinct_degree(LibraryCore& core, std::span<const int64_t> c);
+std::vector<uint32_t> core_random_irreducible(LibraryCore& core, uint32_t degree, uint64_t seed);
+std::string core_to_text(LibraryCore& core, std::span<const int64_t> c);
 
 }  // namespace kelbo

@@ -7,6 +7,11 @@ namespace kelbo {
 MemoryAdmission::MemoryAdmission(uint64_t known, unsigned threads)
     : floor_(memory_budget(known) / (4 * uint64_t{threads})), limit_(memory_budget(known)) {}
 
+void MemoryAdmission::limit(uint64_t known, unsigned threads) {
+  floor_ = memory_budget(known) / (4 * uint64_t{threads});
+  limit_ = memory_budget(known);
+}
+
 MemoryAdmission::Scope::Scope(MemoryAdmission* a, uint64_t bytes) : a_(a && bytes >= a->floor_ ? a : nullptr), bytes_(bytes) {
   if (a_) a_->admit(bytes_);
 }

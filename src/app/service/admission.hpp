@@ -14,6 +14,9 @@ class MemoryAdmission {
   // For `threads` calls at once within the budget of `known` bytes
   // (memory_budget.hpp).
   MemoryAdmission(uint64_t known, unsigned threads);
+  // The same figures again, before any call runs (the memory read again once
+  // the workers run).
+  void limit(uint64_t known, unsigned threads);
 
   // Holds `bytes` counted in from when it is made (waiting until they fit
   // beside what is in flight, or nothing is) until it goes.

@@ -23,7 +23,11 @@ class Contexts {
   std::shared_ptr<const Gf2Context> gf2(const CpuFeatures& cpu);
 
  private:
-  static constexpr std::size_t kept = 4;
+  // Without tables a context is a few hundred bytes: sixteen serve a stream
+  // that moves among many fields (the peer benchmark's ten fields built a
+  // context for two lines in three with four kept, 1.2 % of its
+  // instructions).
+  static constexpr std::size_t kept = 16;
   std::mutex m_;
   std::vector<std::shared_ptr<const Context>> recent_;  // most recent last
   std::shared_ptr<const Gf2Context> gf2_;

@@ -1,20 +1,11 @@
 #include "service/memory_budget.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "factor/helper_threads.hpp"
 #include "factor/memory_need.hpp"
 
 namespace kelbo {
-
-uint64_t machine_memory_bytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
-}
 
 uint64_t memory_budget(uint64_t known) { return known ? known : uint64_t{1} << 32; }
 

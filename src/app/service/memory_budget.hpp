@@ -6,11 +6,8 @@
 
 namespace kelbo {
 
-// The machine's physical memory in bytes; 0 when unknown.
-uint64_t machine_memory_bytes();
-
-// The bytes to plan with: `known` (as machine_memory_bytes gives it), or
-// 4 GiB when that is 0, unknown.
+// The bytes to plan with: `known` (the process's limit, memory_limit.hpp),
+// or 4 GiB when that is 0, unknown.
 uint64_t memory_budget(uint64_t known);
 
 // True when `bytes`, what factoring a polynomial holds at its peak, fits in

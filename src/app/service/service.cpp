@@ -7,7 +7,9 @@
 #include "factor/irreducible.hpp"
 #include "factor/memory_need.hpp"
 #include "gf2/gf2_engine.hpp"
+#include "kernels/random.hpp"
 #include "service/memory_budget.hpp"
+#include "service/memory_limit.hpp"
 #include "service/modes.hpp"
 #include "text/messages.hpp"
 #include "text/numbers.hpp"
@@ -15,12 +17,17 @@
 
 namespace kelbo {
 
-ThreadPool* PoolOnDemand::with_helpers(unsigned helpers) {
+ThreadPool* PoolOnDemand::with_helpers(unsigned helpers, ServiceShared& shared) {
   const unsigned want = std::min(helpers, threads > 0 ? threads - 1 : 0);
   if (want == 0) return pool.get();
   if (!pool || pool->threads() - 1 < want) {
     pool.reset();  // its workers stop before the larger pool's start
-    pool = std::make_unique<ThreadPool>(want + 1);
+    // Under an address-space limit, only the workers that leave the
+    // polynomials room; their stacks count against it once they run, their
+    // heaps as they come.
+    pool = std::make_unique<ThreadPool>(1 + workers_that_fit(want, read_memory_bounds()));
+    shared.memory = process_memory_limit(pool->threads() - 1).bytes;
+    shared.memory_read = true;
   }
   return pool.get();
 }
@@ -53,12 +60,17 @@ const Gf2Context& gf2_context(ServiceShared& s, ServiceThread& t) {
 // What the engine views of a call at degree D share: the helpers that pay
 // and fit, from the caller's pool or the one made on demand, and the cancel
 // flag.
-ViewShare share_for(const ServiceShared& s, const ServiceCall& call, uint32_t D) {
+ViewShare share_for(ServiceShared& s, const ServiceCall& call, uint32_t D) {
   ViewShare share{nullptr, 0, call.cancel};
   if (call.helpers_wanted == 0 || (!call.pool && !call.on_demand)) return share;
-  const unsigned helpers = helpers_for_polynomial(call.helpers_wanted, call.p, D, s.memory);
+  unsigned helpers = helpers_for_polynomial(call.helpers_wanted, call.p, D, s.memory);
   if (helpers == 0) return share;
-  share.pool = call.pool ? call.pool : call.on_demand->with_helpers(helpers);
+  if (call.pool) {
+    share.pool = call.pool;
+  } else {
+    share.pool = call.on_demand->with_helpers(helpers, s);
+    helpers = helpers_for_polynomial(helpers, call.p, D, s.memory);  // as the limits read with the pool allow
+  }
   if (share.pool) share.helpers = std::min(helpers, share.pool->threads() - 1);
   return share;
 }
@@ -78,15 +90,24 @@ void with_engine(ServiceShared& s, ServiceThread& t, const ServiceCall& call, ui
   work(E);
 }
 
-// Refuses a degree whose working memory would not fit.
-Refusal check_memory(const ServiceShared& s, uint32_t p, uint64_t D) {
-  if (D > UINT32_MAX || !memory_fits(factoring_bytes(p, static_cast<uint32_t>(D)), s.memory)) return memory_refusal(D);
+// Refuses a degree whose working memory would not fit in what the process
+// may have (reading its limits first, when a polynomial first needs more
+// than ServiceShared::memory_read_from).
+Refusal check_memory(ServiceShared& s, uint32_t p, uint64_t D) {
+  if (D > UINT32_MAX) return memory_refusal(D);
+  const uint64_t bytes = factoring_bytes(p, static_cast<uint32_t>(D));
+  if (!s.memory_read) {
+    if (bytes <= ServiceShared::memory_read_from) return {};
+    s.memory = process_memory_limit().bytes;
+    s.memory_read = true;
+  }
+  if (!memory_fits(bytes, s.memory)) return memory_refusal(D);
   return {};
 }
 
 // The polynomial of c, reduced, in a block of the thread's pool.
 template <class T>
-Refusal reduced_block(const ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const T> c,
+Refusal reduced_block(ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const T> c,
                       Polynomial& into) {
   std::size_t n = c.size();
   while (n > 1 && residue(c[n - 1], call.p) == 0) --n;
@@ -129,7 +150,7 @@ Refusal irreducible_block(ServiceShared& s, ServiceThread& t, const ServiceCall&
 // The text's degree bound, checked against the mode's limits and the
 // memory, and the text parsed into a block of degree up to that bound.
 // `bytes` := what factoring it holds at its peak.
-Refusal parse_checked(const ServiceShared& s, ServiceThread& t, const ServiceCall& call, char* text,
+Refusal parse_checked(ServiceShared& s, ServiceThread& t, const ServiceCall& call, char* text,
                       Polynomial& into, uint64_t& bytes) {
   // The program skips a line without a term before it gets here; callers of
   // the interfaces get the refusal of an empty term.
@@ -163,7 +184,88 @@ Refusal irreducible_any(ServiceShared& s, ServiceThread& t, const ServiceCall& c
   return irreducible_block(s, t, call, a.get(), answer);
 }
 
+// Runs op(engine, block) on the reduced polynomial of c, refused as
+// cancelled when its flag is set.
+template <class Op>
+Refusal on_block(ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const int64_t> c, Op&& op) {
+  Polynomial a = poly_new(0, &t.ws.pool);
+  if (Refusal r = reduced_block(s, t, call, c, a)) return r;
+  try {
+    with_engine(s, t, call, a->deg, [&](auto& E) { op(E, a.get()); });
+  } catch (const Cancelled&) {
+    return cancelled_refusal();
+  }
+  return {};
+}
+
 }  // namespace
+
+Refusal service_roots(ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const int64_t> c,
+                      std::vector<RootEntry>& out) {
+  out.clear();
+  const Refusal r = on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { find_roots(E, a, out, call.sink); });
+  if (r) out.clear();
+  return r;
+}
+
+Refusal service_square_free(ServiceShared& s, ServiceThread& t, const ServiceCall& call, std::span<const int64_t> c,
+                            Factored& out) {
+  out.factors.clear();
+  const Refusal r =
+      on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { square_free_decompose(E, a, out, call.sink); });
+  if (r) out = {};
+  return r;
+}
+
+Refusal service_is_square_free(ServiceShared& s, ServiceThread& t, const ServiceCall& call,
+                               std::span<const int64_t> c, bool& answer) {
+  return on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { answer = polynomial_is_square_free(E, a); });
+}
+
+Refusal service_distinct_degree(ServiceShared& s, ServiceThread& t, const ServiceCall& call,
+                                std::span<const int64_t> c, Factored& out) {
+  out.factors.clear();
+  const Refusal r =
+      on_block(s, t, call, c, [&](auto& E, const PolyBlock* a) { distinct_degree_decompose(E, a, out, call.sink); });
+  if (r) out = {};
+  return r;
+}
+
+Refusal service_random_irreducible(ServiceShared& s, ServiceThread& t, const ServiceCall& call, uint32_t n,
+                                   uint64_t seed, std::vector<uint32_t>& out) {
+  out.clear();
+  if (n == 0) return no_irreducible_of_degree_zero_refusal();
+  if (Refusal r = check_memory(s, call.p, n)) return r;
+  Polynomial a = poly_new(n, &t.ws.pool);
+  a->deg = n;
+  Random draws{seed};
+  try {
+    with_engine(s, t, call, n, [&](auto& E) {
+      // About one polynomial in n is irreducible.
+      for (;;) {
+        E.check_cancel();
+        for (uint32_t i = 0; i < n; ++i) a[i] = random_below(draws, call.p);
+        a[n] = 1;
+        if (polynomial_is_irreducible(E, a.get())) return;
+      }
+    });
+  } catch (const Cancelled&) {
+    return cancelled_refusal();
+  }
+  out.assign(a->coeffs(), a->coeffs() + std::size_t{n} + 1);
+  return {};
+}
+
+Refusal service_to_text(const ServiceCall& call, std::span<const int64_t> c, std::string& out) {
+  out.clear();
+  std::vector<uint32_t> r(c.size());
+  std::size_t n = c.size();
+  for (std::size_t i = 0; i < n; ++i) r[i] = residue(c[i], call.p);
+  while (n > 1 && r[n - 1] == 0) --n;
+  if (n == 0) r.assign(1, 0), n = 1;
+  format_polynomial(out, r.data(), static_cast<uint32_t>(n - 1));
+  return {};
+}
 
 Refusal service_factor_text(ServiceShared& s, ServiceThread& t, const ServiceCall& call, char* text, Factored& out) {
   out.factors.clear();

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/thread_pool.hpp"
 #include "engine/workspace.hpp"
+#include "factor/decompositions.hpp"
 #include "factor/factor_list.hpp"
 #include "factor/progress.hpp"
 #include "kernels/cpu.hpp"
@@ -29,9 +31,18 @@
 namespace kelbo {
 
 struct ServiceShared {
-  CpuFeatures cpu;       // what the processor offers the kernels
-  uint64_t memory = 0;   // bytes the process may use, 0 when unknown
-  Contexts contexts;     // kept between calls while they serve
+  CpuFeatures cpu;           // what the processor offers the kernels
+  uint64_t memory = 0;       // bytes the process may use, 0 when unknown
+  bool memory_read = false;  // memory holds the process's limits (memory_limit.hpp)
+  Contexts contexts;         // kept between calls while they serve
+
+  // Until memory_read is set, the limits are read when a polynomial first
+  // needs more than memory_read_from bytes: reading them takes tens of
+  // microseconds (files of /proc and /sys), more than factoring a small
+  // polynomial, and a process with less room than that fails before it
+  // gets here. The program reads them before its first command, so that its
+  // workers only read `memory`.
+  static constexpr uint64_t memory_read_from = uint64_t{1} << 20;
 
   ServiceShared(const CpuFeatures& c, uint64_t m) : cpu(c), memory(m) {}
 };
@@ -52,8 +63,10 @@ struct PoolOnDemand {
   unsigned threads = 1;  // the caller's budget, its own thread included
   std::unique_ptr<ThreadPool> pool;
   // A pool with at least `helpers` workers (fewer than that when the budget
-  // has fewer), or null for none.
-  ThreadPool* with_helpers(unsigned helpers);
+  // has fewer, or an address-space limit leaves room for fewer, or fewer
+  // could start), or null for none. A new pool reads the limits again into
+  // `shared`: the workers' stacks count against them once they run.
+  ThreadPool* with_helpers(unsigned helpers, ServiceShared& shared);
 };
 
 // How one call runs.
@@ -98,5 +111,28 @@ Refusal service_is_irreducible(ServiceShared& shared, ServiceThread& thread, con
 // on top (none for zero). Reads up to a NUL if the text holds one.
 Refusal service_parse(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call, std::string_view text,
                       std::vector<uint32_t>& out);
+
+// Short of a factorization, for coefficients c as service_factor takes them:
+// out := the roots in GF(p) with their multiplicities, ascending (a gcd with
+// x^p - x and a split into linear factors, no full factorization).
+Refusal service_roots(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                      std::span<const int64_t> c, std::vector<RootEntry>& out);
+// out := the leading coefficient and the square-free parts by multiplicity.
+Refusal service_square_free(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                            std::span<const int64_t> c, Factored& out);
+Refusal service_is_square_free(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                               std::span<const int64_t> c, bool& answer);
+// out := the leading coefficient and, for each degree d (the entries'
+// counts), the product of the factors of degree d with their multiplicities.
+Refusal service_distinct_degree(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call,
+                                std::span<const int64_t> c, Factored& out);
+// out := the coefficients of a monic irreducible polynomial of degree n >= 1,
+// lowest first, drawn from a generator that the seed alone starts: the same
+// seed gives the same polynomial, whatever the threads.
+Refusal service_random_irreducible(ServiceShared& shared, ServiceThread& thread, const ServiceCall& call, uint32_t n,
+                                   uint64_t seed, std::vector<uint32_t>& out);
+// out := the polynomial of c, reduced, in the program's syntax as a result
+// line writes a factor (without the parentheses): "x^2+4x+1", "0".
+Refusal service_to_text(const ServiceCall& call, std::span<const int64_t> c, std::string& out);
 
 }  // namespace kelbo

@@ -19,6 +19,9 @@ struct PrimeAnswers {
   unsigned next = 0;
 };
 
+// Whether n is prime.
+bool is_prime_u32(uint32_t n);
+
 // Reads the size text (a decimal number after blanks and one optional '+';
 // what follows the digits is ignored) and checks it: below 2^31 and prime.
 // p := the prime unless refused. `recent` (may be null) keeps answers of the

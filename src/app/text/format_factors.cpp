@@ -17,6 +17,22 @@ void append_number(std::string& line, uint32_t v) {
 
 }  // namespace
 
+void format_polynomial(std::string& text, const uint32_t* coeffs, uint32_t deg) {
+  bool first_term = true;
+  for (uint32_t d = deg + 1; d-- > 0;) {
+    const uint32_t a = coeffs[d];
+    if (a == 0 && !(d == 0 && first_term)) continue;  // zero alone is "0"
+    if (!first_term) text.push_back('+');
+    first_term = false;
+    if (a != 1 || d == 0) append_number(text, a);
+    if (d >= 1) text.push_back('x');
+    if (d >= 2) {
+      text.push_back('^');
+      append_number(text, d);
+    }
+  }
+}
+
 ResultLine::ResultLine(std::string& line, uint32_t leading, bool has_factors) : line_(line) {
   if (!has_factors || leading != 1) entry(&leading, 0, 1);
 }
@@ -35,19 +51,7 @@ void ResultLine::entry(const uint32_t* coeffs, uint32_t deg, uint32_t count) {
     append_number(line_, coeffs[0]);
   } else {
     line_.push_back('(');
-    bool first_term = true;
-    for (uint32_t d = deg + 1; d-- > 0;) {
-      const uint32_t a = coeffs[d];
-      if (a == 0) continue;
-      if (!first_term) line_.push_back('+');
-      first_term = false;
-      if (a != 1 || d == 0) append_number(line_, a);
-      if (d >= 1) line_.push_back('x');
-      if (d >= 2) {
-        line_.push_back('^');
-        append_number(line_, d);
-      }
-    }
+    format_polynomial(line_, coeffs, deg);
     line_.push_back(')');
   }
   if (count > 1) {

@@ -79,6 +79,9 @@ Refusal out_of_memory_refusal() { return {Refused::out_of_memory, "Out of memory
 Refusal internal_refusal() { return {Refused::internal, "Internal error!\n"}; }
 Refusal cancelled_refusal() { return {Refused::cancelled, "Cancelled!\n"}; }
 Refusal empty_factor_refusal() { return {Refused::invalid_argument, "A factor has no coefficients!\n"}; }
+Refusal no_irreducible_of_degree_zero_refusal() {
+  return {Refused::invalid_argument, "An irreducible polynomial has degree 1 or more!\n"};
+}
 
 const char* const usage_text =
     "Usage: kelbo [OPTIONS] [GFp] [POLYNOMIALS]\n"
@@ -107,6 +110,12 @@ std::string unknown_option_text(const char* option) {
 std::string thread_variable_warning(const char* shown, unsigned most, unsigned used) {
   std::string s;
   append_format(s, "kelbo: KELBO_THREADS must be a number from 1 to %u, not '%s'; using %u\n", most, shown, used);
+  return s;
+}
+
+std::string write_error_text(const char* reason) {
+  std::string s;
+  append_format(s, "kelbo: write error: %s\n", reason);
   return s;
 }
 

@@ -38,12 +38,14 @@ Refusal out_of_memory_refusal();
 Refusal internal_refusal();
 Refusal cancelled_refusal();
 Refusal empty_factor_refusal();
+Refusal no_irreducible_of_degree_zero_refusal();
 
 // The program's texts on its standard streams.
 extern const char* const usage_text;
 extern const char* const help_text;
 std::string unknown_option_text(const char* option);
 std::string thread_variable_warning(const char* shown, unsigned most, unsigned used);
+std::string write_error_text(const char* reason);  // a failed write of standard output
 
 // A short fixed description of a status, never null.
 const char* refused_text(int status);

@@ -33,6 +33,11 @@ class ResultLine {
   bool first_ = true;
 };
 
+// Appends the polynomial of coefficients coeffs[0 .. deg] (trimmed) as the
+// result line writes a factor, without the parentheses: "x^2+4x+1", "3x",
+// "0"; the parser reads it back.
+void format_polynomial(std::string& text, const uint32_t* coeffs, uint32_t deg);
+
 // The whole line of a driver's result.
 void format_factored(const Factored& f, std::string& line);
 

@@ -133,6 +133,37 @@ KELBO_API uint32_t kelbo_result_degree(const kelbo_result* r, size_t i) KELBO_NO
 KELBO_API uint32_t kelbo_result_multiplicity(const kelbo_result* r, size_t i) KELBO_NOEXCEPT;
 KELBO_API const uint32_t* kelbo_result_coefficients(const kelbo_result* r, size_t i) KELBO_NOEXCEPT;
 
+/* Short of a factorization, each with the refusals and memory checks of
+   kelbo_factor, coefficients as kelbo_factor_i64 takes them:
+   - kelbo_roots: the roots in GF(p), ascending, and their multiplicities,
+     two arrays of *count values the caller frees with kelbo_free (none for
+     a polynomial without roots: both null, *count = 0);
+   - kelbo_square_free: into result, the leading coefficient and, by
+     ascending multiplicity m, the monic product of the irreducible factors
+     of multiplicity m (kelbo_result_multiplicity reads m);
+   - kelbo_is_square_free: *answer := 1 without a repeated factor (a nonzero
+     constant is square-free, zero is not), 0 otherwise;
+   - kelbo_distinct_degree: into result, the leading coefficient and, by
+     ascending degree d, the product of the factors of degree d with their
+     multiplicities (kelbo_result_multiplicity reads d; kelbo_format refuses
+     such a result with KELBO_INVALID_ARGUMENT);
+   - kelbo_random_irreducible: a monic irreducible polynomial of the degree
+     (1 or more), lowest first, from a generator the seed alone starts, an
+     array the caller frees with kelbo_free;
+   - kelbo_to_text: the polynomial, reduced, in the program's syntax as a
+     result line writes a factor without its parentheses ("x^2+4x+1", "0"),
+     into buffer as kelbo_format writes a line (snprintf's length query
+     included). */
+KELBO_API int kelbo_roots(kelbo_factorizer* f, const int64_t* coefficients, size_t count, uint32_t** roots,
+                          uint32_t** multiplicities, size_t* found) KELBO_NOEXCEPT;
+KELBO_API int kelbo_square_free(kelbo_factorizer* f, const int64_t* coefficients, size_t count, kelbo_result* result) KELBO_NOEXCEPT;
+KELBO_API int kelbo_is_square_free(kelbo_factorizer* f, const int64_t* coefficients, size_t count, int* answer) KELBO_NOEXCEPT;
+KELBO_API int kelbo_distinct_degree(kelbo_factorizer* f, const int64_t* coefficients, size_t count, kelbo_result* result) KELBO_NOEXCEPT;
+KELBO_API int kelbo_random_irreducible(kelbo_factorizer* f, uint32_t degree, uint64_t seed, uint32_t** coefficients,
+                                       size_t* count) KELBO_NOEXCEPT;
+KELBO_API int kelbo_to_text(kelbo_factorizer* f, const int64_t* coefficients, size_t count, char* buffer, size_t size,
+                            size_t* length) KELBO_NOEXCEPT;
+
 /* Writes the program's result line for r, newline included, NUL-terminated,
    into buffer (size bytes). *length (when not null) := the line's length
    without the NUL, also when the buffer is too small

@@ -117,6 +117,29 @@ struct Factorization {
 // The program's result line, newline included.
 KELBO_API std::string format(const Factorization& result);
 
+// A root of a polynomial in GF(p) and the multiplicity of x - value in it.
+struct Root {
+  std::uint32_t value = 0;
+  std::uint32_t multiplicity = 0;
+  bool operator==(const Root&) const = default;
+};
+
+// The product of the irreducible factors of one degree, each with its
+// multiplicity: coefficients lowest first, monic.
+struct DegreeProduct {
+  std::uint32_t degree = 0;  // of each irreducible factor in the product
+  std::vector<std::uint32_t> coefficients;
+  bool operator==(const DegreeProduct&) const = default;
+};
+
+// A polynomial as its leading coefficient times its degree products, by
+// ascending degree (a constant has none).
+struct DistinctDegree {
+  std::uint32_t leading = 0;
+  std::vector<DegreeProduct> products;
+  bool operator==(const DistinctDegree&) const = default;
+};
+
 // One-off calls: each builds what it needs for the field and drops it on
 // return. Coefficients come lowest degree first, each reduced modulo p
 // (negative ones to their residue); zeros on top are allowed, and no
@@ -133,6 +156,30 @@ KELBO_API bool is_irreducible(const PrimeField& field, std::span<const std::int6
 // message (status syntax, or degree_too_large for an exponent whose working
 // memory would not fit). Reads up to a NUL if the text holds one.
 KELBO_API std::vector<std::uint32_t> parse(const PrimeField& field, std::string_view text);
+
+// Short of a factorization, each cheaper, each with the refusals and memory
+// checks of factor():
+// the roots in GF(p), ascending, with their multiplicities (a gcd with
+// x^p - x and a split into linear factors);
+KELBO_API std::vector<Root> roots(const PrimeField& field, std::span<const std::int64_t> coefficients);
+// the square-free decomposition: the leading coefficient and, by ascending
+// multiplicity m, the monic product of the irreducible factors of
+// multiplicity m (Factor::multiplicity is m; format() writes it as the
+// program writes a result line);
+KELBO_API Factorization square_free(const PrimeField& field, std::span<const std::int64_t> coefficients);
+// no repeated factor (a nonzero constant is square-free, zero is not);
+KELBO_API bool is_square_free(const PrimeField& field, std::span<const std::int64_t> coefficients);
+// the distinct-degree decomposition: the leading coefficient and, by
+// ascending degree d, the product of the factors of degree d;
+KELBO_API DistinctDegree distinct_degree(const PrimeField& field, std::span<const std::int64_t> coefficients);
+// a monic irreducible polynomial of the degree (1 or more), lowest first,
+// drawn from a generator the seed alone starts: the same seed gives the same
+// polynomial;
+KELBO_API std::vector<std::uint32_t> random_irreducible(const PrimeField& field, std::uint32_t degree,
+                                                        std::uint64_t seed);
+// the polynomial, reduced, in the program's syntax as a result line writes a
+// factor without its parentheses ("x^2+4x+1", "0"), which parse() reads back.
+KELBO_API std::string to_text(const PrimeField& field, std::span<const std::int64_t> coefficients);
 
 // Watching the calls of a Factorizer: a flag that stops a call and a
 // function told how far it has come.
@@ -182,6 +229,13 @@ class KELBO_API Factorizer {
   bool is_irreducible(std::span<const std::int32_t> coefficients);
   bool is_irreducible(std::span<const std::int64_t> coefficients);
   std::vector<std::uint32_t> parse(std::string_view text);
+  // The operations short of a factorization, as the one-off functions above.
+  std::vector<Root> roots(std::span<const std::int64_t> coefficients);
+  Factorization square_free(std::span<const std::int64_t> coefficients);
+  bool is_square_free(std::span<const std::int64_t> coefficients);
+  DistinctDegree distinct_degree(std::span<const std::int64_t> coefficients);
+  std::vector<std::uint32_t> random_irreducible(std::uint32_t degree, std::uint64_t seed);
+  std::string to_text(std::span<const std::int64_t> coefficients);
 
  private:
   struct State;

@@ -1,0 +1,21 @@
+// One elimination step of Euclid's remainder sequence on AVX2 lanes, for
+// polynomials kept reversed (leading coefficient first), so that a step
+// moves every coefficient down by one place: the move is made in registers,
+// and every load of the remainder meets the store of the step before at its
+// own place (a load across two stores would wait for both).
+#pragma once
+#include <cstdint>
+
+#include "kernels/field.hpp"
+
+namespace kelbo {
+
+// Whether the step takes the field: 2 p^2 below 2^52.
+bool euclid_lanes_fit(const Field& F);
+
+// r[j] := (s r[j + 1] + t u[j + 1]) mod p for j < len, in whole vectors of
+// four: r is read up to len + 7 words and written up to len + 3, u read up to
+// len + 4. s, t and the words of r and u that count are residues.
+void euclid_eliminate_avx2(const Field& F, uint32_t* r, const uint32_t* u, uint32_t len, uint32_t s, uint32_t t);
+
+}  // namespace kelbo

@@ -1,0 +1,42 @@
+// Elimination steps on AVX2 lanes: four coefficients a vector, the products
+// in 64-bit lanes and their sums reduced in vector lanes.
+#include "kernels/euclid_lanes.hpp"
+
+namespace kelbo {
+
+bool euclid_lanes_fit(const Field& F) {
+  const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
+  return top <= ((uint64_t{1} << 52) - 1) / 2;
+}
+
+}  // namespace kelbo
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "kernels/row_sums_avx2.hpp"
+
+namespace kelbo {
+
+__attribute__((target("avx2"))) void euclid_eliminate_avx2(const Field& F, uint32_t* r, const uint32_t* u,
+                                                          uint32_t len, uint32_t s, uint32_t t) {
+  const __m256i sv = _mm256_set1_epi64x(s), tv = _mm256_set1_epi64x(t);
+  __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+  for (uint32_t j = 0; j < len; j += 4) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + j + 4));
+    const __m128i moved = _mm_alignr_epi8(next, cur, 4);  // r[j + 1 .. j + 4]
+    const __m128i uj = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + j + 1));
+    const __m256i x = _mm256_add_epi64(_mm256_mul_epu32(sv, _mm256_cvtepu32_epi64(moved)),
+                                       _mm256_mul_epu32(tv, _mm256_cvtepu32_epi64(uj)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r + j), row_sums::reduce_lanes(F, x));
+    cur = next;
+  }
+}
+
+}  // namespace kelbo
+#else
+namespace kelbo {
+// Never called: CpuFeatures::avx2 stays off where the processor has no AVX2.
+void euclid_eliminate_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, uint32_t) {}
+}  // namespace kelbo
+#endif

@@ -1,0 +1,134 @@
+// A Factorizer's watch and the interface's newer entries: progress reports
+// that rise to their totals stage by stage, a cancel flag that stops a long
+// call from another thread and leaves the Factorizer usable, signed
+// coefficients taken exactly, fields of every integer type, and the
+// version.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api_check.hpp"
+
+namespace apitest {
+namespace {
+
+struct Report {
+  std::string stage;
+  std::uint64_t done, total;
+};
+
+void record(void* to, const char* stage, std::uint64_t done, std::uint64_t total) {
+  static_cast<std::vector<Report>*>(to)->push_back({stage, done, total});
+}
+
+TEST(Watch, ProgressRisesToEachStagesTotal) {
+  std::mt19937_64 rng(3);
+  const Coefficients c = coefficients_of(random_poly(rng, 600, 65521));
+  kelbo::Factorizer f{kelbo::PrimeField(65521)};
+  std::vector<Report> seen;
+  const std::thread::id caller = std::this_thread::get_id();
+  f.watch(kelbo::Watch{nullptr, record, &seen});
+  const kelbo::Factorization r = f.factor(c);
+  EXPECT_TRUE(factors_correctly(c, r, 65521));
+  ASSERT_FALSE(seen.empty());
+  std::map<std::string, std::uint64_t> last;
+  for (const Report& e : seen) {
+    EXPECT_TRUE(e.stage == "square-free" || e.stage == "distinct-degree" || e.stage == "equal-degree") << e.stage;
+    EXPECT_LE(e.done, e.total) << e.stage;
+    if (e.stage != "equal-degree") {
+      EXPECT_GE(e.done, last[e.stage]) << e.stage << " went back";  // the others restart with each group
+    }
+    last[e.stage] = e.done;
+  }
+  EXPECT_EQ(seen.front().stage, "square-free");
+  EXPECT_EQ(last["square-free"], 1u);
+  EXPECT_GT(last["distinct-degree"], 0u);
+  EXPECT_EQ(std::this_thread::get_id(), caller);
+  // Replaced by an empty watch: nothing more is reported.
+  f.watch({});
+  const std::size_t before = seen.size();
+  f.factor(c);
+  EXPECT_EQ(seen.size(), before);
+}
+
+TEST(WatchWithSeveralThreads, CancelStopsALongCallAndTheFactorizerGoesOn) {
+  for (unsigned threads : {1u, 4u}) {
+    std::mt19937_64 rng(8);
+    const Coefficients big = coefficients_of(random_poly(rng, 8000, 2147483647));
+    kelbo::Factorizer f(kelbo::PrimeField(2147483647), threads);
+    std::atomic<bool> cancel{false};
+    f.watch(kelbo::Watch{&cancel, nullptr, nullptr});
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      f.factor(big);
+      ADD_FAILURE() << "not cancelled, threads " << threads;
+    } catch (const kelbo::Error& e) {
+      EXPECT_EQ(e.status(), kelbo::Status::cancelled);
+      EXPECT_STREQ(e.what(), "Cancelled!\n");
+    }
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    cancel = false;
+    const Coefficients small = coefficients_of(random_poly(rng, 300, 2147483647));
+    EXPECT_TRUE(factors_correctly(small, f.factor(small), 2147483647)) << threads;
+  }
+}
+
+TEST(Interface, SignedCoefficientsAreTakenExactly) {
+  const kelbo::PrimeField gf5(5);
+  const std::vector<std::int64_t> minus_one{-1, 1};  // x - 1 = x + 4
+  EXPECT_EQ(kelbo::format(kelbo::factor(gf5, std::span<const std::int64_t>(minus_one))), "(x+4)\n");
+  const std::vector<std::int64_t> extremes{INT64_MIN, INT64_MAX, 1};
+  const std::vector<std::uint32_t> residues{static_cast<std::uint32_t>((INT64_MIN % 5 + 5) % 5),
+                                            static_cast<std::uint32_t>(INT64_MAX % 5), 1};
+  EXPECT_EQ(kelbo::factor(gf5, std::span<const std::int64_t>(extremes)), kelbo::factor(gf5, residues));
+  kelbo::Factorizer f(gf5);
+  EXPECT_EQ(f.factor("x^2 - 1"), f.factor(std::vector<std::int64_t>{-1, 0, 1}));
+  EXPECT_TRUE(f.is_irreducible(std::vector<std::int64_t>{-3, 0, 1}));  // x^2 + 2 over GF(5)
+}
+
+TEST(Interface, FieldsFromEveryIntegerType) {
+  EXPECT_EQ(kelbo::PrimeField(short{7}).prime(), 7u);
+  EXPECT_EQ(kelbo::PrimeField(2147483647ull).prime(), 2147483647u);
+  const struct {
+    long long p;
+    kelbo::Status status;
+    const char* message;
+  } refused[] = {
+      {-5, kelbo::Status::field_unreadable, "Error parsing size of finite field '-5'!\n"},
+      {LLONG_MIN, kelbo::Status::field_unreadable, "Error parsing size of finite field '-9223372036854775808'!\n"},
+      {4294967296ll, kelbo::Status::field_too_large, "Finite field with 4294967296 elements is too large!\n"},
+      {2147483648ll, kelbo::Status::field_too_large, "Finite field with 2147483648 elements is too large!\n"},
+      {1, kelbo::Status::field_not_prime, "Unsupported nonprimal finite field size 1!\n"},
+  };
+  for (const auto& r : refused) {
+    try {
+      kelbo::PrimeField f(r.p);
+      ADD_FAILURE() << r.p << " taken";
+    } catch (const kelbo::Error& e) {
+      EXPECT_EQ(e.status(), r.status) << r.p;
+      EXPECT_STREQ(e.what(), r.message) << r.p;
+    }
+  }
+  try {
+    kelbo::PrimeField f(18446744073709551615ull);
+    ADD_FAILURE() << "2^64 - 1 taken";
+  } catch (const kelbo::Error& e) {
+    EXPECT_STREQ(e.what(), "Finite field with 18446744073709551615 elements is too large!\n");
+  }
+}
+
+TEST(Interface, EmptyFactorHasDegreeZero) { EXPECT_EQ(kelbo::Factor{}.degree(), 0u); }
+
+}  // namespace
+}  // namespace apitest
