@@ -32,10 +32,16 @@ __all__ = [
     "Factorization",
     "Factorizer",
     "Status",
+    "distinct_degree",
     "factor",
     "factor_many",
     "is_irreducible",
+    "is_square_free",
     "parse",
+    "random_irreducible",
+    "roots",
+    "square_free",
+    "to_text",
 ]
 
 __version__ = _kelbo.version()
@@ -291,6 +297,45 @@ class Factorizer:
             raise TypeError(f"text must be a str, not {type(text).__name__}")
         return self._core.parse(text)
 
+    def roots(self, f, progress=None) -> list:
+        """The roots of f in GF(p), ascending, as (root, multiplicity)
+        pairs: a gcd with x^p - x and a split into linear factors, far
+        cheaper than a factorization."""
+        return self._core.roots(f, progress)
+
+    def square_free(self, f, progress=None) -> Factorization:
+        """The square-free decomposition of f: its leading coefficient and,
+        by ascending multiplicity m, the monic product of its irreducible
+        factors of multiplicity m (as Factor with that multiplicity)."""
+        core = self._core
+        return Factorization._from_raw(core.p, core.square_free(f, progress))
+
+    def is_square_free(self, f) -> bool:
+        """Whether f has no repeated factor (a nonzero constant has none;
+        zero is not square-free)."""
+        return self._core.is_square_free(f)
+
+    def distinct_degree(self, f, progress=None) -> tuple:
+        """The distinct-degree decomposition of f: (leading, [(degree,
+        coefficients), ...]) by ascending degree d, each the product of the
+        irreducible factors of degree d with their multiplicities; they and
+        the leading coefficient multiply back to f."""
+        leading, products = self._core.distinct_degree(f, progress)
+        return leading, [(d, c) for c, d in products]
+
+    def random_irreducible(self, degree: int, seed: int = 0) -> tuple:
+        """A monic irreducible polynomial of the degree (1 or more), lowest
+        first, from a generator the seed alone starts: one seed, one
+        polynomial."""
+        _check_int(degree, "degree")
+        _check_int(seed, "seed")
+        return tuple(self._core.random_irreducible(degree, seed % (1 << 64)))
+
+    def to_text(self, f) -> str:
+        """f in the program's syntax, as a result line writes a factor
+        without its parentheses: "x^2+4x+1", "0"."""
+        return self._core.to_text(f)
+
     def __repr__(self):
         return f"kelbo.Factorizer({self.p}, threads={self.threads})"
 
@@ -334,6 +379,43 @@ def parse(text: str, p: int) -> list:
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
     return _factorizer(p).parse(text)
+
+
+def roots(f, p: int, progress=None) -> list:
+    """The roots of f in GF(p), ascending, as (root, multiplicity) pairs."""
+    return _factorizer(p).roots(f, progress)
+
+
+def square_free(f, p: int, progress=None) -> Factorization:
+    """The square-free decomposition of f over GF(p) (see
+    Factorizer.square_free)."""
+    k = _factorizer(p)
+    return Factorization._from_raw(k.p, k.square_free(f, progress))
+
+
+def is_square_free(f, p: int) -> bool:
+    """Whether f has no repeated factor over GF(p)."""
+    return _factorizer(p).is_square_free(f)
+
+
+def distinct_degree(f, p: int, progress=None) -> tuple:
+    """The distinct-degree decomposition of f over GF(p) (see
+    Factorizer.distinct_degree)."""
+    leading, products = _factorizer(p).distinct_degree(f, progress)
+    return leading, [(d, c) for c, d in products]
+
+
+def random_irreducible(degree: int, p: int, seed: int = 0) -> tuple:
+    """A monic irreducible polynomial of the degree over GF(p), lowest first;
+    the same seed gives the same polynomial."""
+    _check_int(degree, "degree")
+    _check_int(seed, "seed")
+    return tuple(_factorizer(p).random_irreducible(degree, seed % (1 << 64)))
+
+
+def to_text(f, p: int) -> str:
+    """f over GF(p) in the program's syntax: "x^2+4x+1", "0"."""
+    return _factorizer(p).to_text(f)
 
 
 def _cpus() -> int:

@@ -294,6 +294,64 @@ struct PyFactorizer {
     py::gil_scoped_release release;
     return f.parse(text);
   }
+
+  // The polynomial's residues as the operations short of a factorization
+  // take them.
+  std::vector<std::int64_t> residues_of(py::handle poly) {
+    bool is_text;
+    std::string text;
+    std::vector<std::uint32_t> c = coefficients_of(poly, is_text, text);
+    if (is_text) {
+      py::gil_scoped_release release;
+      c = f.parse(text);
+    }
+    return std::vector<std::int64_t>(c.begin(), c.end());
+  }
+
+  py::list roots(py::handle poly, const py::object& on_progress) {
+    const std::vector<std::int64_t> c = residues_of(poly);
+    std::vector<Root> r;
+    run(c.size(), on_progress, [&](Factorizer& k) { r = k.roots(c); });
+    py::list out;
+    for (const Root& e : r) out.append(py::make_tuple(e.value, e.multiplicity));
+    return out;
+  }
+
+  py::tuple square_free(py::handle poly, const py::object& on_progress) {
+    const std::vector<std::int64_t> c = residues_of(poly);
+    Factorization r;
+    run(c.size(), on_progress, [&](Factorizer& k) { r = k.square_free(c); });
+    return as_python(r);
+  }
+
+  bool is_square_free(py::handle poly) {
+    const std::vector<std::int64_t> c = residues_of(poly);
+    bool answer = false;
+    run(c.size(), py::none(), [&](Factorizer& k) { answer = k.is_square_free(c); });
+    return answer;
+  }
+
+  // (leading, ((coefficients, degree), ...)).
+  py::tuple distinct_degree(py::handle poly, const py::object& on_progress) {
+    const std::vector<std::int64_t> c = residues_of(poly);
+    DistinctDegree r;
+    run(c.size(), on_progress, [&](Factorizer& k) { r = k.distinct_degree(c); });
+    py::tuple products(r.products.size());
+    for (std::size_t i = 0; i < r.products.size(); ++i)
+      products[i] = py::make_tuple(py::tuple(py::cast(r.products[i].coefficients)), r.products[i].degree);
+    return py::make_tuple(r.leading, std::move(products));
+  }
+
+  std::vector<std::uint32_t> random_irreducible(long long degree, std::uint64_t seed) {
+    if (degree > 0xFFFFFFFFll) throw py::value_error("degree must be below 2**32");
+    if (degree < 0) degree = 0;  // refused by the library as degree 0 is
+    std::vector<std::uint32_t> out;
+    run(static_cast<std::size_t>(degree) + 1, py::none(),
+        [&](Factorizer& k) { out = k.random_irreducible(static_cast<std::uint32_t>(degree), seed); });
+    return out;
+  }
+
+  std::string to_text(py::handle poly) { return f.to_text(residues_of(poly)); }
 };
 
 // The results of a batch, kept as the library gave them; the Python layer
@@ -414,7 +472,13 @@ PYBIND11_MODULE(_kelbo, m) {
       .def("set_field", [](PyFactorizer& k, py::handle p) { k.set_field(field_of(p)); })
       .def("factor", &PyFactorizer::factor, py::arg("f"), py::arg("progress") = py::none())
       .def("is_irreducible", &PyFactorizer::is_irreducible, py::arg("f"), py::arg("progress") = py::none())
-      .def("parse", &PyFactorizer::parse, py::arg("text"));
+      .def("parse", &PyFactorizer::parse, py::arg("text"))
+      .def("roots", &PyFactorizer::roots, py::arg("f"), py::arg("progress") = py::none())
+      .def("square_free", &PyFactorizer::square_free, py::arg("f"), py::arg("progress") = py::none())
+      .def("is_square_free", &PyFactorizer::is_square_free, py::arg("f"))
+      .def("distinct_degree", &PyFactorizer::distinct_degree, py::arg("f"), py::arg("progress") = py::none())
+      .def("random_irreducible", &PyFactorizer::random_irreducible, py::arg("degree"), py::arg("seed"))
+      .def("to_text", &PyFactorizer::to_text, py::arg("f"));
 
   py::class_<BatchResults>(m, "BatchResults")
       .def("__len__", [](const BatchResults& b) { return b.results.size(); })
