@@ -3,6 +3,9 @@
 // exception reaches the caller, and jobs all run, each with a workspace of
 // its own thread.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -103,6 +106,10 @@ TEST(ThreadPool, ThreadsThatCannotStartAreDoneWithout) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than the limit leaves";
 #endif
+  // valgrind's own mappings share the process's address space and stop at
+  // the limit too; it runs the program through its preloaded library.
+  if (const char* preload = std::getenv("LD_PRELOAD"); preload && std::strstr(preload, "vgpreload"))
+    GTEST_SKIP() << "under valgrind, whose own memory the limit would starve";
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
   pthread_attr_t attr;
