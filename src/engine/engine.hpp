@@ -29,11 +29,11 @@ namespace kelbo {
 
 // poly_gcd takes the half-gcd when the larger degree is at least this, and
 // the half-gcd takes plain division steps below gcd_half_base (both measured
-// by bench/gcd_bench.cpp: the remainder sequence, free of inversions and in
-// vector lanes, is ahead of the half-gcd or level with it at 200 over GF(3),
-// GF(65521) and GF(2^31 - 1), 1.6 times ahead over GF(65521), and behind it
-// over GF(3) at 300).
-inline constexpr uint32_t gcd_half_crossover = 250;
+// by bench/gcd_bench.cpp: the remainder sequence, free of inversions, two
+// steps a pass and in vector lanes, is ahead of the half-gcd at 500 over
+// GF(3), GF(65521) and GF(2^31 - 1), by 1.2 to 1.6 times, level with it at
+// 700 and behind it at 1000).
+inline constexpr uint32_t gcd_half_crossover = 700;
 inline constexpr uint32_t gcd_half_base = 128;
 // Euclid's steps on a remainder of at least this degree go in vector lanes
 // where the field fits them (bench/gcd_bench.cpp: a step in lanes takes
