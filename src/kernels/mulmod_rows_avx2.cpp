@@ -2,16 +2,6 @@
 // then the rows of the table of powers go into the same 64-bit sums.
 #include "kernels/mulmod_rows.hpp"
 
-namespace kelbo {
-
-bool mulmod_rows_wide(const Field& F, uint32_t da, uint32_t db, uint32_t m) {
-  const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
-  const uint64_t terms = uint64_t{da < db ? da : db} + 1 + (da + db + 1 > m ? da + db + 1 - m : 0);
-  return top != 0 && terms > ~uint64_t{0} / top;
-}
-
-}  // namespace kelbo
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 
