@@ -30,10 +30,12 @@ namespace kelbo {
 
 // poly_gcd takes the half-gcd when the larger degree is at least this, and
 // the half-gcd takes plain division steps below gcd_half_base (both measured
-// by bench/gcd_bench.cpp: the remainder sequence, free of inversions and in
-// vector lanes, is ahead of the half-gcd or level with it at 200 over GF(3),
-// GF(65521) and GF(2^31 - 1), 1.6 times ahead over GF(65521), and behind it
-// over GF(3) at 300).
+// by bench/gcd_bench.cpp: the remainder sequence, free of inversions, two
+// steps a pass and in vector lanes, is ahead of the half-gcd on random pairs
+// up to 500 over GF(3), GF(65521) and GF(2^31 - 1), by 1.5 to 2 times at
+// 300, level at 700; but with the half-gcd from 700 the peer benchmark's
+// mult-p65521-n1000, whose distinct-degree gcds have large common factors,
+// took 1.04 times as long as with it from 250, which was level with before).
 inline constexpr uint32_t gcd_half_crossover = 250;
 inline constexpr uint32_t gcd_half_base = 128;
 // Euclid's steps on a remainder of at least this degree go in vector lanes

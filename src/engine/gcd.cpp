@@ -47,6 +47,8 @@ void gcd_reversed(Engine& E, PolyBlock* dest, const PolyBlock* a, const PolyBloc
   const uint32_t room = top + 9;
   uint32_t* R = arena_take(E.ws.arena, room);
   uint32_t* S = arena_take(E.ws.arena, room);
+  uint32_t* R_base = R;
+  uint32_t* S_base = S;
   const PolyBlock* big = a->deg > b->deg ? a : b;
   const PolyBlock* small = a->deg > b->deg ? b : a;
   uint32_t dr = big->deg, ds = small->deg;
@@ -56,22 +58,46 @@ void gcd_reversed(Engine& E, PolyBlock* dest, const PolyBlock* a, const PolyBloc
   for (uint32_t j = ds + 1; j < room; ++j) S[j] = 0;
   bool zero = false;  // R is the zero polynomial
   while (ds > 0) {
+    const bool in_lanes = lanes && dr >= gcd_lanes_degree;
     // R[0] cancels; R's trailing words past dr are read as S's would be,
     // only into places past the new degree.
-    eliminate(F, lanes && dr >= gcd_lanes_degree, R, S, dr, S[0], F.p - R[0]);
-    --dr;
-    // A zero leading coefficient moves out the same way (s = 1, t = 0).
+    const uint32_t sl = S[0], t = F.p - R[0];
+    // The next step's leading coefficient: when it is nonzero and R stays
+    // at least as long as S, both steps go in one pass (below).
+    const uint32_t next = dr > ds ? field_reduce(F, uint64_t{sl} * R[1] + uint64_t{t} * S[1]) : 0;
+    if (next != 0) {
+      // R := s (s R - r S) - r' S over both places at once: s^2, -s r and
+      // -r' times R and S, three products below 3 p^2 < 2^64 a coefficient.
+      const uint32_t s2 = field_mul(F, sl, sl), sr = field_mul(F, sl, t), t2 = F.p - next;
+      if (in_lanes) {
+        euclid_eliminate2_avx2(F, R, S, dr - 1, s2, sr, t2);
+      } else {
+        for (uint32_t j = 0; j + 1 < dr; ++j)
+          R[j] = field_reduce(F, uint64_t{s2} * R[j + 2] + uint64_t{sr} * S[j + 2] + uint64_t{t2} * S[j + 1]);
+      }
+      dr -= 2;
+    } else {
+      eliminate(F, in_lanes, R, S, dr, sl, t);
+      --dr;
+    }
+    // A zero leading coefficient moves out by moving R's start: its room
+    // past the degree stays as it was.
     while (R[0] == 0 && dr > 0) {
-      eliminate(F, lanes && dr >= gcd_lanes_degree, R, S, dr, 1, 0);
+      ++R;
       --dr;
     }
     zero = dr == 0 && R[0] == 0;
     if (dr < ds || zero) {
       // S becomes the remainder: zero past its degree up to where the next
       // steps read (the larger degree is now the old S's).
+      // Back at the start of its buffer, so that S's room holds the larger
+      // degree (the old S's) and eight more words.
+      for (uint32_t j = 0; j <= dr; ++j) R_base[j] = R[j];
+      R = R_base;
       std::swap(R, S);
+      std::swap(R_base, S_base);
       std::swap(dr, ds);
-      for (uint32_t j = ds + 1; j < dr + 9 && j < room; ++j) S[j] = 0;
+      for (uint32_t j = ds + 1; j < dr + 9; ++j) S[j] = 0;
       if (zero) break;
     }
   }

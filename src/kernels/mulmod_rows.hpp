@@ -21,7 +21,11 @@ inline bool mulmod_rows_fits(uint32_t da, uint32_t db, uint32_t m) {
 // Whether a coefficient's sum in the fused form can pass 64 bits: at most
 // min(da, db) + 1 products of the product and da + db - m + 1 rows of the
 // table, each below p^2.
-bool mulmod_rows_wide(const Field& F, uint32_t da, uint32_t db, uint32_t m);
+inline bool mulmod_rows_wide(const Field& F, uint32_t da, uint32_t db, uint32_t m) {
+  const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
+  const uint64_t terms = uint64_t{da < db ? da : db} + 1 + (da + db + 1 > m ? da + db + 1 - m : 0);
+  return top != 0 && terms > ~uint64_t{0} / top;
+}
 
 // d[0 .. m) := a * b mod g for a of degree da and b of degree db (fitting
 // mulmod_rows_fits), from the m - 1 rows of g's table (with its padding); a

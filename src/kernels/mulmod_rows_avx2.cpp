@@ -2,16 +2,6 @@
 // then the rows of the table of powers go into the same 64-bit sums.
 #include "kernels/mulmod_rows.hpp"
 
-namespace kelbo {
-
-bool mulmod_rows_wide(const Field& F, uint32_t da, uint32_t db, uint32_t m) {
-  const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
-  const uint64_t terms = uint64_t{da < db ? da : db} + 1 + (da + db + 1 > m ? da + db + 1 - m : 0);
-  return top != 0 && terms > ~uint64_t{0} / top;
-}
-
-}  // namespace kelbo
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -21,6 +11,8 @@ namespace kelbo {
 namespace {
 
 using row_sums::add_products;
+using row_sums::add_sum;
+using row_sums::four_products;
 using row_sums::widen;
 
 constexpr uint32_t sums = row_sums::product_sums_room;
@@ -63,7 +55,18 @@ __attribute__((target("avx2"))) void mulmod_rows(const Field& F, uint32_t* d, co
       hi1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(hi + 4 * v + 4));
     }
     const uint32_t* row = rows + 4 * v;
-    for (uint32_t k = 0; k < terms; ++k, row += m) {
+    uint32_t k = 0;
+    if constexpr (wide) {
+      for (; k + 4 <= terms; k += 4, row += 4 * m) {
+        const __m256i c0 = _mm256_set1_epi64x(c[k]), c1 = _mm256_set1_epi64x(c[k + 1]);
+        const __m256i c2 = _mm256_set1_epi64x(c[k + 2]), c3 = _mm256_set1_epi64x(c[k + 3]);
+        const uint32_t *r1 = row + m, *r2 = row + 2 * m, *r3 = row + 3 * m;
+        add_sum<true>(acc0, hi0, four_products(c0, widen(row), c1, widen(r1), c2, widen(r2), c3, widen(r3)));
+        add_sum<true>(acc1, hi1,
+                      four_products(c0, widen(row + 4), c1, widen(r1 + 4), c2, widen(r2 + 4), c3, widen(r3 + 4)));
+      }
+    }
+    for (; k < terms; ++k, row += m) {
       const __m256i ck = _mm256_set1_epi64x(c[k]);
       add_products<wide>(acc0, hi0, ck, widen(row));
       add_products<wide>(acc1, hi1, ck, widen(row + 4));

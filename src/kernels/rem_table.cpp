@@ -12,9 +12,10 @@ void rem_table_build(const Field& F, std::vector<uint32_t>& rows, const uint32_t
   for (uint32_t i = 1; i + 1 < m; ++i) {
     const uint32_t* prev = row;
     row += m;
-    const uint32_t top = prev[m - 1];
-    row[0] = field_mul(F, top, rows[0]);
-    for (uint32_t j = 1; j < m; ++j) row[j] = field_add(F, prev[j - 1], field_mul(F, top, rows[j]));
+    const uint64_t top = prev[m - 1];
+    row[0] = field_reduce(F, top * rows[0]);
+    // prev[j - 1] + top rows[j] is below p + p^2 < 2^63: one reduction.
+    for (uint32_t j = 1; j < m; ++j) row[j] = field_reduce(F, prev[j - 1] + top * rows[j]);
   }
 }
 

@@ -35,17 +35,28 @@ __attribute__((target("avx2"))) inline void add_row(uint64_t* lo, uint64_t* hi, 
   }
 }
 
-// acc += c * x for four products (wide: their low halves into acc, their
-// high halves into acc_hi).
+// acc += t for sums t of raw products (wide: their low halves into acc,
+// their high halves into acc_hi), and acc += c * x for four products.
 template <bool wide>
-__attribute__((target("avx2"))) inline void add_products(__m256i& acc, __m256i& acc_hi, __m256i c, __m256i x) {
-  const __m256i t = _mm256_mul_epu32(c, x);
+__attribute__((target("avx2"))) inline void add_sum(__m256i& acc, __m256i& acc_hi, __m256i t) {
   if constexpr (wide) {
     acc = _mm256_add_epi64(acc, _mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFFF)));
     acc_hi = _mm256_add_epi64(acc_hi, _mm256_srli_epi64(t, 32));
   } else {
     acc = _mm256_add_epi64(acc, t);
   }
+}
+template <bool wide>
+__attribute__((target("avx2"))) inline void add_products(__m256i& acc, __m256i& acc_hi, __m256i c, __m256i x) {
+  add_sum<wide>(acc, acc_hi, _mm256_mul_epu32(c, x));
+}
+
+// The product of c_i and x_i summed over four i: below 4 p^2 < 2^64, so the
+// wide sums split it into halves once for the four.
+__attribute__((target("avx2"))) inline __m256i four_products(__m256i c0, __m256i x0, __m256i c1, __m256i x1,
+                                                              __m256i c2, __m256i x2, __m256i c3, __m256i x3) {
+  return _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(c0, x0), _mm256_mul_epu32(c1, x1)),
+                          _mm256_add_epi64(_mm256_mul_epu32(c2, x2), _mm256_mul_epu32(c3, x3)));
 }
 
 // Room for product_sums: a product of degree up to 2 rows_kernel_max - 2 in
@@ -84,7 +95,18 @@ __attribute__((target("avx2"))) inline void product_sums(uint64_t* lo, uint64_t*
     __m256i acc0 = _mm256_setzero_si256(), hi0 = acc0, acc1 = acc0, hi1 = acc0;
     const uint32_t* base = x + 4 * v + s;
     const uint32_t i0 = 4 * v > l ? 4 * v - l : 0, i1 = 4 * v + 7 < s ? 4 * v + 7 : s;
-    for (uint32_t i = i0; i <= i1; ++i) {
+    uint32_t i = i0;
+    if constexpr (wide) {
+      for (; i + 3 <= i1; i += 4) {
+        const __m256i c0 = _mm256_set1_epi64x(S[i]), c1 = _mm256_set1_epi64x(S[i + 1]);
+        const __m256i c2 = _mm256_set1_epi64x(S[i + 2]), c3 = _mm256_set1_epi64x(S[i + 3]);
+        const uint32_t* b = base - i;
+        add_sum<true>(acc0, hi0, four_products(c0, widen(b), c1, widen(b - 1), c2, widen(b - 2), c3, widen(b - 3)));
+        add_sum<true>(acc1, hi1,
+                      four_products(c0, widen(b + 4), c1, widen(b + 3), c2, widen(b + 2), c3, widen(b + 1)));
+      }
+    }
+    for (; i <= i1; ++i) {
       const __m256i c = _mm256_set1_epi64x(S[i]);
       add_products<wide>(acc0, hi0, c, widen(base - i));
       add_products<wide>(acc1, hi1, c, widen(base + 4 - i));
@@ -132,7 +154,17 @@ __attribute__((target("avx2"))) inline void square_sums(const Field& F, uint64_t
     __m256i acc = _mm256_setzero_si256(), acc_hi = acc;
     // Only a_i with K - d <= i meet a partner within a's degree here.
     const uint32_t i0 = K > d ? K - d : 0, i1 = half < d + 1 ? half : d + 1;
-    for (uint32_t i = i0; i < i1; ++i) add_products<wide>(acc, acc_hi, _mm256_set1_epi64x(x[i]), widen(y + K - i));
+    uint32_t i = i0;
+    if constexpr (wide) {
+      for (; i + 4 <= i1; i += 4) {
+        const uint32_t* b = y + K - i;
+        add_sum<true>(acc, acc_hi,
+                      four_products(_mm256_set1_epi64x(x[i]), widen(b), _mm256_set1_epi64x(x[i + 1]), widen(b - 1),
+                                    _mm256_set1_epi64x(x[i + 2]), widen(b - 2), _mm256_set1_epi64x(x[i + 3]),
+                                    widen(b - 3)));
+      }
+    }
+    for (; i < i1; ++i) add_products<wide>(acc, acc_hi, _mm256_set1_epi64x(x[i]), widen(y + K - i));
     if (half <= d) {
       // i = K / 2: lane 0 its square, lanes 1 .. 3 its cross products.
       const __m256i first = _mm256_blend_epi32(widen(y + half), widen(x + half), 0x03);

@@ -13,8 +13,17 @@ void series_divide(const Field& F, uint32_t* out, const uint32_t* num, uint32_t 
     const uint32_t terms = i < lr - 1 ? i : lr - 1;  // r_1 .. r_terms meet out_(i-1) .. out_(i-terms)
     uint32_t s;
     if (wide) {
+      // Four products below (p - 1)^2 stay below 2^64: split once for four.
       uint64_t lo = 0, hi = 0;
-      for (uint32_t j = 1; j <= terms; ++j) {
+      uint32_t j = 1;
+      for (; j + 3 <= terms; j += 4) {
+        const uint64_t t = static_cast<uint64_t>(r[j]) * out[i - j] + static_cast<uint64_t>(r[j + 1]) * out[i - j - 1] +
+                           static_cast<uint64_t>(r[j + 2]) * out[i - j - 2] +
+                           static_cast<uint64_t>(r[j + 3]) * out[i - j - 3];
+        lo += static_cast<uint32_t>(t);
+        hi += t >> 32;
+      }
+      for (; j <= terms; ++j) {
         const uint64_t t = static_cast<uint64_t>(r[j]) * out[i - j];
         lo += static_cast<uint32_t>(t);
         hi += t >> 32;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/engines.hpp"
 
@@ -91,18 +92,23 @@ TEST(GcdTest, RandomOperandsWithACommonFactor) {
   }
 }
 
-// The plain remainder sequence itself at every degree up to the half-gcd's
-// crossover and one past it, across the degree where its steps go into
-// vector lanes, in every class of field and on both sides of the largest
-// prime the lanes take (47453111 and 47453149): random pairs (almost always
-// coprime) and pairs with a planted common factor of many degrees.
+// The plain remainder sequence itself, with the vector kernels and with the
+// portable ones, at every degree up to 80 (across the degree where its steps
+// go into vector lanes) and at the half-gcd's crossover and one past it, in
+// every class of field and on both sides of the largest prime the lanes take
+// (38745307 and 38745323): random pairs (almost always coprime) and pairs
+// with a planted common factor of many degrees.
 TEST(GcdTest, EuclidAtEverySmallDegree) {
-  constexpr uint32_t top = kelbo::gcd_half_crossover + 1;
+  constexpr uint32_t X = kelbo::gcd_half_crossover;
+  std::vector<uint32_t> degrees;
+  for (uint32_t n = 1; n <= 80; ++n) degrees.push_back(n);
+  for (uint32_t n : {X - 1, X, X + 1}) degrees.push_back(n);
   std::mt19937_64 rng(28);
-  for (uint32_t p : {2u, 3u, 101u, support::kMidPrime, 47453111u, 47453149u, support::kMaxPrime}) {
-    SCOPED_TRACE("p = " + std::to_string(p));
-    EngineScope scope(p, 2 * top);
-    for (uint32_t n = 1; n <= top; ++n) {
+  for (const kelbo::CpuFeatures cpu : {kelbo::cpu_probe(), kelbo::cpu_portable()})
+  for (uint32_t p : {2u, 3u, 101u, support::kMidPrime, 38745307u, 38745323u, support::kMaxPrime}) {
+    SCOPED_TRACE("p = " + std::to_string(p) + (cpu.avx2 ? ", AVX2" : ", portable"));
+    EngineScope scope(p, 2 * (X + 1), cpu);
+    for (uint32_t n : degrees) {
       const uint32_t step = n < 8 ? 1 : n < 64 ? 3 : n / 4;
       for (uint32_t c = 0; c <= n; c += step) {
         const naive::Poly common = support::random_poly(rng, c);
