@@ -17,6 +17,11 @@ namespace {
 using namespace tf_lanes512;
 using namespace tf_lanes512::narrow;
 
+// The radix steps are inlined into their passes: through a call, the
+// constants held by reference might alias the words stored, and would be
+// loaded again at every step.
+#define TF_AVX512_PASS TF_AVX512 inline __attribute__((always_inline))
+
 constexpr uint64_t in_cache = 8192;
 
 struct Consts {
@@ -65,7 +70,7 @@ TF_AVX512 inline Tw twiddle(const uint32_t* w, const uint32_t* ws, uint64_t at) 
 TF_AVX512 inline Tw no_twiddle() { return {zero(), zero()}; }
 
 template <bool Unit>
-TF_AVX512 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t h = n / 2;
   for (uint64_t k = k0, end = k1 < h ? k1 : h; k < end; k += 16) {
     V x = load(d + k), y = load(d + h + k);
@@ -78,7 +83,7 @@ TF_AVX512 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t
 
 // Levels t and t + 1 of block i: s0 splits the block, s1 and s2 its halves.
 template <bool Unit>
-TF_AVX512 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t m = n / 4;
   for (uint64_t k = k0, end = k1 < m ? k1 : m; k < end; k += 16) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
@@ -100,7 +105,7 @@ TF_AVX512 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Con
 }
 
 template <bool Unit>
-TF_AVX512 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t h = n / 2;
   for (uint64_t k = k0, end = k1 < h ? k1 : h; k < end; k += 16) {
     V x = load(d + k), y = load(d + h + k);
@@ -112,7 +117,7 @@ TF_AVX512 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t
 }
 
 template <bool Unit>
-TF_AVX512 void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t m = n / 4;
   for (uint64_t k = k0, end = k1 < m ? k1 : m; k < end; k += 16) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
@@ -478,7 +483,7 @@ TF_AVX512 void fused_block(const Fused& F, uint32_t* work, const uint32_t* K, ui
   gs_passes(F.inv, out, n, t, i, c);
 }
 
-TF_AVX512 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts c, uint64_t k0 = 0,
+TF_AVX512_PASS void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts c, uint64_t k0 = 0,
                       uint64_t k1 = ~uint64_t{0}) {
   const V w = splat(om), ws = splat(oms);
   for (uint64_t k = k0, end = k1 < M ? k1 : M; k < end; k += 16) {

@@ -17,6 +17,11 @@ namespace {
 using namespace tf_lanes512;
 using namespace tf_lanes512::wide;
 
+// The radix steps are inlined into their passes: through a call, the
+// constants held by reference might alias the words stored, and would be
+// loaded again at every step.
+#define TF_AVX512_PASS TF_AVX512 inline __attribute__((always_inline))
+
 constexpr uint64_t in_cache = 4096;
 
 struct Consts {
@@ -54,7 +59,7 @@ TF_AVX512 inline Tw twiddle(const uint64_t* w, const uint64_t* ws, uint64_t at) 
 TF_AVX512 inline Tw no_twiddle() { return {zero(), zero()}; }
 
 template <bool Unit>
-TF_AVX512 void ct_radix2(uint64_t* d, uint64_t n, Tw s, const Consts& c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void ct_radix2(uint64_t* d, uint64_t n, Tw s, const Consts& c, uint64_t k0, uint64_t k1) {
   const uint64_t h = n / 2;
   for (uint64_t k = k0, end = k1 < h ? k1 : h; k < end; k += 8) {
     V x = load(d + k), y = load(d + h + k);
@@ -66,7 +71,7 @@ TF_AVX512 void ct_radix2(uint64_t* d, uint64_t n, Tw s, const Consts& c, uint64_
 }
 
 template <bool Unit>
-TF_AVX512 void ct_radix4(uint64_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void ct_radix4(uint64_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c, uint64_t k0, uint64_t k1) {
   const uint64_t m = n / 4;
   for (uint64_t k = k0, end = k1 < m ? k1 : m; k < end; k += 8) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
@@ -88,7 +93,7 @@ TF_AVX512 void ct_radix4(uint64_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Con
 }
 
 template <bool Unit>
-TF_AVX512 void gs_radix2(uint64_t* d, uint64_t n, Tw s, const Consts& c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void gs_radix2(uint64_t* d, uint64_t n, Tw s, const Consts& c, uint64_t k0, uint64_t k1) {
   const uint64_t h = n / 2;
   for (uint64_t k = k0, end = k1 < h ? k1 : h; k < end; k += 8) {
     V x = load(d + k), y = load(d + h + k);
@@ -100,7 +105,7 @@ TF_AVX512 void gs_radix2(uint64_t* d, uint64_t n, Tw s, const Consts& c, uint64_
 }
 
 template <bool Unit>
-TF_AVX512 void gs_radix4(uint64_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c, uint64_t k0, uint64_t k1) {
+TF_AVX512_PASS void gs_radix4(uint64_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts& c, uint64_t k0, uint64_t k1) {
   const uint64_t m = n / 4;
   for (uint64_t k = k0, end = k1 < m ? k1 : m; k < end; k += 8) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
@@ -424,7 +429,7 @@ TF_AVX512 void fused_block(const Fused& F, uint64_t* work, const uint64_t* K, ui
   gs_passes(F.inv, out, n, t, i, c);
 }
 
-TF_AVX512 void radix3(uint64_t* d, uint64_t M, uint64_t om, uint64_t oms, const Consts& c, uint64_t k0 = 0,
+TF_AVX512_PASS void radix3(uint64_t* d, uint64_t M, uint64_t om, uint64_t oms, const Consts& c, uint64_t k0 = 0,
                       uint64_t k1 = ~uint64_t{0}) {
   const V w = splat(om), ws = splat(oms);
   for (uint64_t k = k0, end = k1 < M ? k1 : M; k < end; k += 8) {

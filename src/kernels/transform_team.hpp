@@ -20,10 +20,14 @@ struct TransformTeam {
   void (*run)(void* ctx, void (*body)(void*), void* arg) = nullptr;
 };
 
-// A team takes transforms from this cyclic length on: below it one product
-// is too short to pay for waking threads (kelbo_bench_transform,
-// BM_TransformMulTeam against BM_TransformMul).
-inline constexpr uint64_t transform_team_min_length = uint64_t{1} << 16;
+// A team takes transforms from this cyclic length on (products of degree
+// about 49000 and up): below it the words of a product move between the
+// cores' caches for about as long as the product lasts on one core
+// (kelbo_bench_transform, BM_TransformMulTeam: at 2^16 four threads took
+// 0.6 to 0.9 of one thread's time and eight up to three times as long on a
+// busy machine, and whole factorizations at degree 3 * 10^4 on 8 threads
+// took 1.3 to 1.4 times as long; at 3 * 2^16 four threads took 0.5 to 0.6).
+inline constexpr uint64_t transform_team_min_length = uint64_t{1} << 17;
 
 // The operations of transform.hpp on a team: the same contracts and the
 // same words. Each returns false, with nothing done, where the team does not

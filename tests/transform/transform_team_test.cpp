@@ -70,20 +70,19 @@ OwnedSet set_for(const Field& f, uint64_t max_len) {
   return s;
 }
 
-// Products la x lb whose cyclic lengths sit around the crossover (2^16) and
-// the three-block lengths above it; some wrap, some spread a short operand.
+// Products la x lb whose cyclic lengths sit around the crossover (2^17) and
+// the three-block length above it; some wrap, some spread a short operand.
 struct Sizes {
   uint64_t la, lb;
 };
-const Sizes kProducts[] = {{24576, 24576}, {24577, 24577}, {32768, 32769}, {30000, 8000},
-                           {40000, 40000}, {49152, 49153}, {65536, 65536}, {70000, 30000},
-                           {98304, 98304}, {65536, 1200}};
+const Sizes kProducts[] = {{49152, 49152}, {49153, 49153}, {90000, 30000},
+                           {80000, 80000}, {140000, 60000}, {131072, 1200}};
 
 TEST(TransformTeam, ProductsAndSquaresGiveThePlainWords) {
   if (!machine_has_team_kernels()) GTEST_SKIP() << "no AVX-512 IFMA";
   std::mt19937_64 rng(30);
   for (const Field& f : kFields) {
-    const OwnedSet s = set_for(f, uint64_t{3} << 17);
+    const OwnedSet s = set_for(f, uint64_t{3} << 18);
     for (const Sizes& z : kProducts) {
       const auto a = tfref::random_words(rng, z.la, f.p), b = tfref::random_words(rng, z.lb, f.p);
       const uint64_t len = z.la + z.lb - 1;
@@ -107,15 +106,15 @@ TEST(TransformTeam, ProductsAndSquaresGiveThePlainWords) {
 }
 
 // Forward spectra word for word, an inverse read back over a range, and a
-// product through a kept spectrum, at lengths 2^16, 3 * 2^15 and 2^17 (and
-// 3 * 2^14, below the crossover).
+// product through a kept spectrum, at lengths 2^17 and 3 * 2^16 (and 3 *
+// 2^15, below the crossover).
 TEST(TransformTeam, SpectraInversesAndKeptProductsGiveThePlainWords) {
   if (!machine_has_team_kernels()) GTEST_SKIP() << "no AVX-512 IFMA";
   std::mt19937_64 rng(31);
   for (const Field& f : kFields) {
-    const OwnedSet s = set_for(f, uint64_t{1} << 17);
+    const OwnedSet s = set_for(f, uint64_t{3} << 16);
     const uint32_t k = s.set.prime_count;
-    for (uint64_t N : {uint64_t{3} << 14, uint64_t{1} << 16, uint64_t{3} << 15, uint64_t{1} << 17}) {
+    for (uint64_t N : {uint64_t{3} << 15, uint64_t{1} << 17, uint64_t{3} << 16}) {
       for (uint64_t la : {N, N / 2 + 1, N / 3, N / 16}) {
         const auto a = tfref::random_words(rng, la, f.p), b = tfref::random_words(rng, N / 2, f.p);
         Spectra plain(s.set, k, N), kept(s.set, k, N);

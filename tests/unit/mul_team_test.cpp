@@ -52,7 +52,7 @@ Results compute(uint32_t p, uint32_t d, unsigned threads) {
 
 TEST(MulTeam, HelpersGiveTheSameWords) {
   for (uint32_t p : {support::kMidPrime, support::kMaxPrime}) {
-    for (uint32_t d : {24000u, 24600u, 40000u}) {
+    for (uint32_t d : {49000u, 49200u, 70000u}) {
       const Results one = compute(p, d, 1);
       for (unsigned threads : {2u, 3u, 8u}) {
         const Results many = compute(p, d, threads);
