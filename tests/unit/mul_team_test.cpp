@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/thread_pool.hpp"
+#include "kernels/cpu.hpp"
 #include "support/engines.hpp"
 
 namespace {
@@ -51,6 +52,8 @@ Results compute(uint32_t p, uint32_t d, unsigned threads) {
 }
 
 TEST(MulTeam, HelpersGiveTheSameWords) {
+  // Without the kernels a team takes, helpers leave products alone.
+  if (!kelbo::cpu_probe().avx512ifma) GTEST_SKIP() << "no AVX-512 IFMA";
   for (uint32_t p : {support::kMidPrime, support::kMaxPrime}) {
     for (uint32_t d : {49000u, 49200u, 70000u}) {
       const Results one = compute(p, d, 1);
