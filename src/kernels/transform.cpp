@@ -209,12 +209,11 @@ void cyclic_product(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t*
   uint32_t* other = scratch + (block_offset(set, k, N) + 1) / 2 * 2;
   for (uint32_t j = 0; j < k; ++j) {
     uint32_t* s = scratch + block_offset(set, j, N);
+    forward_prime(set, j, N, s, a, la);
     if (square) {
-      // Forward, squared and back block by block: each block's own words
-      // are the kept factor when the pointwise step reaches it.
-      product_prime(set, j, N, s, a, la, s, s);
+      pointwise_prime(set, j, N, s, s, s);
+      inverse_prime(set, j, N, s);
     } else {
-      forward_prime(set, j, N, s, a, la);
       product_prime(set, j, N, s, b, lb, other, s);
     }
   }
