@@ -26,9 +26,12 @@ namespace kelbo {
 #if defined(__x86_64__)
 namespace {
 
-// Parts of one step of one prime, the blocks below the top levels of one
-// prime at least, and the fewest columns of a part (kelbo_bench_transform,
-// BM_TransformMulTeam at 2^14 to 3 * 2^18).
+// Parts of a column step of one prime, the blocks below the top levels of
+// one prime at least, and the fewest columns of a part. Few top levels: a
+// column part holds 2^levels rows a power of two apart, which share the
+// cache's sets; with 32 blocks wanted instead of 12 the team's plan on one
+// thread took 1.6 times the plain product's time at degree 10^5, with 12
+// 1.14 (kelbo_bench_transform, BM_TransformMulTeam solo:1).
 constexpr uint64_t parts_per_step = 16;
 constexpr uint64_t blocks_wanted = 12;
 constexpr uint64_t min_columns = 128;
