@@ -429,7 +429,7 @@ TF_AVX512 void fused_block(const Fused& F, uint64_t* work, const uint64_t* K, ui
   gs_passes(F.inv, out, n, t, i, c);
 }
 
-TF_AVX512_PASS void radix3(uint64_t* d, uint64_t M, uint64_t om, uint64_t oms, const Consts& c, uint64_t k0 = 0,
+TF_AVX512 void radix3(uint64_t* d, uint64_t M, uint64_t om, uint64_t oms, const Consts& c, uint64_t k0 = 0,
                       uint64_t k1 = ~uint64_t{0}) {
   const V w = splat(om), ws = splat(oms);
   for (uint64_t k = k0, end = k1 < M ? k1 : M; k < end; k += 8) {
