@@ -15,6 +15,7 @@
 #include "engine/context.hpp"
 #include "engine/engine.hpp"
 #include "engine/poly_block.hpp"
+#include "engine/thread_pool.hpp"
 #include "engine/workspace.hpp"
 #include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
@@ -149,6 +150,57 @@ void BM_TransformSetBuild(benchmark::State& state) {
   state.counters["MiB"] = static_cast<double>(storage.size()) * 4 / (1 << 20);
 }
 
+
+// The product of BM_TransformMul on a team of range(2) threads of a pool
+// (range(3): 1 for a square), as the engine lends its helpers.
+void BM_TransformMulTeam(benchmark::State& state) {
+  const auto D = static_cast<uint64_t>(state.range(0));
+  const auto p = static_cast<uint32_t>(state.range(1));
+  const auto threads = static_cast<unsigned>(state.range(2));
+  const bool square = state.range(3) != 0;
+  const uint64_t len = 2 * D + 1;
+  const kelbo::TransformForm form = kelbo::transform_form_for(kelbo::cpu_probe());
+  const kelbo::TransformWidth width = kelbo::transform_width_for(p, kelbo::transform_length(len), form);
+  OwnedSet s(p, kelbo::transform_length(len), width);
+  s.set.form = form;
+  std::mt19937_64 rng(1000 + D);
+  const auto a = random_words(rng, D + 1, p), b = random_words(rng, D + 1, p);
+  std::vector<uint32_t> z(len);
+  std::vector<uint64_t> scratch(kelbo::mul_transform_scratch_words(D + 1, D + 1) / 2 + 1);
+  kelbo::ThreadPool pool(threads);
+  kelbo::Workspace ws;
+  struct Lend {
+    kelbo::ThreadPool* pool;
+    kelbo::Workspace* ws;
+    unsigned helpers;
+  } lend{&pool, &ws, threads - 1};
+  kelbo::TransformTeam team{threads, &lend, [](void* ctx, void (*body)(void*), void* arg) {
+                              auto& L = *static_cast<Lend*>(ctx);
+                              L.pool->for_each(L.helpers + 1, *L.ws, L.helpers,
+                                               [&](std::size_t, kelbo::Workspace&) { body(arg); });
+                            }};
+  const uint32_t* bb = square ? a.data() : b.data();
+  kelbo::TransformTeam solo{2, nullptr, [](void*, void (*body)(void*), void* arg) { body(arg); }};
+  for (auto _ : state) {
+    if (state.range(4)) {
+      kelbo::mul_transform(z.data(), a.data(), D + 1, bb, D + 1, s.set, reinterpret_cast<uint32_t*>(scratch.data()), &solo);
+      continue;
+    }
+    kelbo::mul_transform(z.data(), a.data(), D + 1, bb, D + 1, s.set, reinterpret_cast<uint32_t*>(scratch.data()),
+                         threads > 1 ? &team : nullptr);
+    benchmark::DoNotOptimize(z[0]);
+  }
+  label(state, "N=" + std::to_string(kelbo::transform_product_length(D + 1, D + 1)) + " " + name(form, width));
+}
+
+void team_args(benchmark::internal::Benchmark* b) {
+  for (int64_t p : {65521, 2147483647})
+    for (int64_t d : {10000, 30000, 50000, 100000, 200000})
+      for (int64_t t : {1, 2, 4, 8})
+        for (int64_t sq : {0, 1}) b->Args({d, p, t, sq, 0});
+  for (int64_t d : {10000, 100000}) b->Args({d, 65521, 1, 0, 1});
+}
+
 const int64_t kDegrees[] = {10, 20, 30, 40, 50, 64, 80, 100, 128, 140, 192, 200, 256, 280, 300, 1000, 3000, 5000, 10000, 30000, 50000, 100000};
 const int64_t kPrimes[] = {3, 65521, 2147483647};
 
@@ -192,6 +244,11 @@ void transform_args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_TransformMul)->Apply(product_args)->ArgNames({"deg", "p", "form", "wide"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransformMul)->Apply(portable_args)->ArgNames({"deg", "p", "form", "wide"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformMulTeam)
+    ->Apply(team_args)
+    ->ArgNames({"deg", "p", "threads", "square", "solo"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_KaratsubaMul)->Apply(karatsuba_args)->ArgNames({"deg", "p"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransformSetBuild)
     ->Args({1 << 10})

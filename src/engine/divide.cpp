@@ -107,7 +107,9 @@ void Engine::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M)
     poly_trim(dest);
     return;
   }
-  if (rem_by_spectra(field, ctx.tables, ws.arena, dest, a->coeffs(), a->deg, M.spectra, M.g.get(), M.v.get())) return;
+  if (rem_by_spectra(field, ctx.tables, ws.arena, dest, a->coeffs(), a->deg, M.spectra, M.g.get(), M.v.get(),
+                     transform_team()))
+    return;
   ArenaMark mark(ws.arena);
   PolyBlock* q = arena_block(ws.arena, a->deg - m + 1);
   poly_quotient_pre(q, a, M);
@@ -162,7 +164,7 @@ void Engine::poly_mulmod_kept(PolyBlock* dest, const PolyBlock* a, const KeptFac
   if ((da == 0 && (*a)[0] == 0) || poly_is_zero(B.b.get())) {
     poly_set_constant(prod, 0);
   } else {
-    if (!product_by_kept(ctx.tables, ws.arena, prod->coeffs(), a->coeffs(), da + 1, B)) {
+    if (!product_by_kept(ctx.tables, ws.arena, prod->coeffs(), a->coeffs(), da + 1, B, transform_team())) {
       mul_spans(prod->coeffs(), a->coeffs(), da + 1, B.b->coeffs(), db + 1);
     }
     prod->deg = da + db;

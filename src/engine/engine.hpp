@@ -25,6 +25,7 @@
 #include "engine/workspace.hpp"
 #include "kernels/field.hpp"
 #include "kernels/random.hpp"
+#include "kernels/transform_team.hpp"
 
 namespace kelbo {
 
@@ -118,6 +119,9 @@ struct Engine {
   void check_cancel() const { kelbo::check_cancel(cancel); }
   // Threads a split may use at most, this one included.
   unsigned split_width() const { return pool ? helpers + 1 : 1; }
+  // The pool's idle workers as a team for the transforms of one product
+  // (transform_team.hpp), or none without helpers.
+  const TransformTeam* transform_team();
   // part(i, engine) for every i < n, spread over idle workers of the pool
   // (split.hpp).
   template <class Part>
@@ -247,6 +251,11 @@ struct Engine {
     (*dest)[0] = c;
     (*dest)[1] = 1;
   }
+
+ private:
+  TransformTeam team_;
+
+ public:
   // A polynomial of one coefficient per slot in this engine's form (a new
   // block of the pool), and back.
   Polynomial poly_import(const PolyBlock* a) { return kelbo::poly_clone(a, &ws.pool); }

@@ -47,7 +47,8 @@ uint64_t rem_by_spectra_words(uint32_t D) {
 }
 
 bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, PolyBlock* dest, const uint32_t* a,
-                    uint32_t n, const ModulusSpectra& S, const PolyBlock* g, const PolyBlock* v) {
+                    uint32_t n, const ModulusSpectra& S, const PolyBlock* g, const PolyBlock* v,
+                    const TransformTeam* team) {
   if (S.words.empty()) return false;
   const uint32_t m = g->deg;
   if (n < m || n - m > S.fast_q) return false;
@@ -62,18 +63,18 @@ bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena,
   // onto 0 .. e - 1 (below q): they come from the top e coefficients of the
   // dividend and of G (G[q - i] = v[i]).
   const uint64_t len = uint64_t{q} + k + 1, clean = len < n1 ? len : n1;
-  transform_product_by(T.set, primes, n1, S.words.data(), a + m, k + 1, points, Q, q, clean);
+  transform_product_by(T.set, primes, n1, S.words.data(), a + m, k + 1, points, Q, q, clean, team);
   if (len > n1) {
     const uint64_t e = len - n1;
     ArenaMark tops(arena);
     uint32_t* G_top = arena_take(arena, static_cast<std::size_t>(e));
     for (uint64_t j = 0; j < e; ++j) G_top[j] = e - 1 - j <= v->deg ? (*v)[e - 1 - j] : 0;
     uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(transform_wrapped_top_words(e)));
-    transform_wrapped_top(Q + (clean - q), a + n - e + 1, G_top, e, T.set, scratch);
+    transform_wrapped_top(Q + (clean - q), a + n - e + 1, G_top, e, T.set, scratch, team);
   }
   // Q g modulo x^n2 - 1, its low m coefficients.
   transform_product_by(T.set, primes, n2, S.words.data() + transform_spectrum_words(T.set, primes, n1), Q, k + 1,
-                       points, low, 0, m);
+                       points, low, 0, m, team);
   uint32_t* d = dest->coeffs();
   // The cyclic coefficient j also holds (Q g)_(j + n2) = a_(j + n2) where
   // j + n2 <= n; two plain loops, which the compiler vectorizes.

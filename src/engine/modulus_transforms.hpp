@@ -39,8 +39,10 @@ uint64_t modulus_spectra_words(uint32_t D);
 // dest := a mod g, trimmed, for a of degree n (coefficients a[0 .. n]), m <= n
 // <= m + S.fast_q, g's reversed inverse v; false, with nothing done, when S is empty or a is longer.
 // dest needs m slots and may overlap a only where it is a itself.
+// A team, where given, takes the long transforms.
 bool rem_by_spectra(const Field& F, const ProductTables& T, ScratchArena& arena, PolyBlock* dest, const uint32_t* a,
-                    uint32_t n, const ModulusSpectra& S, const PolyBlock* g, const PolyBlock* v);
+                    uint32_t n, const ModulusSpectra& S, const PolyBlock* g, const PolyBlock* v,
+                    const TransformTeam* team = nullptr);
 
 // Arena words rem_by_spectra takes at degree D.
 uint64_t rem_by_spectra_words(uint32_t D);

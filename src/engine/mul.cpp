@@ -5,8 +5,23 @@
 
 namespace kelbo {
 
+namespace {
+// Runs body on this engine's thread and on as many of its helpers as are
+// idle; the transforms use no workspace.
+void run_on_pool(void* ctx, void (*body)(void*), void* arg) {
+  Engine& E = *static_cast<Engine*>(ctx);
+  E.pool->for_each(E.helpers + 1, E.ws, E.helpers, [&](std::size_t, Workspace&) { body(arg); });
+}
+}  // namespace
+
+const TransformTeam* Engine::transform_team() {
+  if (!pool || helpers == 0) return nullptr;
+  team_ = TransformTeam{helpers + 1, this, run_on_pool};
+  return &team_;
+}
+
 void Engine::mul_spans(uint32_t* z, const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
-  product(field, cpu, ctx.tables, ws.arena, z, a, la, b, lb);
+  product(field, cpu, ctx.tables, ws.arena, z, a, la, b, lb, transform_team());
 }
 
 void Engine::poly_mul(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {

@@ -58,7 +58,7 @@ bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb) {
 }
 
 void product(const Field& F, const CpuFeatures& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
-             const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
+             const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb, const TransformTeam* team) {
   if (poly_mul_small_fits(la - 1, lb - 1)) {
     poly_mul_small(F, z, a, la, b, lb);
     return;
@@ -66,7 +66,7 @@ void product(const Field& F, const CpuFeatures& K, const ProductTables& T, Scrat
   if (product_by_transform(T, la, lb)) {
     ArenaMark mark(arena);
     uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(mul_transform_scratch_words(la, lb)));
-    mul_transform(z, a, la, b, lb, T.set, scratch);
+    mul_transform(z, a, la, b, lb, T.set, scratch, team);
     return;
   }
   poly_mul_karatsuba(F, K, arena, z, a, la, b, lb);
@@ -89,19 +89,19 @@ uint64_t kept_factor_words(uint32_t other_len, uint32_t lb) {
 }
 
 bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,
-                     const KeptFactor& B) {
+                     const KeptFactor& B, const TransformTeam* team) {
   if (B.spectrum.empty() || la > B.other_len) return false;
   const uint32_t k = B.primes;
   ArenaMark mark(arena);
   uint32_t* points = arena_take(arena, static_cast<std::size_t>(transform_spectrum_words(T.set, k, B.N)));
   const uint64_t len = uint64_t{la} + B.b->deg, N = B.N;
-  transform_product_by(T.set, k, N, B.spectrum.data(), a, la, points, z, 0, len < N ? len : N);
+  transform_product_by(T.set, k, N, B.spectrum.data(), a, la, points, z, 0, len < N ? len : N, team);
   if (len > N) {
     // The top e coefficients wrapped onto 0 .. e - 1.
     const uint64_t e = len - N;
     uint32_t* top = arena_take(arena, static_cast<std::size_t>(e));
     uint32_t* scratch = arena_take(arena, static_cast<std::size_t>(transform_wrapped_top_words(e)));
-    transform_wrapped_top(top, a + la - e, B.b->coeffs() + B.b->deg + 1 - e, e, T.set, scratch);
+    transform_wrapped_top(top, a + la - e, B.b->coeffs() + B.b->deg + 1 - e, e, T.set, scratch, team);
     const uint32_t p = T.set.p;
     for (uint64_t s = 0; s < e; ++s) {
       z[N + s] = top[s];

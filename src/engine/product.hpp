@@ -12,6 +12,7 @@
 #include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
 #include "kernels/transform_set.hpp"
+#include "kernels/transform_team.hpp"
 
 namespace kelbo {
 
@@ -59,8 +60,9 @@ bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb);
 
 // z := a * b for la, lb >= 1 coefficients (at most D + 1 each, D the degree
 // of the tables); z overlaps neither operand.
+// A team, where given, takes the transforms of long products.
 void product(const Field& F, const CpuFeatures& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
-             const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb);
+             const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb, const TransformTeam* team = nullptr);
 
 // Keeps B.b's spectrum when products of it with operands of up to
 // B.other_len coefficients go through the transform.
@@ -74,6 +76,6 @@ uint64_t kept_factor_words(uint32_t other_len, uint32_t lb);
 // z := a * B.b through B's kept spectrum (la <= B.other_len); false, with
 // nothing done, when B keeps none. z overlaps neither operand.
 bool product_by_kept(const ProductTables& T, ScratchArena& arena, uint32_t* z, const uint32_t* a, uint32_t la,
-                     const KeptFactor& B);
+                     const KeptFactor& B, const TransformTeam* team = nullptr);
 
 }  // namespace kelbo

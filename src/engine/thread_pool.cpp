@@ -1,9 +1,27 @@
 #include "engine/thread_pool.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kelbo {
+
+namespace {
+// A worker that runs out of work watches the queue this long before it
+// sleeps: the products of one polynomial come one after another, and a
+// sleeping worker takes longer to wake than a part of a long product lasts
+// (kelbo_bench_transform, BM_TransformMulTeam).
+constexpr auto watch_before_sleep = std::chrono::microseconds(300);
+
+void pause_briefly() {
+#if defined(__x86_64__)
+  _mm_pause();
+#endif
+}
+}  // namespace
 
 ThreadPool::ThreadPool(unsigned threads, uint64_t seed) {
   const unsigned workers = threads > 1 ? threads - 1 : 0;
@@ -47,6 +65,7 @@ void ThreadPool::submit(std::function<void(Workspace&)> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(Entry{nullptr, std::move(job)});
+    queued_.store(queue_.size(), std::memory_order_relaxed);
   }
   wake_.notify_one();
 }
@@ -74,6 +93,7 @@ void ThreadPool::run_split(Split& split, Workspace& own, unsigned helpers) {
   const std::size_t others = split.n > 1 ? split.n - 1 : 0;
   const unsigned k = static_cast<unsigned>(std::min<std::size_t>({helpers, free_now, others}));
   for (unsigned i = 0; i < k; ++i) queue_.push_front(Entry{&split, {}});
+  queued_.store(queue_.size(), std::memory_order_relaxed);
   split.offered = k;
   offered_ += k;
   if (k == 1) wake_.notify_one();
@@ -85,6 +105,22 @@ void ThreadPool::run_split(Split& split, Workspace& own, unsigned helpers) {
     split.offered = 0;
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const Entry& e) { return e.split == &split; }),
                  queue_.end());
+    queued_.store(queue_.size(), std::memory_order_relaxed);
+  }
+  if (split.running > 0) {
+    // Helpers finish their last parts about when the caller does: watch
+    // before sleeping. The lock is taken again before the Split may go, so a
+    // helper's notification, made under it, is over by then.
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + watch_before_sleep;
+    for (unsigned spins = 1; split.running.load(std::memory_order_acquire) > 0; ++spins) {
+      pause_briefly();
+      if (spins % 256 == 0) {
+        if (std::chrono::steady_clock::now() > until) break;
+        std::this_thread::yield();
+      }
+    }
+    lock.lock();
   }
   split.done.wait(lock, [&] { return split.running == 0; });
   lock.unlock();
@@ -95,11 +131,24 @@ void ThreadPool::worker_main(Workspace& ws) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     ++idle_;
+    if (queue_.empty() && !stopping_) {
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + watch_before_sleep;
+      for (unsigned spins = 1; queued_.load(std::memory_order_relaxed) == 0; ++spins) {
+        pause_briefly();
+        if (spins % 256 == 0) {
+          if (std::chrono::steady_clock::now() > until) break;
+          std::this_thread::yield();
+        }
+      }
+      lock.lock();
+    }
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     --idle_;
     if (queue_.empty()) return;  // stopping, and nothing left to do
     Entry e = std::move(queue_.front());
     queue_.pop_front();
+    queued_.store(queue_.size(), std::memory_order_relaxed);
     if (e.split) {
       Split& split = *e.split;
       --split.offered;

@@ -10,6 +10,7 @@
 // back) and takes its temporaries from the workspace it is given. No handle
 // is made or dropped on a block of another thread's pool.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,7 @@ class ThreadPool {
     void (*call)(void*, std::size_t, Workspace&) = nullptr;
     std::size_t next = 0;    // the next part nobody has taken (under the pool's lock)
     unsigned offered = 0;    // helper entries put in the queue and not yet taken
-    unsigned running = 0;    // helpers working on it
+    std::atomic<unsigned> running{0};  // helpers working on it (changed under the pool's lock)
     std::exception_ptr error;
     std::condition_variable done;
   };
@@ -84,6 +85,7 @@ class ThreadPool {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Entry> queue_;
+  std::atomic<std::size_t> queued_{0};  // queue_.size(), read without the lock by waiting workers
   unsigned idle_ = 0;          // workers waiting
   unsigned offered_ = 0;       // helper entries in the queue
   bool stopping_ = false;

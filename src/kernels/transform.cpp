@@ -138,8 +138,9 @@ void product_prime(const TransformSet& set, uint32_t j, uint64_t N, const uint32
 }  // namespace
 
 void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, const uint32_t* a,
-                       uint64_t la) {
+                       uint64_t la, const TransformTeam* team) {
   KELBO_SCRATCH(usable(set, k, N, spectra) && la <= N);
+  if (team && team_forward(set, k, N, spectra, a, la, *team)) return;
   for (uint32_t j = 0; j < k; ++j) forward_prime(set, j, N, spectra + block_offset(set, j, N), a, la);
 }
 
@@ -153,15 +154,18 @@ void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32
 }
 
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
-                       uint64_t hi) {
+                       uint64_t hi, const TransformTeam* team) {
   KELBO_SCRATCH(usable(set, k, N, spectra) && lo <= hi && hi <= N);
+  if (team && team_inverse(set, k, N, spectra, z, lo, hi, *team)) return;
   for (uint32_t j = 0; j < k; ++j) inverse_prime(set, j, N, spectra + block_offset(set, j, N));
   crt(set, k, N, spectra, z, lo, hi);
 }
 
 void transform_product_by(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* kept, const uint32_t* a,
-                          uint64_t la, uint32_t* work, uint32_t* z, uint64_t lo, uint64_t hi) {
+                          uint64_t la, uint32_t* work, uint32_t* z, uint64_t lo, uint64_t hi,
+                          const TransformTeam* team) {
   KELBO_SCRATCH(usable(set, k, N, kept) && usable(set, k, N, work) && la <= N && lo <= hi && hi <= N);
+  if (team && team_product_by(set, k, N, kept, a, la, work, z, lo, hi, *team)) return;
   for (uint32_t j = 0; j < k; ++j) {
     const uint64_t at = block_offset(set, j, N);
     product_prime(set, j, N, kept + at, a, la, work + at, work + at);
@@ -195,7 +199,8 @@ namespace {
 
 // z[0 .. N) := a * b mod x^N - 1 by k primes, scratch 6N words.
 void cyclic_product(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
-                    const TransformSet& set, uint32_t k, uint64_t N, uint32_t* scratch) {
+                    const TransformSet& set, uint32_t k, uint64_t N, uint32_t* scratch, const TransformTeam* team) {
+  if (team && team_cyclic_product(z, a, la, b, lb, set, k, N, scratch, *team)) return;
   const bool square = a == b && la == lb;
   // One prime at a time, so that its two spectra stay in cache; the k inverse
   // transforms wait in scratch for the recombination, the second operand's
@@ -225,7 +230,7 @@ uint64_t transform_wrapped_top_words(uint64_t e) {
 }
 
 void transform_wrapped_top(uint32_t* z, const uint32_t* a, const uint32_t* b, uint64_t e, const TransformSet& set,
-                           uint32_t* scratch) {
+                           uint32_t* scratch, const TransformTeam* team) {
   if (e < plain_tops) {
     for (uint64_t s = 0; s < e; ++s) {
       unsigned __int128 c = 0;
@@ -235,24 +240,24 @@ void transform_wrapped_top(uint32_t* z, const uint32_t* a, const uint32_t* b, ui
     return;
   }
   uint32_t* ab = scratch;
-  mul_transform(ab, a, e, b, e, set, scratch + (2 * e - 1 + 1) / 2 * 2);
+  mul_transform(ab, a, e, b, e, set, scratch + (2 * e - 1 + 1) / 2 * 2, team);
   for (uint64_t s = 0; s < e; ++s) z[s] = ab[e - 1 + s];
 }
 
 void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
-                   const TransformSet& set, uint32_t* scratch) {
+                   const TransformSet& set, uint32_t* scratch, const TransformTeam* team) {
   if (la == 0 || lb == 0) return;
   const uint64_t len = la + lb - 1;
   const uint64_t N = transform_product_length(la, lb);
   const uint32_t k = transform_primes_for(set, la < lb ? la : lb);
   KELBO_SCRATCH(usable(set, k, N, scratch));
-  cyclic_product(z, a, la, b, lb, set, k, N, scratch);
+  cyclic_product(z, a, la, b, lb, set, k, N, scratch, team);
   if (N >= len) return;
   // The coefficients N .. len - 1 wrapped onto 0 .. e - 1: they are the top e
   // of the product of the top e coefficients of a and of b.
   const uint64_t e = len - N;
   uint32_t* top = scratch + 6 * N;
-  transform_wrapped_top(top, a + la - e, b + lb - e, e, set, top + (e + 1) / 2 * 2);
+  transform_wrapped_top(top, a + la - e, b + lb - e, e, set, top + (e + 1) / 2 * 2, team);
   const uint32_t p = set.p;
   for (uint64_t s = 0; s < e; ++s) {
     const uint32_t t = top[s];

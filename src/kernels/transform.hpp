@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "kernels/transform_set.hpp"
+#include "kernels/transform_team.hpp"
 
 namespace kelbo {
 
@@ -28,7 +29,7 @@ inline constexpr uint64_t transform_spectrum_words_max(uint64_t N) { return 4 * 
 // spectra := the transforms of a[0 .. la) padded with zeros to N
 // (la <= N, coefficients in [0, p)); spectra may not overlap a.
 void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, const uint32_t* a,
-                       uint64_t la);
+                       uint64_t la, const TransformTeam* team = nullptr);
 
 // z := x * y term by term; z may be x or y.
 void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* z, const uint32_t* x,
@@ -38,7 +39,7 @@ void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32
 // the spectra stand for, lo <= i < hi <= N; the spectra are overwritten; z
 // (hi - lo words) may not overlap them.
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
-                       uint64_t hi);
+                       uint64_t hi, const TransformTeam* team = nullptr);
 
 // z[i - lo] := coefficient i mod p of the cyclic product mod x^N - 1 of
 // a[0 .. la) (la <= N) and the kept spectra (not changed), lo <= i < hi <= N:
@@ -46,7 +47,8 @@ void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t
 // by block; work holds transform_spectrum_words(set, k, N) words and may
 // overlap neither kept nor a nor z.
 void transform_product_by(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* kept, const uint32_t* a,
-                          uint64_t la, uint32_t* work, uint32_t* z, uint64_t lo, uint64_t hi);
+                          uint64_t la, uint32_t* work, uint32_t* z, uint64_t lo, uint64_t hi,
+                          const TransformTeam* team = nullptr);
 
 // The largest admissible length below len (0 when there is none).
 uint64_t transform_length_below(uint64_t len);
@@ -70,7 +72,7 @@ uint64_t transform_product_length(uint64_t la, uint64_t lb);
 // for e <= N'/8, N' admissible).
 uint64_t transform_wrapped_top_words(uint64_t e);
 void transform_wrapped_top(uint32_t* z, const uint32_t* a, const uint32_t* b, uint64_t e, const TransformSet& set,
-                           uint32_t* scratch);
+                           uint32_t* scratch, const TransformTeam* team = nullptr);
 
 // Scratch words mul_transform needs for operands of la and lb coefficients
 // (nondecreasing in la + lb).
@@ -80,8 +82,9 @@ uint64_t mul_transform_scratch_words(uint64_t la, uint64_t lb);
 // transform_length(la + lb - 1) <= set.max_len and the set's primes enough for
 // min(la, lb) (transform_primes_for); z may not overlap a, b or scratch
 // (mul_transform_scratch_words(la, lb) words). A squaring (a == b, la == lb)
-// transforms once.
+// transforms once. With a team (transform_team.hpp), long transforms are
+// cut into parts among its threads; the words are the same.
 void mul_transform(uint32_t* z, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
-                   const TransformSet& set, uint32_t* scratch);
+                   const TransformSet& set, uint32_t* scratch, const TransformTeam* team = nullptr);
 
 }  // namespace kelbo

@@ -17,6 +17,11 @@ namespace {
 using namespace tf_lanes512;
 using namespace tf_lanes512::narrow;
 
+// The radix steps are inlined into their passes: through a call, the
+// constants held by reference might alias the words stored, and would be
+// loaded again at every step.
+#define TF_AVX512_PASS TF_AVX512 inline __attribute__((always_inline))
+
 constexpr uint64_t in_cache = 8192;
 
 struct Consts {
@@ -65,9 +70,9 @@ TF_AVX512 inline Tw twiddle(const uint32_t* w, const uint32_t* ws, uint64_t at) 
 TF_AVX512 inline Tw no_twiddle() { return {zero(), zero()}; }
 
 template <bool Unit>
-TF_AVX512 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c) {
+TF_AVX512_PASS void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t h = n / 2;
-  for (uint64_t k = 0; k < h; k += 16) {
+  for (uint64_t k = k0, end = k1 < h ? k1 : h; k < end; k += 16) {
     V x = load(d + k), y = load(d + h + k);
     if (Unit) ct_unit(x, y, c);
     else ct(x, y, s.w, s.ws, s.ws, c);
@@ -78,9 +83,9 @@ TF_AVX512 void ct_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c) {
 
 // Levels t and t + 1 of block i: s0 splits the block, s1 and s2 its halves.
 template <bool Unit>
-TF_AVX512 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c) {
+TF_AVX512_PASS void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t m = n / 4;
-  for (uint64_t k = 0; k < m; k += 16) {
+  for (uint64_t k = k0, end = k1 < m ? k1 : m; k < end; k += 16) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
     if (Unit) {
       ct_unit(a0, a2, c);
@@ -100,9 +105,9 @@ TF_AVX512 void ct_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Con
 }
 
 template <bool Unit>
-TF_AVX512 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c) {
+TF_AVX512_PASS void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t h = n / 2;
-  for (uint64_t k = 0; k < h; k += 16) {
+  for (uint64_t k = k0, end = k1 < h ? k1 : h; k < end; k += 16) {
     V x = load(d + k), y = load(d + h + k);
     if (Unit) gs_unit(x, y, c);
     else gs(x, y, s.w, s.ws, s.ws, c);
@@ -112,9 +117,9 @@ TF_AVX512 void gs_radix2(uint32_t* d, uint64_t n, Tw s, const Consts c) {
 }
 
 template <bool Unit>
-TF_AVX512 void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c) {
+TF_AVX512_PASS void gs_radix4(uint32_t* d, uint64_t n, Tw s0, Tw s1, Tw s2, const Consts c, uint64_t k0, uint64_t k1) {
   const uint64_t m = n / 4;
-  for (uint64_t k = 0; k < m; k += 16) {
+  for (uint64_t k = k0, end = k1 < m ? k1 : m; k < end; k += 16) {
     V a0 = load(d + k), a1 = load(d + m + k), a2 = load(d + 2 * m + k), a3 = load(d + 3 * m + k);
     gs(a2, a3, s2.w, s2.ws, s2.ws, c);
     if (Unit) {
@@ -345,33 +350,37 @@ struct Family {
   bool unit;  // family 0: block 0 of every level has twiddle 1
 };
 
-TF_AVX512 void ct_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
-  if (F.unit && i == 0) ct_radix2<true>(d, n, no_twiddle(), c);
-  else ct_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c);
+TF_AVX512 void ct_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c,
+                        uint64_t k0 = 0, uint64_t k1 = ~uint64_t{0}) {
+  if (F.unit && i == 0) ct_radix2<true>(d, n, no_twiddle(), c, k0, k1);
+  else ct_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c, k0, k1);
 }
 
-TF_AVX512 void ct_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
+TF_AVX512 void ct_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c,
+                        uint64_t k0 = 0, uint64_t k1 = ~uint64_t{0}) {
   const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
   const Tw s2 = twiddle(F.w, F.ws, l1 + 1);
   if (F.unit && i == 0) {
-    ct_radix4<true>(d, n, no_twiddle(), no_twiddle(), s2, c);
+    ct_radix4<true>(d, n, no_twiddle(), no_twiddle(), s2, c, k0, k1);
   } else {
-    ct_radix4<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), twiddle(F.w, F.ws, l1), s2, c);
+    ct_radix4<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), twiddle(F.w, F.ws, l1), s2, c, k0, k1);
   }
 }
 
-TF_AVX512 void gs_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
-  if (F.unit && i == 0) gs_radix2<true>(d, n, no_twiddle(), c);
-  else gs_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c);
+TF_AVX512 void gs_pass2(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c,
+                        uint64_t k0 = 0, uint64_t k1 = ~uint64_t{0}) {
+  if (F.unit && i == 0) gs_radix2<true>(d, n, no_twiddle(), c, k0, k1);
+  else gs_radix2<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c, k0, k1);
 }
 
-TF_AVX512 void gs_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c) {
+TF_AVX512 void gs_pass4(const Family& F, uint32_t* d, uint64_t n, uint64_t t, uint64_t i, const Consts c,
+                        uint64_t k0 = 0, uint64_t k1 = ~uint64_t{0}) {
   const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
   const Tw s2 = twiddle(F.w, F.ws, l1 + 1);
   if (F.unit && i == 0) {
-    gs_radix4<true>(d, n, no_twiddle(), no_twiddle(), s2, c);
+    gs_radix4<true>(d, n, no_twiddle(), no_twiddle(), s2, c, k0, k1);
   } else {
-    gs_radix4<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), twiddle(F.w, F.ws, l1), s2, c);
+    gs_radix4<false>(d, n, twiddle(F.w, F.ws, (uint64_t{1} << t) + i), twiddle(F.w, F.ws, l1), s2, c, k0, k1);
   }
 }
 
@@ -474,9 +483,10 @@ TF_AVX512 void fused_block(const Fused& F, uint32_t* work, const uint32_t* K, ui
   gs_passes(F.inv, out, n, t, i, c);
 }
 
-TF_AVX512 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts c) {
+TF_AVX512 void radix3(uint32_t* d, uint64_t M, uint32_t om, uint32_t oms, const Consts c, uint64_t k0 = 0,
+                      uint64_t k1 = ~uint64_t{0}) {
   const V w = splat(om), ws = splat(oms);
-  for (uint64_t k = 0; k < M; k += 16) {
+  for (uint64_t k = k0, end = k1 < M ? k1 : M; k < end; k += 16) {
     const V a = load(d + k), b = load(d + M + k), e = load(d + 2 * M + k);
     const V m = shoup(add(sub(b, e), c.q2), w, ws, ws, c.q);
     store(d + k, add(a, fold(add(b, e), c.q2)));
@@ -508,6 +518,62 @@ TF_AVX512 void load_operand(const TransformPrime& P, const TfSpread& s, uint64_t
   }
 }
 
+
+// Words j .. j + 15 of the operand in the transform's form, zero past la.
+TF_AVX512 inline V operand_sixteen(const TransformPrime& P, const uint32_t* a, uint64_t la, uint64_t j,
+                                   const Consts c) {
+  const V r = splat(P.r), rs = splat(P.r_shoup);
+  if (j + 16 <= la) return shoup(load(a + j), r, rs, rs, c.q);
+  if (j >= la) return zero();
+  const __mmask16 rest = static_cast<__mmask16>((1u << (la - j)) - 1);
+  return _mm512_maskz_mov_epi32(rest, shoup(_mm512_maskz_loadu_epi32(rest, a + j), r, rs, rs, c.q));
+}
+
+// Columns [k0, k1) of load_operand: of every block of B words, or of the
+// three blocks of M through the three-point layer.
+TF_AVX512 void load_columns(const TransformPrime& P, const TfUnitOf<uint32_t>& u, const Consts c) {
+  const TfSpread& s = u.s;
+  uint32_t* out = u.work;
+  if (s.radix3) {
+    for (uint64_t k = u.k0; k < u.k1; k += 16)
+      for (uint64_t f = 0; f < 3; ++f) store(out + f * s.M + k, operand_sixteen(P, u.a, u.la, f * s.M + k, c));
+    radix3(out, s.M, P.omega, P.omega_shoup, c, u.k0, u.k1);
+    return;
+  }
+  for (uint64_t k = u.k0; k < u.k1; k += 16) {
+    const V v = operand_sixteen(P, u.a, u.la, k, c);
+    for (uint64_t j = 0; j < u.N; j += s.B) store(out + j + k, v);
+  }
+}
+
+}  // namespace
+
+TF_AVX512 void tf_unit_avx512(const TransformPrime& P, const TfUnitOf<uint32_t>& u) {
+  const Consts c{splat(P.q), splat(2 * P.q)};
+  const uint32_t f = u.family;
+  const uint64_t at = f * u.s.M + u.i * u.n;
+  const Family fwd{P.forward[f], P.forward_shoup[f], f == 0}, inv{P.inverse[f], P.inverse_shoup[f], f == 0};
+  switch (u.op) {
+    case TfUnitOp::load:
+      return load_columns(P, u, c);
+    case TfUnitOp::ct_pass:
+      if (u.radix == 2) return ct_pass2(fwd, u.work + at, u.n, u.t, u.i, c, u.k0, u.k1);
+      return ct_pass4(fwd, u.work + at, u.n, u.t, u.i, c, u.k0, u.k1);
+    case TfUnitOp::gs_pass:
+      if (u.radix == 2) return gs_pass2(inv, u.out + at, u.n, u.t, u.i, c, u.k0, u.k1);
+      return gs_pass4(inv, u.out + at, u.n, u.t, u.i, c, u.k0, u.k1);
+    case TfUnitOp::ct_block:
+      return ct_block(fwd, u.work + at, u.n, u.t, u.i, c);
+    case TfUnitOp::gs_block:
+      return gs_block(inv, u.out + at, u.n, u.t, u.i, c);
+    case TfUnitOp::fused_block:
+      return fused_block(Fused{fwd, inv, P}, u.work + at, u.K + at, u.out + at, u.n, u.t, u.i, c);
+    case TfUnitOp::radix3_inverse:
+      return radix3(u.out, u.s.M, P.omega_inverse, P.omega_inverse_shoup, c, u.k0, u.k1);
+  }
+}
+
+namespace {
 }  // namespace
 
 TF_AVX512 void tf_forward_avx512(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la) {

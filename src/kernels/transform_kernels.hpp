@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "kernels/transform_set.hpp"
+#include "kernels/transform_spread.hpp"
 
 namespace kelbo {
 
@@ -40,6 +41,33 @@ void tf_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint
 void tf_wide_crt_portable(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
                           const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
 
+
+// One part of a transform cut into parts for several threads
+// (transform_team.cpp): the same butterflies as the whole kernels, in the
+// order of their recursion, so that the parts of one step are independent.
+// Passes and blocks act on block i of level t (n words) of family `family`;
+// the forward steps (load, ct_*) write work, the inverse ones (gs_*,
+// radix3_inverse) out, and a fused block reads work and K and writes out.
+enum class TfUnitOp : uint8_t { load, ct_pass, gs_pass, ct_block, gs_block, fused_block, radix3_inverse };
+template <class W>
+struct TfUnitOf {
+  TfUnitOp op = TfUnitOp::load;
+  uint32_t radix = 4;    // passes: 2 or 4 (one or two levels)
+  uint32_t family = 0;
+  uint64_t t = 0, i = 0, n = 0;
+  uint64_t k0 = 0, k1 = 0;  // the columns of a pass, a load or the three-point layer
+  TfSpread s;               // where the forward levels start (load)
+  uint64_t N = 0;
+  W* work = nullptr;
+  const W* K = nullptr;
+  W* out = nullptr;
+  const uint32_t* a = nullptr;  // the operand of a load
+  uint64_t la = 0;
+};
+// The block length below which the radix-4 passes stop (their count's
+// parity picks the first pass of a block, as in the whole kernels).
+inline constexpr uint64_t tf_unit_base_wide = 16, tf_unit_base_narrow = 32;
+
 #if defined(__x86_64__)
 void tf_forward_avx2(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la);
 void tf_inverse_avx2(const TransformPrime& P, uint64_t N, uint32_t* data);
@@ -65,6 +93,8 @@ void tf_product_ifma(const TransformWidePrime& P, uint64_t N, const uint64_t* K,
 void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a, uint64_t la);
 void tf_inverse_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* data);
 void tf_pointwise_ifma(const TransformWidePrime& P, uint64_t n, uint64_t* z, const uint64_t* x, const uint64_t* y);
+void tf_unit_ifma(const TransformWidePrime& P, const TfUnitOf<uint64_t>& u);
+void tf_unit_avx512(const TransformPrime& P, const TfUnitOf<uint32_t>& u);
 void tf_wide_crt_ifma(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
                       const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
 #endif
