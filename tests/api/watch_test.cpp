@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -129,6 +130,29 @@ TEST(Interface, FieldsFromEveryIntegerType) {
 }
 
 TEST(Interface, EmptyFactorHasDegreeZero) { EXPECT_EQ(kelbo::Factor{}.degree(), 0u); }
+
+// The threads of this process, as the kernel lists them.
+std::size_t threads_now() {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) n += entry.is_directory();
+  return n;
+}
+
+// A Factorizer allowed 1024 threads starts none for polynomials that do not
+// pay for one, and some for one that does.
+TEST(InterfaceWithSeveralThreads, HelpersStartWhenAPolynomialWouldUseThem) {
+  const std::size_t before = threads_now();
+  kelbo::Factorizer f(kelbo::PrimeField(65521), 1024);
+  EXPECT_TRUE(factors_correctly(Coefficients{3, 0, 1}, f.factor(Coefficients{3, 0, 1}), 65521));
+  std::mt19937_64 rng(12);
+  const Coefficients mid = coefficients_of(random_poly(rng, 300, 65521));
+  EXPECT_TRUE(factors_correctly(mid, f.factor(mid), 65521));
+  EXPECT_EQ(threads_now(), before) << "degree 300 takes one thread";
+  const Coefficients large = coefficients_of(random_poly(rng, 1600, 65521));
+  kelbo::Factorizer alone(kelbo::PrimeField(65521));
+  EXPECT_EQ(f.factor(large), alone.factor(large)) << "the same factors on helper threads";
+  EXPECT_GT(threads_now(), before) << "degree 1600 pays for helpers";
+}
 
 }  // namespace
 }  // namespace apitest
