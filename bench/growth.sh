@@ -121,6 +121,8 @@ run() {
   elif ((rc != 0)) || [[ ! -s $out ]]; then
     status=failed
   fi
+  local finished=0
+  [[ $status == ok ]] && finished=1
   # Under the lock, so that of two systems finishing together the second
   # always sees the first's result.
   (
@@ -138,7 +140,7 @@ run() {
     esac
     record "$system" "$threads" "$d" "$secs" "$kib" "$status"
   ) 9>>"$lock"
-  [[ $status == ok || $status == differs ]]
+  ((finished))
 }
 
 skip() { (flock 9; record "$1" "$2" "$3" - - skipped) 9>>"$lock"; }
@@ -146,7 +148,7 @@ skip() { (flock 9; record "$1" "$2" "$3" - - skipped) 9>>"$lock"; }
 # series SYSTEM THREADS CORES INPUT COMMAND...: every degree in turn, those
 # after a timeout or a failure recorded as skipped.
 series() {
-  local system=$1 threads=$2 cores=$3 input=$4 d dead=
+  local system=$1 threads=$2 cores=$3 input=$4 d dead=''
   shift 4
   for d in $degrees; do
     if [[ -n $dead ]]; then
@@ -161,7 +163,7 @@ series() {
 # see the machine at the same moment and neither disturbs the other.
 kelbo_half() {
   log "kelbo: $kelbo ($(git -C "$(dirname "$kelbo")" describe --always --dirty 2>/dev/null || echo '?'))"
-  local d dead1= dead8=
+  local d dead1='' dead8=''
   for d in $degrees; do
     if [[ -n $dead1 ]]; then
       skip kelbo 1 "$d"
