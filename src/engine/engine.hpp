@@ -71,7 +71,7 @@ struct CompositionTable {
   uint32_t n = 0;
   uint32_t m = 0;
   std::vector<uint32_t> rows;
-  Polynomial hm = poly_new(0);
+  Polynomial hm{nullptr};  // no block until comp_table_build makes one
   KeptFactor hm_kept;
   // With threads: the groups go in chunks of `chunk` groups, each summed by
   // Horner's rule on its own, and the chunks' sums are put together in a
