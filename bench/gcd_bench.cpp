@@ -61,7 +61,7 @@ const int64_t primes[] = {3, 65521, 2147483647};
 // Plain against the half-gcd with the default base and poly_gcd, n = 10 ..
 // 10^5 (the plain form takes tens of seconds at 10^5).
 void table_args(benchmark::internal::Benchmark* b) {
-  const int64_t degrees[] = {10, 20, 30, 40, 50, 64, 100, 200, 300, 500, 700, 1000, 3000, 10000, 30000, 100000};
+  const int64_t degrees[] = {10, 20, 30, 40, 50, 64, 100, 200, 300, 400, 500, 700, 1000, 3000, 10000, 30000, 100000};
   for (int64_t p : primes) {
     for (int64_t n : degrees) {
       b->Args({n, p, 0});

@@ -159,7 +159,7 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
   T.m = m;
   if (T.n == 0) return T;  // everything is 0 modulo a constant
   T.rows.resize(static_cast<std::size_t>(comp_table_words(m, T.n)));
-  T.hm = kelbo::poly_new(T.n);
+  T.hm = E.poly_new(T.n);
   detail::comp_powers(E, T.rows.data(), T.hm.get(), h.get(), M, m);
   T.hm_kept = E.factor_keep(T.hm.get(), T.n);
   // Chunks for the threads there are, when the groups of a full g are many

@@ -145,7 +145,7 @@ void Engine::poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b
 
 KeptFactor Engine::factor_keep(const PolyBlock* b, uint32_t other_len) {
   KeptFactor B;
-  B.b = kelbo::poly_clone(b);
+  B.b = kelbo::poly_clone(b, &ws.pool);
   poly_trim(B.b.get());
   B.other_len = other_len;
   product_keep_factor(ctx.tables, B);

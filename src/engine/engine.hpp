@@ -33,10 +33,13 @@ namespace kelbo {
 // the half-gcd takes plain division steps below gcd_half_base (both measured
 // by bench/gcd_bench.cpp: the remainder sequence, free of inversions, two
 // steps a pass and in vector lanes, is ahead of the half-gcd on random pairs
-// up to 500 over GF(3), GF(65521) and GF(2^31 - 1), by 1.5 to 2 times at
-// 300, level at 700; but with the half-gcd from 700 the peer benchmark's
-// mult-p65521-n1000, whose distinct-degree gcds have large common factors,
-// took 1.04 times as long as with it from 250, which was level with before).
+// up to 400 over GF(3), GF(65521) and GF(2^31 - 1), by 1.15 to 1.4 times at
+// 300 (the half-gcd's own steps free of inversions too), level near 450;
+// but with the half-gcd from 700 the peer benchmark's mult-p65521-n1000,
+// whose distinct-degree gcds have large common factors, took 1.04 times as
+// long as with it from 250, and from 450 mult-p3-n3000 took 1.07 times the
+// instructions. Bases of 128 to 192 are best over GF(3) and GF(65521), 64
+// to 96 over GF(2^31 - 1) (1.05 to 1.1 times faster there at 1000 to 3000).
 inline constexpr uint32_t gcd_half_crossover = 250;
 inline constexpr uint32_t gcd_half_base = 128;
 // Euclid's steps on a remainder of at least this degree go in vector lanes
@@ -68,7 +71,7 @@ struct CompositionTable {
   uint32_t n = 0;
   uint32_t m = 0;
   std::vector<uint32_t> rows;
-  Polynomial hm = poly_new(0);
+  Polynomial hm{nullptr};  // no block until comp_table_build makes one
   KeptFactor hm_kept;
   // With threads: the groups go in chunks of `chunk` groups, each summed by
   // Horner's rule on its own, and the chunks' sums are put together in a

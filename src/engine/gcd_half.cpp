@@ -20,6 +20,7 @@
 #include "engine/engine.hpp"
 #include "engine/reversed_inverse.hpp"
 #include "kernels/arena.hpp"
+#include "kernels/euclid_lanes.hpp"
 #include "kernels/field.hpp"
 #include "kernels/mul_schoolbook.hpp"
 
@@ -271,10 +272,81 @@ void half_step(Engine& E, HalfSpan& R, HalfSpan& S, HalfMatrix* N) {
   std::swap(R, S);
 }
 
+// x := s x + t0 x^shift y + t1 x^(shift + 1) y over its first len words
+// (x zero past x.n), trimmed; three products below 3 p^2 < 2^64 a
+// coefficient. x needs len words and overlaps no part of y.
+// Where both of y's terms are in reach (shift + 1 <= i < shift + y.n) the
+// sums go in vector lanes when the field fits them (euclid_lanes.hpp).
+void half_combine(const Engine& E, HalfSpan& x, uint32_t len, uint32_t s, HalfSpan y, uint32_t shift, uint32_t t0,
+                  uint32_t t1) {
+  const Field& F = E.field;
+  KELBO_HALF_ROOM(x, len);
+  for (uint32_t i = x.n; i < len; ++i) x.c[i] = 0;
+  auto one = [&](uint32_t i) {
+    const uint32_t j = i - shift;
+    uint64_t v = uint64_t{s} * x.c[i];
+    if (j < y.n) v += uint64_t{t0} * y.c[j];
+    if (j >= 1 && j - 1 < y.n) v += uint64_t{t1} * y.c[j - 1];
+    x.c[i] = field_reduce(F, v);
+  };
+  const uint32_t low = shift < len ? shift : len;
+  for (uint32_t i = 0; i < low; ++i) x.c[i] = field_reduce(F, uint64_t{s} * x.c[i]);
+  uint32_t i = low;
+  const uint32_t from = shift + 1, to = std::min(len, shift + y.n);
+  if (E.cpu.avx2 && from < to && euclid_lanes_fit(F)) {
+    for (; i < from; ++i) one(i);
+    euclid_combine_avx2(F, x.c + from, y.c + 1, y.c, to - from, s, t0, t1);
+    i = to;
+  }
+  for (; i < len; ++i) one(i);
+  x.n = len;
+  half_trim(x);
+}
+
+// The words of N's entry (0, c) once row 1 times x^k (and x^(k - 1)) is
+// added: a zero entry of row 1 adds nothing.
+uint32_t half_row_length(const HalfMatrix& N, int c, uint32_t k) {
+  const HalfSpan &x = N.e[0][c], &y = N.e[1][c];
+  return y.n == 0 ? x.n : std::max(x.n, k + y.n);
+}
+
+// One division step as half_step, without an inversion: R := s^(k + 1) R - Q S
+// for the pseudo-quotient Q (s = S's leading coefficient), whose remainder is
+// R mod S up to a nonzero factor; N's row 0 takes the same combination of
+// row 1, so that (R, S) stay N (a, b) exactly and only the monic gcd at the
+// end inverts. R's two top coefficients go in each pass, R := s^2 R - (s r)
+// x^(j + 1) S - r' x^j S with r its leading coefficient and r' the next one
+// after the first elimination.
+void half_step_scaled(Engine& E, HalfSpan& R, HalfSpan& S, HalfMatrix* N) {
+  const Field& F = E.field;
+  const uint32_t dm = S.n - 1, s = S.c[dm], s2 = field_mul(F, s, s);
+  while (R.n >= S.n) {
+    const uint32_t k = R.n - S.n, top = R.n - 1, r = R.c[top];
+    if (k == 0) {
+      // R := s R - r S.
+      const uint32_t t = F.p - r;
+      R.n = dm;
+      half_combine(E, R, dm, s, S, 0, t, 0);
+      if (N)
+        for (int c = 0; c < 2; ++c) half_combine(E, N->e[0][c], half_row_length(*N, c, 0), s, N->e[1][c], 0, t, 0);
+      break;
+    }
+    const uint32_t below = dm > 0 ? S.c[dm - 1] : 0;
+    const uint32_t next = field_reduce(F, uint64_t{s} * R.c[top - 1] + uint64_t{F.p - r} * below);
+    const uint32_t t1 = F.p - field_mul(F, s, r), t0 = next == 0 ? 0 : F.p - next;
+    R.n = top - 1;
+    half_combine(E, R, top - 1, s2, S, k - 1, t0, t1);
+    if (N)
+      for (int c = 0; c < 2; ++c) half_combine(E, N->e[0][c], half_row_length(*N, c, k), s2, N->e[1][c], k - 1, t0, t1);
+  }
+  if (N) std::swap(N->e[0], N->e[1]);
+  std::swap(R, S);
+}
+
 // Division steps from (R, S) until the newest remainder S has degree below m
-// (m = 0: until it is zero); as half_step.
+// (m = 0: until it is zero); as half_step, each step without an inversion.
 void half_remainders(Engine& E, HalfSpan& R, HalfSpan& S, uint32_t m, HalfMatrix* N) {
-  while (S.n > m) half_step(E, R, S, N);
+  while (S.n > m) half_step_scaled(E, R, S, N);
 }
 
 // (c, d) := the consecutive remainders of a and b with deg c >= ceil(n / 2) >

@@ -22,13 +22,31 @@ void power_of_linear(Engine& E, PolyBlock* result, uint32_t c, uint32_t e, const
   const uint32_t inv_lead = field_inv(F, g[n]);
   ArenaMark mark(E.ws.arena);
   PolyBlock* acc = arena_block(E.ws.arena, n + 1);
-  uint32_t top = 31;
-  while (!(e >> top)) --top;
+  uint32_t bit = 31;
+  while (!(e >> bit)) --bit;
   acc->deg = 1;
   (*acc)[0] = c;
   (*acc)[1] = 1;
   if (n == 1) E.poly_rem_pre(acc, acc, M);
-  for (uint32_t bit = top; bit-- > 0;) {
+  if (c == 0 && n >= 2) {
+    // x^k for the leading bits k of e costs no squaring while it is a
+    // monomial below x^n or, with the table, one of its rows (x^n .. x^(2n - 2)).
+    const uint64_t most = M.powers.empty() ? n - 1 : 2 * uint64_t{n} - 2;
+    uint64_t k = 1;
+    while (bit > 0 && (2 * k + ((e >> (bit - 1)) & 1)) <= most) k = 2 * k + ((e >> --bit) & 1);
+    uint32_t* a = acc->coeffs();
+    if (k < n) {
+      for (uint32_t i = 0; i <= k; ++i) a[i] = 0;
+      a[k] = 1;
+      acc->deg = static_cast<uint32_t>(k);
+    } else {
+      const uint32_t* row = M.powers.data() + (k - n) * n;
+      for (uint32_t i = 0; i < n; ++i) a[i] = row[i];
+      acc->deg = n - 1;
+      poly_trim(acc);
+    }
+  }
+  while (bit-- > 0) {
     E.poly_mulmod(acc, acc, acc, M);
     if (!((e >> bit) & 1)) continue;
     uint32_t* a = acc->coeffs();

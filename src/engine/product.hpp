@@ -32,7 +32,7 @@ struct ProductTables {
 // transform pays for products with operands of up to other_len coefficients;
 // `spectrum` is empty otherwise and the products go the plain way.
 struct KeptFactor {
-  Polynomial b = poly_new(0);
+  Polynomial b{nullptr};  // no block until factor_keep makes one
   std::vector<uint32_t> spectrum;
   uint64_t N = 0;         // the spectrum's length
   uint32_t primes = 0;    // its transform primes

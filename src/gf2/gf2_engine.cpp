@@ -57,6 +57,20 @@ void divide128(u128 a, u128 b, u128& q, u128& r) {
   r = a;
 }
 
+// The same in one word, for divisors and dividends below degree 64 (the
+// 128-bit form's degree and shifts cost twice as much there); b != 0.
+void divide64(uint64_t a, uint64_t b, uint64_t& q, uint64_t& r) {
+  const int db = 63 - __builtin_clzll(b);
+  q = 0;
+  while (a != 0) {
+    const int d = 63 - __builtin_clzll(a);
+    if (d < db) break;
+    a ^= b << (d - db);
+    q |= uint64_t{1} << (d - db);
+  }
+  r = a;
+}
+
 const Gf2Block* place_constant(uint32_t* words, uint64_t bits, uint32_t deg) {
   Gf2Block* b = block_place<uint64_t>(words, 1);
   b->deg = deg;
@@ -330,6 +344,12 @@ void Gf2Engine::poly_div_exact(Gf2Block* dest, const Gf2Block* a, const Gf2Block
     poly_trim(dest);
     return;
   }
+  if (a->deg < 64) {
+    uint64_t q, r;
+    divide64(gf2_words(a)[0], gf2_words(b)[0], q, r);
+    set_u128(dest, q);
+    return;
+  }
   if (fits128(a)) {
     u128 q, r;
     divide128(load128(a), load128(b), q, r);
@@ -353,6 +373,16 @@ void Gf2Engine::poly_gcd(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b) {
   if (b->deg == 0) {
     if (gf2_words(b)[0] != 0) poly_set_constant(dest, 1);
     else poly_copy(dest, a);
+    return;
+  }
+  if (a->deg < 64 && b->deg < 64) {
+    uint64_t x = gf2_words(a)[0], y = gf2_words(b)[0], q, r;
+    while (y != 0) {
+      divide64(x, y, q, r);
+      x = y;
+      y = r;
+    }
+    set_u128(dest, x);
     return;
   }
   if (fits128(a) && fits128(b)) {

@@ -24,4 +24,10 @@ void euclid_eliminate_avx2(const Field& F, uint32_t* r, const uint32_t* u, uint3
 void euclid_eliminate2_avx2(const Field& F, uint32_t* r, const uint32_t* u, uint32_t len, uint32_t a, uint32_t b,
                             uint32_t c);
 
+// In place, without a move: x[i] := (a x[i] + b y[i] + c z[i]) mod p for
+// i < len, whole vectors of four and the rest one at a time (for remainders
+// kept lowest first, as the half-gcd's are). Reads and writes len words.
+void euclid_combine_avx2(const Field& F, uint32_t* x, const uint32_t* y, const uint32_t* z, uint32_t len, uint32_t a,
+                         uint32_t b, uint32_t c);
+
 }  // namespace kelbo

@@ -50,11 +50,30 @@ __attribute__((target("avx2"))) void euclid_eliminate2_avx2(const Field& F, uint
   }
 }
 
+__attribute__((target("avx2"))) void euclid_combine_avx2(const Field& F, uint32_t* x, const uint32_t* y,
+                                                        const uint32_t* z, uint32_t len, uint32_t a, uint32_t b,
+                                                        uint32_t c) {
+  const __m256i av = _mm256_set1_epi64x(a), bv = _mm256_set1_epi64x(b), cv = _mm256_set1_epi64x(c);
+  uint32_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    const __m128i xi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+    const __m128i yi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+    const __m128i zi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(z + i));
+    const __m256i v = _mm256_add_epi64(
+        _mm256_add_epi64(_mm256_mul_epu32(av, _mm256_cvtepu32_epi64(xi)), _mm256_mul_epu32(bv, _mm256_cvtepu32_epi64(yi))),
+        _mm256_mul_epu32(cv, _mm256_cvtepu32_epi64(zi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(x + i), row_sums::reduce_lanes(F, v));
+  }
+  for (; i < len; ++i) x[i] = field_reduce(F, uint64_t{a} * x[i] + uint64_t{b} * y[i] + uint64_t{c} * z[i]);
+}
+
 }  // namespace kelbo
 #else
 namespace kelbo {
 // Never called: CpuFeatures::avx2 stays off where the processor has no AVX2.
 void euclid_eliminate_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, uint32_t) {}
 void euclid_eliminate2_avx2(const Field&, uint32_t*, const uint32_t*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void euclid_combine_avx2(const Field&, uint32_t*, const uint32_t*, const uint32_t*, uint32_t, uint32_t, uint32_t,
+                         uint32_t) {}
 }  // namespace kelbo
 #endif

@@ -14,6 +14,7 @@ Field field_make(uint32_t p) {
 uint32_t field_inv(const Field& F, uint32_t a) {
   if (F.p == 2) return 1;
   if (a == 0) return 0;  // what a^(p-2) gives
+  if (a == 1) return 1;  // the leading coefficient of every monic divisor
   // Extended Euclid on (p, a): the same value as a^(p-2), in a fraction of
   // the time of the powering.
   int64_t t = 0, next_t = 1;

@@ -84,9 +84,11 @@ __attribute__((target("avx2"))) inline void product_sums(uint64_t* lo, uint64_t*
   const uint32_t blocks = (n + 3) / 4;
   // x[s + j] = L[j], zero around it: block v of the product is the sum of
   // S[i] x[4v + s - i .. 4v + s - i + 3] over i, with no bounds inside.
-  uint32_t x[rows_kernel_max + product_sums_room + 4];
+  // (Zeroed a vector of eight at a time: a call to memset cost more at these
+  // lengths.)
+  uint32_t x[rows_kernel_max + product_sums_room + 12];
   const uint32_t width = s + 4 * blocks;
-  for (uint32_t j = 0; j < width; ++j) x[j] = 0;
+  for (uint32_t j = 0; j < width; j += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + j), _mm256_setzero_si256());
   for (uint32_t j = 0; j <= l; ++j) x[s + j] = L[j];
   // Two blocks a pass share each S[i]'s broadcast: S[i] with 4v - l <= i <=
   // 4v + 7 meets L in block v or v + 1 (elsewhere it meets the zeros).
@@ -140,11 +142,14 @@ __attribute__((target("avx2"))) inline void square_sums(const Field& F, uint64_t
   const uint32_t blocks = (n + 3) / 4;
   // x[j] = a_j and y[j] = 2 a_j mod p, zero at -1 and from d + 1 to past
   // the last block's reach.
-  uint32_t xs[product_sums_room + 8], ys[product_sums_room + 8];
+  uint32_t xs[product_sums_room + 16], ys[product_sums_room + 16];
   uint32_t* x = xs + 1;
   uint32_t* y = ys + 1;
   const uint32_t width = 4 * blocks + 5;
-  for (uint32_t j = 0; j < width; ++j) xs[j] = ys[j] = 0;
+  for (uint32_t j = 0; j < width; j += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + j), _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ys + j), _mm256_setzero_si256());
+  }
   for (uint32_t j = 0; j <= d; ++j) {
     x[j] = a[j];
     y[j] = field_add(F, a[j], a[j]);

@@ -112,8 +112,15 @@ TEST(PowerTest, PowersModuloAgainstTheReference) {
       }
       // Powers of x go by shifts instead of products: the characteristic (the
       // first step of the distinct-degree stage) and exponents of every shape.
-      for (uint32_t e : {2u, 3u, 4u, 5u, 8u, 255u, 256u, p, 65521u, 2147483647u, 0xFFFFFFFFu})
-        ASSERT_TRUE(powmod_is(*scope, {0, 1}, e, M, naive::powmod({0, 1}, e, fc, p)));
+      // Their leading bits start as a monomial below x^n or a row of the
+      // remainder table (x^n .. x^(2n - 2)): exponents on both sides of both
+      // bounds, alone and followed by further bits.
+      const uint32_t d = static_cast<uint32_t>(n);
+      for (uint32_t e : {2u, 3u, 4u, 5u, 8u, 255u, 256u, p, 65521u, 2147483647u, 0xFFFFFFFFu, d - 1, d, d + 1,
+                         2 * d - 2, 2 * d - 1, 2 * d, 4 * d - 3, 4 * d - 2, 8 * d - 5})
+        if (e >= 2) {
+          ASSERT_TRUE(powmod_is(*scope, {0, 1}, e, M, naive::powmod({0, 1}, e, fc, p))) << "e = " << e;
+        }
     }
   }
 }

@@ -5,14 +5,16 @@
 namespace kelbo {
 namespace {
 
+// The digits are made from the last one back and appended at once.
 void append_number(std::string& line, uint32_t v) {
-  char digits[12];
-  int n = 0;
+  char digits[10];
+  char* const end = digits + sizeof digits;
+  char* first = end;
   do {
-    digits[n++] = static_cast<char>('0' + v % 10);
+    *--first = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v);
-  while (n) line.push_back(digits[--n]);
+  line.append(first, static_cast<std::size_t>(end - first));
 }
 
 }  // namespace

@@ -27,9 +27,14 @@ bool parse_residue(const char* text, uint32_t p, uint32_t& out) {
   const char* s = skip_blanks(text);
   if (*s == '+') ++s;
   if (!is_digit(*s)) return false;
+  // Reduced only when the next digit could carry past 2^63, and at the end:
+  // a division a digit cost more than the rest of the parse.
   uint64_t r = 0;
-  for (; is_digit(*s); ++s) r = (r * 10 + static_cast<uint64_t>(*s - '0')) % p;
-  out = static_cast<uint32_t>(r);
+  for (; is_digit(*s); ++s) {
+    r = r * 10 + static_cast<uint64_t>(*s - '0');
+    if (r >= (uint64_t{1} << 59)) r %= p;
+  }
+  out = static_cast<uint32_t>(r % p);
   return true;
 }
 

@@ -6,7 +6,10 @@
 
 namespace kelbo {
 
-inline bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// The blanks of the "C" locale: space, tab, newline, vertical tab, form feed
+// and carriage return, whatever locale the process runs in (and no call a
+// character).
+inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 inline const char* skip_blanks(const char* s) {
