@@ -91,11 +91,17 @@ TEST(ThreadedFactoring, DenseInputsGiveTheSameLines) {
 }
 
 // Over GF(2) the products split among the threads: from 8 words at degree
-// 1200 (every stage's products, judged), and past the form's own split size.
+// 1200, every stage's products (judged).
 TEST(ThreadedFactoring, Gf2SplitProductsGiveTheSameLines) {
   std::mt19937_64 rng(2027);
   const Poly small = naive::random_poly(rng, 1200, 2, true);
   same_at_every_thread_count(2, small, "GF(2) degree 1200, products split from 8 words", true, 8);
+}
+
+// Past the form's own split size (about 33000 bits; a few seconds, too long
+// for the thread sanitizer's run, which takes the case above).
+TEST(Gf2SplitFactoring, PastTheFormsSplitSizeGivesTheSameLines) {
+  std::mt19937_64 rng(2029);
   const uint32_t past = static_cast<uint32_t>(64 * kelbo::gf2_kernel_for(kelbo::cpu_probe()).split_words + 300);
   const Poly large = naive::random_poly(rng, past, 2, true);
   same_at_every_thread_count(2, large, "GF(2) degree " + std::to_string(past), false);
