@@ -8,6 +8,8 @@
 //   BM_Gf2MulmodShiftBits/n/form/0|1         mulmod at degree n dividing by shifts (0) or the inverse (1)
 //   BM_Gf2GcdLehmerWords/bits/form/w         gcd with top-word rounds from w words (0: plain Euclid)
 //   BM_Gf2GcdHalfGcdWords/bits/form/w        gcd with half-gcd steps from w words (0: never)
+//   BM_Gf2MulmodThreads/bits/threads/split   the engine's product modulo f on a pool of `threads`, its
+//                                             products split among them (1) or not (0)
 //
 // Operands are random from fixed seeds, of exactly the degree named (bits -
 // 1); a modulus is random of degree `bits`. Each case runs five times and
@@ -20,6 +22,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/thread_pool.hpp"
+#include "engine/workspace.hpp"
+#include "gf2/gf2_engine.hpp"
 #include "gf2/gf2_gcd.hpp"
 #include "gf2/gf2_kernel.hpp"
 #include "gf2/gf2_modulus.hpp"
@@ -198,6 +203,34 @@ void BM_Gf2GcdHalfGcdWords(benchmark::State& state) {
   run_gcd(state, k);
 }
 
+// The fastest form, its products split from every size (or never), on a
+// pool of the given threads.
+void BM_Gf2MulmodThreads(benchmark::State& state) {
+  const uint32_t bits = static_cast<uint32_t>(state.range(0));
+  const unsigned threads = static_cast<unsigned>(state.range(1));
+  Gf2Kernel k = kelbo::gf2_kernel_for(kelbo::cpu_probe());
+  k.split_words = state.range(2) ? 2 : SIZE_MAX;
+  const auto ctx = kelbo::gf2_context_build(k);
+  kelbo::ThreadPool pool(threads);
+  kelbo::Workspace ws;
+  kelbo::Gf2Engine e(*ctx, ws, 2 * bits, kelbo::ViewShare{&pool, threads - 1, nullptr});
+  std::mt19937_64 rng(5);
+  auto block = [&](const Words& w, uint32_t deg) {
+    kelbo::Gf2Poly p = e.poly_new(deg);
+    std::copy(w.begin(), w.end(), kelbo::gf2_words(p.get()));
+    p->deg = deg;
+    return p;
+  };
+  const kelbo::Gf2Poly f = block(random_words(rng, bits + 1), bits);
+  const kelbo::Gf2Poly a = block(random_words(rng, bits), bits - 1), b = block(random_words(rng, bits), bits - 1);
+  const auto M = e.modulus_build(f, 2 * bits);
+  kelbo::Gf2Poly z = e.poly_new(bits);
+  for (auto _ : state) {
+    e.poly_mulmod(z.get(), a.get(), b.get(), M);
+    benchmark::DoNotOptimize(z.get());
+  }
+}
+
 // The machine may be shared: repeat each case and report the fastest run
 // beside the median.
 void repeated(benchmark::internal::Benchmark* b) {
@@ -228,6 +261,9 @@ BENCHMARK(BM_Gf2MulmodShiftBits)
     ->Apply(repeated);
 BENCHMARK(BM_Gf2GcdHalfGcdWords)
     ->ArgsProduct({{10000, 100000, 300000, 600000, 1000000}, {2, 1, 0}, {0, 16, 64, 256, 1024}})
+    ->Apply(repeated);
+BENCHMARK(BM_Gf2MulmodThreads)
+    ->ArgsProduct({{4000, 8000, 16000, 32000, 64000, 100000, 1000000}, {2, 3, 8}, {0, 1}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2GcdLehmerWords)
     ->ArgsProduct({{128, 192, 256, 512, 1000, 10000}, {2, 1, 0}, {0, 2, 3, 4, 8}})

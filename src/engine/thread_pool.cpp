@@ -134,14 +134,25 @@ void ThreadPool::worker_main(Workspace& ws) {
     if (queue_.empty() && !stopping_) {
       lock.unlock();
       const auto until = std::chrono::steady_clock::now() + watch_before_sleep;
-      for (unsigned spins = 1; queued_.load(std::memory_order_relaxed) == 0; ++spins) {
+      // Watchers take the lock only by try_lock once something is queued, and
+      // go on watching when others took it first: when a split offers fewer
+      // parts than there are watchers, those left over neither queue on the
+      // lock (sleeping in it) ahead of the caller, who needs it for every
+      // part, nor fall asleep before their time is up.
+      for (unsigned spins = 1;; ++spins) {
+        if (queued_.load(std::memory_order_relaxed) != 0 && lock.try_lock()) {
+          if (!queue_.empty() || stopping_) break;
+          lock.unlock();  // another watcher took it: watch on
+        }
         pause_briefly();
         if (spins % 256 == 0) {
-          if (std::chrono::steady_clock::now() > until) break;
+          if (std::chrono::steady_clock::now() > until) {
+            lock.lock();
+            break;
+          }
           std::this_thread::yield();
         }
       }
-      lock.lock();
     }
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     --idle_;

@@ -116,7 +116,11 @@ uint64_t Gf2Engine::arena_need(uint32_t D) {
   const uint64_t block = arena_block_words<uint64_t>(W);
   const uint64_t pow = 2 * block + mul;  // running square, result, and their product
   const uint64_t powmod = 2 * block + std::max(mulmod, rem);
-  return std::max({mul, rem, build, mulmod, quotient, gcd, pow, powmod});
+  // Split products: the operands, the product and the remainder's quotient
+  // and product, beside the split's own words.
+  const uint64_t split = 2 * block + 5 * arena_words64(W) + 2 * arena_words64(2 * W) + arena_words64(2 * W + 1) +
+                         product_split_words(W + 1);
+  return std::max({mul, rem, build, mulmod, quotient, gcd, pow, powmod, split});
 }
 
 void Gf2Engine::set_u128(Gf2Block* dest, unsigned __int128 v) {
@@ -264,6 +268,8 @@ void Gf2Engine::poly_mul(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b) {
   uint64_t* z = take(ws.arena, na + nb);
   if (a == b || (na == nb && std::equal(gf2_words(a), gf2_words(a) + na, gf2_words(b)))) {
     gf2_sqr(z, gf2_words(a), na, kernel);
+  } else if (product_splits(na, nb)) {
+    product_split(z, gf2_words(a), na, gf2_words(b), nb);
   } else {
     uint64_t* scratch = take(ws.arena, gf2_mul_scratch_words(na, nb));
     gf2_mul(z, gf2_words(a), na, gf2_words(b), nb, scratch, kernel);
@@ -292,6 +298,11 @@ void Gf2Engine::poly_rem_pre(Gf2Block* dest, const Gf2Block* a, const Modulus& M
   ArenaMark mark(ws.arena);
   if (a->deg <= 2 * n - 1) {
     uint64_t* z = take(ws.arena, std::max(na, M.core.rw));
+    if (product_splits(M.core.rw, M.core.rw)) {
+      rem_split(z, gf2_words(a), na, M);
+      set_words(dest, z, M.core.rw);
+      return;
+    }
     uint64_t* scratch = take(ws.arena, gf2_modulus_scratch_words(n));
     gf2_rem(z, gf2_words(a), na, M.core, scratch);
     set_words(dest, z, M.core.rw);
@@ -317,10 +328,24 @@ void Gf2Engine::poly_mulmod(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b
   }
   ArenaMark mark(ws.arena);
   uint64_t* x = take(ws.arena, rw);
-  uint64_t* scratch = take(ws.arena, gf2_modulus_scratch_words(n));
   const std::size_t na = words_of(a->deg), nb = words_of(b->deg);
   std::copy(gf2_words(a), gf2_words(a) + na, x);
   std::fill(x + na, x + rw, uint64_t{0});
+  if (product_splits(rw, rw)) {
+    uint64_t* xy = take(ws.arena, 2 * rw);
+    if (a == b) {
+      gf2_sqr(xy, x, rw, kernel);
+    } else {
+      uint64_t* y = take(ws.arena, rw);
+      std::copy(gf2_words(b), gf2_words(b) + nb, y);
+      std::fill(y + nb, y + rw, uint64_t{0});
+      product_split(xy, x, rw, y, rw);
+    }
+    rem_split(x, xy, 2 * rw, M);
+    set_words(dest, x, rw);
+    return;
+  }
+  uint64_t* scratch = take(ws.arena, gf2_modulus_scratch_words(n));
   if (a == b) {
     gf2_sqrmod(x, x, M.core, scratch);
   } else {

@@ -150,6 +150,16 @@ struct Gf2Engine {
   void set_words(Gf2Block* dest, const uint64_t* z, std::size_t n);
   // dest := v, a polynomial of degree below 128.
   void set_u128(Gf2Block* dest, unsigned __int128 v);
+  // True where a product of na by nb words goes to several threads.
+  bool product_splits(std::size_t na, std::size_t nb) const;
+  // Arena words product_split and rem_split take at most for operands of n words.
+  static uint64_t product_split_words(std::size_t n);
+  // z := a b (na + nb words, disjoint from a and b), its parts on the pool's
+  // threads (gf2_engine_split.cpp).
+  void product_split(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
+  // z := a mod f for deg a < 2 deg f (na words; z gets M.core.rw words and may
+  // equal a), its products split.
+  void rem_split(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);
 };
 
 }  // namespace kelbo

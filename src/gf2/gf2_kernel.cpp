@@ -3,7 +3,10 @@
 // slower even at 16 bits); top-word gcd rounds from 2 words with carry-less
 // multiply instructions, never in the portable form (plain Euclid was faster);
 // half-gcd steps from 2048, 4096 and 12288 words (about 1.3, 2.6 and 7.9 x 10^5
-// bits: below, the word-level rounds were as fast or faster).
+// bits: below, the word-level rounds were as fast or faster); with threads,
+// products split from 512 words (BM_Gf2MulmodThreads, VPCLMULQDQ: on 3
+// threads 0.54 of one thread's time at 250 words, on 2 threads 0.82 at 500
+// words and 1.0 at 250; the slower forms gain at least as early).
 #include "gf2/gf2_kernel.hpp"
 
 #include <cstdint>
@@ -37,11 +40,11 @@ bool gf2_form_runs(const CpuFeatures& cpu, Gf2Form form) {
 Gf2Kernel gf2_kernel_of(Gf2Form form) {
   switch (form) {
     case Gf2Form::portable:
-      return Gf2Kernel{form, 6, 0, SIZE_MAX, 2048};
+      return Gf2Kernel{form, 6, 0, SIZE_MAX, 2048, 512};
     case Gf2Form::pclmul:
-      return Gf2Kernel{form, 28, 0, 2, 4096};
+      return Gf2Kernel{form, 28, 0, 2, 4096, 512};
     case Gf2Form::vpclmul:
-      return Gf2Kernel{form, 36, 0, 2, 12288};
+      return Gf2Kernel{form, 36, 0, 2, 12288, 512};
   }
   return Gf2Kernel{};
 }

@@ -22,6 +22,7 @@ struct Gf2Kernel {
   std::size_t shift_rem_bits = 0;         // divisors of degree below this divide by shift and xor
   std::size_t lehmer_words = 2;           // gcds go by top-word rounds while the divisor has this many words (>= 2)
   std::size_t half_gcd_words = SIZE_MAX;  // gcds start by half-gcd steps while the divisor has this many words
+  std::size_t split_words = SIZE_MAX;     // with threads, products of this many words (shorter operand) split among them
 };
 
 // The form's name as benchmarks and test messages print it.

@@ -40,10 +40,25 @@ void karatsuba(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b
   for (std::size_t i = 0; i < hb; ++i) sb[i] = b[i] ^ b[m + i];
   for (std::size_t i = hb; i < m; ++i) sb[i] = b[i];
   mul_rec(mid, sa, m, sb, m, s + 4 * m, k);
-  // mid := (a0 + a1)(b0 + b1) + a0 b0 + a1 b1, then z += x^(64 m) mid.
-  gf2_add_to(mid, z, 2 * m);
-  gf2_add_to(mid, z + 2 * m, ha + hb);
-  gf2_add_to(z + m, mid, 2 * m);
+  // z += x^(64 m) (mid + a0 b0 + a1 b1) in one pass: with a0 b0 = L0 + x^m H0
+  // and a1 b1 = L2 + x^m H2 (halves of m words, H2 of e - m <= m), words m
+  // .. 2m become H0 + L2 + L0 + mid_lo and words 2m .. 3m H0 + L2 + H2 +
+  // mid_hi. Each word is read before it is written (e >= m, so 3m words fit).
+  const std::size_t e = ha + hb;
+  uint64_t* z1 = z + m;
+  uint64_t* z2 = z + 2 * m;
+  const uint64_t* z3 = z + 3 * m;
+  const uint64_t* mid_hi = mid + m;
+  for (std::size_t i = 0; i < e - m; ++i) {
+    const uint64_t t = z1[i] ^ z2[i];
+    z1[i] = t ^ z[i] ^ mid[i];
+    z2[i] = t ^ z3[i] ^ mid_hi[i];
+  }
+  for (std::size_t i = e - m; i < m; ++i) {
+    const uint64_t t = z1[i] ^ z2[i];
+    z1[i] = t ^ z[i] ^ mid[i];
+    z2[i] = t ^ mid_hi[i];
+  }
 }
 
 // na >= nb, nb <= ceil(na / 2): a in pieces of nb words, each product added in.

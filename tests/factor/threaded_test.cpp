@@ -32,8 +32,10 @@ struct Captured {
 };
 
 // The result line and -vv text of input over GF(p) with `threads` threads in
-// all (1: no pool); the one-thread list judged when asked.
-std::pair<std::string, std::string> factor_with(uint32_t p, const Poly& input, unsigned threads, bool judge) {
+// all (1: no pool); the one-thread list judged when asked. Over GF(2)
+// products split among threads from split_words words (0: the form's own).
+std::pair<std::string, std::string> factor_with(uint32_t p, const Poly& input, unsigned threads, bool judge,
+                                                std::size_t split_words = 0) {
   const uint32_t D = static_cast<uint32_t>(input.size() - 1);
   std::unique_ptr<kelbo::ThreadPool> pool;
   if (threads > 1) pool = std::make_unique<kelbo::ThreadPool>(threads, 99);
@@ -44,7 +46,9 @@ std::pair<std::string, std::string> factor_with(uint32_t p, const Poly& input, u
   const kelbo::Polynomial poly = support::block_of(input);
   kelbo::Factored out;
   if (p == 2) {
-    const auto ctx = kelbo::gf2_context_build(kelbo::cpu_probe());
+    kelbo::Gf2Kernel k = kelbo::gf2_kernel_for(kelbo::cpu_probe());
+    if (split_words) k.split_words = split_words;
+    const auto ctx = kelbo::gf2_context_build(k);
     kelbo::Gf2Engine e(*ctx, ws, D);
     e.pool = pool.get();
     e.helpers = threads - 1;
@@ -62,10 +66,11 @@ std::pair<std::string, std::string> factor_with(uint32_t p, const Poly& input, u
   return {factorcheck::format_result_line(support::factors_of(out)), progress.text};
 }
 
-void same_at_every_thread_count(uint32_t p, const Poly& input, const std::string& what, bool judge) {
-  const auto one = factor_with(p, input, 1, judge);
+void same_at_every_thread_count(uint32_t p, const Poly& input, const std::string& what, bool judge,
+                                std::size_t split_words = 0) {
+  const auto one = factor_with(p, input, 1, judge, split_words);
   for (unsigned threads : {2u, 3u, 8u}) {
-    const auto many = factor_with(p, input, threads, false);
+    const auto many = factor_with(p, input, threads, false, split_words);
     EXPECT_EQ(many.first, one.first) << what << " with " << threads << " threads";
     EXPECT_EQ(many.second, one.second) << "progress text of " << what << " with " << threads << " threads";
   }
@@ -83,6 +88,23 @@ TEST(ThreadedFactoring, DenseInputsGiveTheSameLines) {
     const Poly f = naive::random_poly(rng, r.degree, r.p, true);
     same_at_every_thread_count(r.p, f, "p=" + std::to_string(r.p) + " degree " + std::to_string(r.degree), r.judge);
   }
+}
+
+// Over GF(2) the products split among the threads: from 8 words at degree
+// 1200, every stage's products (judged).
+TEST(ThreadedFactoring, Gf2SplitProductsGiveTheSameLines) {
+  std::mt19937_64 rng(2027);
+  const Poly small = naive::random_poly(rng, 1200, 2, true);
+  same_at_every_thread_count(2, small, "GF(2) degree 1200, products split from 8 words", true, 8);
+}
+
+// Past the form's own split size (about 33000 bits; a few seconds, too long
+// for the thread sanitizer's run, which takes the case above).
+TEST(Gf2SplitFactoring, PastTheFormsSplitSizeGivesTheSameLines) {
+  std::mt19937_64 rng(2029);
+  const uint32_t past = static_cast<uint32_t>(64 * kelbo::gf2_kernel_for(kelbo::cpu_probe()).split_words + 300);
+  const Poly large = naive::random_poly(rng, past, 2, true);
+  same_at_every_thread_count(2, large, "GF(2) degree " + std::to_string(past), false);
 }
 
 // Many irreducible factors of one degree and some repeated ones: the

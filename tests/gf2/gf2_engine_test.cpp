@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/thread_pool.hpp"
 #include "engine/workspace.hpp"
 #include "factor/factor_polynomial.hpp"
 #include "gf2_support.hpp"
@@ -178,6 +179,62 @@ TEST(Gf2Engine, ArithmeticModuloAgainstTheReferenceInEveryKernel) {
       }
     }
     EXPECT_EQ(e.ws.arena.top, 0u);
+  }
+}
+
+// Products split among threads against the same operations without a pool
+// (and the reference where it is cheap): unbalanced operands, degrees around
+// the word boundaries for a split from 8 words, and around the form's own
+// split size; 2 threads split once, 3 and 8 twice.
+TEST(Gf2Engine, SplitProductsAgainstThePlainOnes) {
+  std::mt19937_64 rng(64);
+  for (const gf2test::NamedKernel& kernel : gf2test::kernels()) {
+    if (kernel.name.find("small") == std::string::npos) continue;
+    const std::size_t real = kelbo::gf2_kernel_of(kernel.k.form).split_words;
+    for (std::size_t cut : {std::size_t{8}, real}) {
+      kelbo::Gf2Kernel k = kernel.k;
+      k.split_words = cut;
+      const auto ctx = kelbo::gf2_context_build(k);
+      const uint32_t top = static_cast<uint32_t>(64 * cut + 200);
+      kelbo::Workspace plain_ws;
+      Gf2Engine plain(*ctx, plain_ws, 2 * top);
+      std::vector<uint32_t> degrees;
+      for (int64_t d : {-65, -64, -1, 0, 1, 63, 64, 130})
+        degrees.push_back(static_cast<uint32_t>(int64_t(64 * cut) + d));
+      for (unsigned threads : {2u, 3u, 8u}) {
+        kelbo::ThreadPool pool(threads, 3);
+        kelbo::Workspace ws;
+        Gf2Engine e(*ctx, ws, 2 * top, kelbo::ViewShare{&pool, threads - 1, nullptr});
+        for (uint32_t n : degrees) {
+          SCOPED_TRACE(kernel.name + ", split from " + std::to_string(cut) + " words, " + std::to_string(threads) +
+                       " threads, deg f = " + std::to_string(n));
+          const Poly f = gf2test::random_poly(rng, n), a = gf2test::random_poly(rng, n - 1),
+                     b = gf2test::random_poly(rng, n - 1 - rng() % 3), c = gf2test::random_poly(rng, n / 3);
+          const Gf2Poly F = packed(e, f), A = packed(e, a), B = packed(e, b), C = packed(e, c);
+          const auto M = e.modulus_build(F, 2 * n), Mp = plain.modulus_build(F, 2 * n);
+          Gf2Poly R = e.poly_new(2 * n), AB = e.poly_new(2 * n), W = plain.poly_new(2 * n);
+          e.poly_mul(AB.get(), A.get(), B.get());
+          plain.poly_mul(W.get(), A.get(), B.get());
+          ASSERT_TRUE(holds(e, AB, unpacked(plain, W))) << "product";
+          e.poly_mul(R.get(), A.get(), C.get());
+          plain.poly_mul(W.get(), A.get(), C.get());
+          ASSERT_TRUE(holds(e, R, unpacked(plain, W))) << "unbalanced product";
+          e.poly_rem_pre(R.get(), AB.get(), M);
+          plain.poly_rem_pre(W.get(), AB.get(), Mp);
+          ASSERT_TRUE(holds(e, R, unpacked(plain, W))) << "remainder";
+          e.poly_mulmod(R.get(), A.get(), B.get(), M);
+          ASSERT_TRUE(holds(e, R, unpacked(plain, W))) << "product modulo f";
+          e.poly_mulmod(R.get(), A.get(), A.get(), M);
+          plain.poly_mulmod(W.get(), A.get(), A.get(), Mp);
+          ASSERT_TRUE(holds(e, R, unpacked(plain, W))) << "square modulo f";
+          if (cut == 8 && n < 600) {
+            ASSERT_TRUE(holds(e, AB, naive::mul(a, b, 2))) << "product against the reference";
+            ASSERT_TRUE(holds(e, R, naive::mulmod(a, a, f, 2))) << "square against the reference";
+          }
+        }
+        EXPECT_EQ(e.ws.arena.top, 0u);
+      }
+    }
   }
 }
 
