@@ -286,12 +286,44 @@ void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint
   }
 }
 
+// Narrows the helpers a view's splits may take, for a scope: the parts of a
+// split that share the pool each keep to their own share of it.
+template <FactorDomain E>
+struct HelpersWithin {
+  E& v;
+  const unsigned saved;
+  HelpersWithin(E& e, unsigned most) : v(e), saved(e.helpers) { v.helpers = std::min(most, saved); }
+  ~HelpersWithin() { v.helpers = saved; }
+  HelpersWithin(const HelpersWithin&) = delete;
+  HelpersWithin& operator=(const HelpersWithin&) = delete;
+};
+
+// On view v: the round's interval products I side by side, P := their
+// product modulo f, and the round's gcds into G.
+template <FactorDomain E>
+void distinct_degree_round_factors(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
+                                   std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
+  v.split(R, [&](std::size_t r, E& u) { interval_product(u, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
+  v.poly_copy(w.P.get(), I[0].get());
+  for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+  distinct_degree_round_gcds(w, v, j, R, I, G, taken);
+}
+
+// From this degree on, a round's interval products run beside the next
+// round's giant steps, each on half the threads; below it the products take
+// every thread and only the gcds go beside the giant steps. Dense inputs
+// over GF(65521) on 8 threads, whole factorizations, halves against the
+// gcds alone (farm-bench, 5 pairs): 1.03 times the time at degree 10^4
+// (1.10 over GF(2^31 - 1)), 0.90 at 2 10^4, 0.85 at 3 10^4.
+inline constexpr uint32_t ddf_pipeline_degree = 15000;
+
 // A round of R intervals from j on: their giant steps (unless the round
 // before made them), their interval products side by side, and the round's
-// gcds. The gcds run beside the next round's giant steps, which need only
-// the giant steps before them: one thread takes the gcds while the giant
-// steps' compositions spread over the others. Giant steps made for a round
-// that f turns out not to need are left unused. Writes the round's counters.
+// gcds. These run beside the next round's giant steps, which need only the
+// giant steps before them (ddf_pipeline_degree says how the threads are
+// shared; the giant steps' compositions and a round's products cost about
+// the same). Giant steps made for a round that f turns
+// out not to need are left unused. Writes the round's counters.
 template <FactorDomain E>
 void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, const Progress& sink) {
   using Poly = typename E::Poly;
@@ -301,23 +333,35 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
   std::vector<Poly> I;
   I.reserve(R);
   for (uint32_t r = 0; r < R; ++r) I.push_back(eng.poly_new(w.n));
-  eng.split(R, [&](std::size_t r, E& v) { interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
   Poly G = eng.poly_new(w.n);
-  eng.poly_copy(w.P.get(), I[0].get());
-  for (uint32_t r = 1; r < R; ++r) eng.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
   std::vector<char> taken(R, 0);
-  const uint32_t g = w.plan.intervals, next = j + R;
-  const uint32_t next_R = next <= g ? std::min<uint32_t>(eng.split_width(), g - next + 1) : 0;
+  const uint32_t g = w.plan.intervals, next = j + R, width = eng.split_width();
+  const uint32_t next_R = next <= g ? std::min<uint32_t>(width, g - next + 1) : 0;
   if (next_R == 0 || w.H.size() != next) {
-    distinct_degree_round_gcds(w, eng, j, R, I, G.get(), taken);
+    distinct_degree_round_factors(w, eng, j, R, I, G.get(), taken);
   } else {
     if (!w.giant) w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
     for (uint32_t r = 0; r < next_R; ++r) w.H.push_back(eng.poly_new(w.n));
+    // Below ddf_pipeline_degree only the gcds go beside the giant steps, on
+    // one thread, and the products take every thread before them.
+    const bool halves = w.n >= ddf_pipeline_degree && width >= 4;
+    const unsigned giant_threads = halves ? width / 2 : width - 1;
+    if (!halves)
+      eng.split(R, [&](std::size_t r, E& v) { interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
     eng.split(2, [&](std::size_t part, E& v) {
-      if (part == 0)
-        distinct_degree_round_gcds(w, v, j, R, I, G.get(), taken);
-      else
+      if (part == 0) {
+        HelpersWithin<E> share(v, width - giant_threads - 1);
+        if (halves) {
+          distinct_degree_round_factors(w, v, j, R, I, G.get(), taken);
+        } else {
+          v.poly_copy(w.P.get(), I[0].get());
+          for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+          distinct_degree_round_gcds(w, v, j, R, I, G.get(), taken);
+        }
+      } else {
+        HelpersWithin<E> share(v, giant_threads - 1);
         distinct_degree_giants_into(w, v, next, next_R);
+      }
     });
   }
   for (uint32_t r = 0; r < R; ++r) {
