@@ -268,8 +268,8 @@ void distinct_degree_giants_into(DistinctDegreeWork<E>& w, E& v, uint32_t j, uin
 // G, the same polynomial as a gcd with what is left of f. F_j goes into I[r]
 // (taken[r] set) and is divided out of f; P, Q and G are the work blocks.
 template <FactorDomain E>
-void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R, std::vector<typename E::Poly>& I,
-                                typename E::Block* G, std::vector<char>& taken) {
+void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
+                                std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
   v.poly_gcd(G, w.f.get(), w.P.get());
   for (uint32_t r = 0; r < R && !w.settled; ++r) {
     v.check_cancel();
@@ -347,7 +347,9 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
     const bool halves = w.n >= ddf_pipeline_degree && width >= 4;
     const unsigned giant_threads = halves ? width / 2 : width - 1;
     if (!halves)
-      eng.split(R, [&](std::size_t r, E& v) { interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
+      eng.split(R, [&](std::size_t r, E& v) {
+        interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf);
+      });
     eng.split(2, [&](std::size_t part, E& v) {
       if (part == 0) {
         HelpersWithin<E> share(v, width - giant_threads - 1);
