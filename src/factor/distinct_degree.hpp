@@ -56,8 +56,9 @@ inline constexpr uint32_t ddf_plan_degree = 1000;
 // (1.10 over GF(2^31 - 1)), 0.90 at 2 10^4, 0.85 at 3 10^4.
 inline constexpr uint32_t ddf_pipeline_degree = 15000;
 
-// Narrows the helpers a view's splits may take, for a scope: the parts of a
-// split that share the pool each keep to their own share of it.
+// Narrows the helpers a view's splits may take, for a scope where no other
+// thread makes views from it (the parts of a split each make a view of their
+// own share instead).
 template <FactorDomain E>
 struct HelpersWithin {
   E& v;
@@ -360,19 +361,21 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
       eng.split(R, [&](std::size_t r, E& v) {
         interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf);
       });
+    // Each part narrows its helpers in a view of its own over its thread's
+    // workspace: another thread may be reading v's count to make its view.
     eng.split(2, [&](std::size_t part, E& v) {
       if (part == 0) {
-        HelpersWithin<E> share(v, width - giant_threads - 1);
+        E u(v.ctx, v.ws, v.max_degree, ViewShare{v.pool, std::min(v.helpers, width - giant_threads - 1), v.cancel});
         if (halves) {
-          distinct_degree_round_factors(w, v, j, R, I, G.get(), taken);
+          distinct_degree_round_factors(w, u, j, R, I, G.get(), taken);
         } else {
-          v.poly_copy(w.P.get(), I[0].get());
-          for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
-          distinct_degree_round_gcds(w, v, j, R, I, G.get(), taken);
+          u.poly_copy(w.P.get(), I[0].get());
+          for (uint32_t r = 1; r < R; ++r) u.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+          distinct_degree_round_gcds(w, u, j, R, I, G.get(), taken);
         }
       } else {
-        HelpersWithin<E> share(v, giant_threads - 1);
-        distinct_degree_giants_into(w, v, next, next_R);
+        E u(v.ctx, v.ws, v.max_degree, ViewShare{v.pool, std::min(v.helpers, giant_threads - 1), v.cancel});
+        distinct_degree_giants_into(w, u, next, next_R);
       }
     });
   }
