@@ -52,22 +52,11 @@ inline constexpr uint32_t ddf_plan_degree = 1000;
 // round's giant steps, each on half the threads; below it the products take
 // every thread and only the gcds go beside the giant steps. Dense inputs
 // over GF(65521) on 8 threads, whole factorizations, halves against the
-// gcds alone (farm-bench, 5 pairs): 1.03 times the time at degree 10^4
-// (1.10 over GF(2^31 - 1)), 0.90 at 2 10^4, 0.85 at 3 10^4.
+// gcds alone (farm-bench, 5 pairs): 0.90 of the time at degree 2 10^4, 0.85
+// at 3 10^4. At 10^4 the pair was taken only with the parts' helper counts
+// mixed up (the giant steps starved), so the crossover below 2 10^4 is not
+// settled by measurement yet.
 inline constexpr uint32_t ddf_pipeline_degree = 15000;
-
-// Narrows the helpers a view's splits may take, for a scope where no other
-// thread makes views from it (the parts of a split each make a view of their
-// own share instead).
-template <FactorDomain E>
-struct HelpersWithin {
-  E& v;
-  const unsigned saved;
-  HelpersWithin(E& e, unsigned most) : v(e), saved(e.helpers) { v.helpers = std::min(most, saved); }
-  ~HelpersWithin() { v.helpers = saved; }
-  HelpersWithin(const HelpersWithin&) = delete;
-  HelpersWithin& operator=(const HelpersWithin&) = delete;
-};
 
 // The shape of the stage for a polynomial of degree n: l baby steps h_k =
 // x^(p^k), k < l, and g intervals of l degrees, H_j = x^(p^(l j)), which
@@ -81,20 +70,10 @@ struct DistinctDegreePlan {
 };
 
 template <FactorDomain E>
-DistinctDegreePlan distinct_degree_plan(E& eng, uint32_t n, const typename E::Modulus& M) {
+DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename E::Modulus& M) {
   const uint32_t half = n >> 1, t = ceil_sqrt(half);
   DistinctDegreePlan plan{t, t};
   if (n < ddf_plan_degree) return plan;
-  // Below ddf_pipeline_degree a round's giant steps make a chain of
-  // compositions, each gaining about a third of the threads (degree 10^4, 8
-  // threads: 2 ms a step against 6 ms on one), while the baby steps go in
-  // batches: the plan of one thread fits better. Dense degree 10^4 on 8
-  // threads, whole factorizations against square intervals (farm-bench
-  // pairs): l = 110 and 142 took 0.82 and 0.75 of the time over GF(65521),
-  // l = 100 took 0.91 over GF(2^31 - 1); at 3 10^4, where the giant steps run
-  // beside the products, l = 246 took 1.30 of l = t = 123.
-  std::optional<HelpersWithin<E>> alone;
-  if (n < ddf_pipeline_degree) alone.emplace(eng, 0);
   // With threads the intervals' products and gcds go a round of `width` at a
   // time (the Frobenius costs count the threads a composition takes).
   const double width = eng.split_width() > 1 && n >= ddf_split_degree ? eng.split_width() : 1;
