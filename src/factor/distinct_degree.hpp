@@ -58,6 +58,18 @@ inline constexpr uint32_t ddf_plan_degree = 1000;
 // settled by measurement yet.
 inline constexpr uint32_t ddf_pipeline_degree = 15000;
 
+// Narrows the helpers a view's splits may take, for a scope in which no
+// other thread reads them.
+template <FactorDomain E>
+struct HelpersWithin {
+  E& v;
+  const unsigned saved;
+  HelpersWithin(E& e, unsigned most) : v(e), saved(e.helpers) { v.helpers = std::min(most, saved); }
+  ~HelpersWithin() { v.helpers = saved; }
+  HelpersWithin(const HelpersWithin&) = delete;
+  HelpersWithin& operator=(const HelpersWithin&) = delete;
+};
+
 // The shape of the stage for a polynomial of degree n: l baby steps h_k =
 // x^(p^k), k < l, and g intervals of l degrees, H_j = x^(p^(l j)), which
 // cover 1 .. l g >= floor(n / 2). Longer intervals take more (cheap) baby
@@ -340,21 +352,18 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
       eng.split(R, [&](std::size_t r, E& v) {
         interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf);
       });
-    // Each part narrows its helpers in a view of its own over its thread's
-    // workspace: another thread may be reading v's count to make its view.
+    // The helpers each part's splits may take, set before the split: its
+    // parts read the count as they start.
+    HelpersWithin<E> share(eng, std::max(1u, giant_threads - 1));
     eng.split(2, [&](std::size_t part, E& v) {
-      if (part == 0) {
-        E u(v.ctx, v.ws, v.max_degree, ViewShare{v.pool, std::min(v.helpers, width - giant_threads - 1), v.cancel});
-        if (halves) {
-          distinct_degree_round_factors(w, u, j, R, I, G.get(), taken);
-        } else {
-          u.poly_copy(w.P.get(), I[0].get());
-          for (uint32_t r = 1; r < R; ++r) u.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
-          distinct_degree_round_gcds(w, u, j, R, I, G.get(), taken);
-        }
+      if (part == 1) {
+        distinct_degree_giants_into(w, v, next, next_R);
+      } else if (halves) {
+        distinct_degree_round_factors(w, v, j, R, I, G.get(), taken);
       } else {
-        E u(v.ctx, v.ws, v.max_degree, ViewShare{v.pool, std::min(v.helpers, giant_threads - 1), v.cancel});
-        distinct_degree_giants_into(w, u, next, next_R);
+        v.poly_copy(w.P.get(), I[0].get());
+        for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+        distinct_degree_round_gcds(w, v, j, R, I, G.get(), taken);
       }
     });
   }
