@@ -58,6 +58,14 @@ inline constexpr uint32_t ddf_plan_degree = 1000;
 // settled by measurement yet.
 inline constexpr uint32_t ddf_pipeline_degree = 15000;
 
+// Up to this degree a round's gcds (and from ddf_pipeline_degree its
+// products) run beside the next round's giant steps; from it on, where the
+// products' own transforms go to teams of the pool's threads, the rounds
+// run one part after the other. Dense degree 10^5 over GF(65521) on 8
+// threads, with the baby steps in batches as well: 1.56 times the time of
+// rounds one part after the other (one pair, on a loaded machine).
+inline constexpr uint32_t ddf_overlap_degree_max = 49000;
+
 // Narrows the helpers a view's splits may take, for a scope in which no
 // other thread reads them.
 template <FactorDomain E>
@@ -339,7 +347,7 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
   std::vector<char> taken(R, 0);
   const uint32_t g = w.plan.intervals, next = j + R, width = eng.split_width();
   const uint32_t next_R = next <= g ? std::min<uint32_t>(width, g - next + 1) : 0;
-  if (next_R == 0 || w.H.size() != next) {
+  if (next_R == 0 || w.H.size() != next || w.n >= ddf_overlap_degree_max) {
     distinct_degree_round_factors(w, eng, j, R, I, G.get(), taken);
   } else {
     if (!w.giant) w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
