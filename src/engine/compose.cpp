@@ -18,6 +18,10 @@
 namespace kelbo {
 
 namespace detail {
+
+void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, const uint32_t* rows,
+                         uint32_t m, uint32_t lo, uint32_t hi, const KeptFactor& kept, const Modulus& M);
+
 namespace {
 
 // Row j of the table := a, zero-padded.
@@ -63,6 +67,8 @@ void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, c
   });
 }
 
+}  // namespace
+
 // The sum over the groups lo <= i < hi of g of (group i combined with the
 // table's rows) times hm^(i - lo), by Horner's rule from the top group down;
 // into acc (room for n slots). The groups are combined a batch at a time
@@ -106,6 +112,8 @@ void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t
     top = low;
   }
 }
+
+namespace {
 
 // result := g(h) mod f from the table T of h (g of any degree: every group is
 // used).
@@ -177,6 +185,19 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
     }
   }
   return T;
+}
+
+void Engine::poly_compose_table_here(PolyBlock* result, const PolyBlock* g, const CompositionTable& T,
+                                     const Modulus& M) {
+  if (T.n == 0) {
+    poly_set_constant(result, 0);
+    return;
+  }
+  ArenaMark mark(ws.arena);
+  PolyBlock* acc = arena_block(ws.arena, T.n);
+  const uint32_t dg = poly_trimmed_degree(g);
+  detail::comp_evaluate_range(*this, acc, g, dg, T.rows.data(), T.m, 0, dg / T.m + 1, T.hm_kept, M);
+  poly_copy(result, acc);
 }
 
 void Engine::poly_compose_table(PolyBlock* result, const PolyBlock* g, const CompositionTable& T, const Modulus& M) {

@@ -202,11 +202,20 @@ struct Engine {
   // built and used in parallel parts (compose.cpp).
   CompositionTable comp_table_build(const Polynomial& h, const Modulus& M, uint32_t m);
   void poly_compose_table(PolyBlock* result, const PolyBlock* g, const CompositionTable& T, const Modulus& M);
+  // The same on this thread alone, whatever the pool (for the parts of a
+  // split that each make a whole composition).
+  void poly_compose_table_here(PolyBlock* result, const PolyBlock* g, const CompositionTable& T, const Modulus& M);
   // The k-th power of the Frobenius map modulo f = M.g for h = x^(p^k) mod f,
   // prepared for `uses` applications, and one application: result :=
   // g^(p^k) mod f (deg g < deg f; result needs deg f slots and may be g).
   FrobeniusPower frobenius_prepare(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses);
   void frobenius_apply(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M);
+  // Whether applications of F pay to run side by side, one whole application
+  // on each thread of a split (frobenius_apply_here), rather than each spread
+  // over the threads: when F composes and there are threads to share.
+  bool frobenius_batches(const FrobeniusPower& F, const Modulus& M) const;
+  // One application of F on this thread alone, for the parts of a split.
+  void frobenius_apply_here(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M);
   // What one application of the k-th power prepared for `uses` applications
   // costs, in products modulo f of the same degree.
   double frobenius_cost(uint32_t k, const Modulus& M, uint32_t uses) const;

@@ -69,4 +69,18 @@ void Engine::frobenius_apply(PolyBlock* result, const PolyBlock* g, const Froben
   for (uint32_t i = 0; i < F.k; ++i) E.poly_powmod(result, result, E.field.p, M);
 }
 
+bool Engine::frobenius_batches(const FrobeniusPower& F, const Modulus& M) const {
+  return !F.by_powering && split_width() >= 2 && M.g->deg >= comp_split_degree &&
+         M.g->deg < frobenius_batch_degree_max;
+}
+
+void Engine::frobenius_apply_here(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F,
+                                  const Modulus& M) {
+  if (F.by_powering) {
+    frobenius_apply(result, g, F, M);
+    return;
+  }
+  poly_compose_table_here(result, g, F.table, M);
+}
+
 }  // namespace kelbo

@@ -48,6 +48,36 @@ inline constexpr double ddf_giant_share = 0.65;
 // cost model may lengthen them while it pays.
 inline constexpr uint32_t ddf_plan_degree = 1000;
 
+// From this degree on, a round's interval products run beside the next
+// round's giant steps, each on half the threads; below it the products take
+// every thread and only the gcds go beside the giant steps. Dense inputs
+// over GF(65521) on 8 threads, whole factorizations, halves against the
+// gcds alone (farm-bench, 5 pairs): 0.90 of the time at degree 2 10^4, 0.85
+// at 3 10^4. At 10^4 the pair was taken only with the parts' helper counts
+// mixed up (the giant steps starved), so the crossover below 2 10^4 is not
+// settled by measurement yet.
+inline constexpr uint32_t ddf_pipeline_degree = 15000;
+
+// Up to this degree a round's gcds (and from ddf_pipeline_degree its
+// products) run beside the next round's giant steps; from it on, where the
+// products' own transforms go to teams of the pool's threads, the rounds
+// run one part after the other. Dense degree 10^5 over GF(65521) on 8
+// threads, with the baby steps in batches as well: 1.56 times the time of
+// rounds one part after the other (one pair, on a loaded machine).
+inline constexpr uint32_t ddf_overlap_degree_max = 49000;
+
+// Narrows the helpers a view's splits may take, for a scope in which no
+// other thread reads them.
+template <FactorDomain E>
+struct HelpersWithin {
+  E& v;
+  const unsigned saved;
+  HelpersWithin(E& e, unsigned most) : v(e), saved(e.helpers) { v.helpers = std::min(most, saved); }
+  ~HelpersWithin() { v.helpers = saved; }
+  HelpersWithin(const HelpersWithin&) = delete;
+  HelpersWithin& operator=(const HelpersWithin&) = delete;
+};
+
 // The shape of the stage for a polynomial of degree n: l baby steps h_k =
 // x^(p^k), k < l, and g intervals of l degrees, H_j = x^(p^(l j)), which
 // cover 1 .. l g >= floor(n / 2). Longer intervals take more (cheap) baby
@@ -142,6 +172,39 @@ struct DistinctDegreeWork {
         Q(e.poly_new(n)) {}
 };
 
+// With threads, h_2 .. h_l (h_l = H_1): up to h_W, W the threads, one step
+// after another, each step's composition spread over the threads; then in
+// batches, from h_0 .. h_a, h_(a+i) = h_i^(p^a) = h_i(h_a) for i = 1 ..
+// min(a, l - a) through one table of h_a, a whole composition on each thread
+// (no joins between chunks, and the longer tables of more uses save Horner
+// steps). Writes the counters of h_2 .. h_(l-1) in order once each batch is
+// made.
+template <FactorDomain E>
+void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Frobenius& step, PhaseCounters& counters,
+                                  const Progress& sink) {
+  E& eng = w.eng;
+  const uint32_t l = w.plan.baby, serial = std::min(l, eng.split_width());
+  w.h.reserve(uint64_t{l} + 1);
+  while (w.h.size() <= serial) {
+    eng.check_cancel();
+    const uint32_t i = static_cast<uint32_t>(w.h.size());
+    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+    w.h.push_back(eng.poly_clone(w.P));
+    if (i < l) counters.advance(sink, i - 1);
+  }
+  while (w.h.size() <= l) {
+    eng.check_cancel();
+    const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1, count = std::min(a, l - a);
+    const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, count);
+    for (uint32_t r = 0; r < count; ++r) w.h.push_back(eng.poly_new(w.n));
+    eng.split(count, [&](std::size_t r, E& v) {
+      v.check_cancel();
+      v.frobenius_apply_here(w.h[a + 1 + r].get(), w.h[r + 1].get(), F, w.Mf);
+    });
+    for (uint32_t i = a + 1; i <= a + count && i < l; ++i) counters.advance(sink, i - 1);
+  }
+}
+
 // Baby steps h_0 .. h_(l-1) and the first giant step H_1 = h_(l-1)^p, with
 // their counters; H_0 stands in as a constant.
 template <FactorDomain E>
@@ -162,18 +225,28 @@ void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) 
   w.H.push_back(eng.poly_constant(0));
   // h_i = h_(i-1)^p and H_1 = h_(l-1)^p: one step of the Frobenius map each.
   const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
-  for (uint32_t i = 2; i < l; ++i) {
-    eng.check_cancel();
-    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
-    w.h.push_back(eng.poly_clone(w.P));
-    baby_counters.advance(sink, i - 1);
+  const bool batches = eng.frobenius_batches(step, w.Mf);
+  if (batches) {
+    distinct_degree_baby_batches(w, step, baby_counters, sink);
+  } else {
+    for (uint32_t i = 2; i < l; ++i) {
+      eng.check_cancel();
+      eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+      w.h.push_back(eng.poly_clone(w.P));
+      baby_counters.advance(sink, i - 1);
+    }
   }
   baby_counters.advance(sink, baby_counters.steps);
   progress_detail(sink, "\n");
 
   progress_note(sink, "DD [2/5] computing H...\n");
-  eng.frobenius_apply(w.P.get(), w.h[l - 1].get(), step, w.Mf);
-  w.H.push_back(eng.poly_clone(w.P));
+  if (batches) {  // the batches made h_l = H_1 as well
+    w.H.push_back(std::move(w.h.back()));
+    w.h.pop_back();
+  } else {
+    eng.frobenius_apply(w.P.get(), w.h[l - 1].get(), step, w.Mf);
+    w.H.push_back(eng.poly_clone(w.P));
+  }
   progress_detail(sink, "[%d/%d] ", 1, ti);
   progress_report(sink, "distinct-degree", uint64_t{w.t} + 1, 2 * uint64_t{w.t});
 }
@@ -208,11 +281,59 @@ void distinct_degree_interval(DistinctDegreeWork<E>& w, uint32_t j) {
   distinct_degree_take(w, j, Fj);
 }
 
-// A round of R intervals from j on: their giant steps, their interval
-// products side by side, and one gcd of f with their product, G, which holds
-// every factor of f that a gcd of the round finds; each F_j is then a gcd
-// with what is left of G, the same polynomial as a gcd with what is left of
-// f. Writes the round's counters.
+// H_j .. H_(j+R-1) that are not made yet, each after the one before: on view
+// v into blocks the caller made (a part of a split makes no handle), or on
+// the stage's engine.
+template <FactorDomain E>
+void distinct_degree_giants_into(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R) {
+  for (uint32_t jj = std::max<uint32_t>(j, 2); jj < j + R; ++jj) {
+    v.check_cancel();
+    v.frobenius_apply(w.H[jj].get(), w.H[jj - 1].get(), *w.giant, w.Mf);
+  }
+}
+
+// The gcds of a round of R intervals from j on, on view v: G = gcd(f, P), P
+// the product of the round's interval products I, holds every factor of f
+// that a gcd of the round finds; each F_j is then a gcd with what is left of
+// G, the same polynomial as a gcd with what is left of f. F_j goes into I[r]
+// (taken[r] set) and is divided out of f; P, Q and G are the work blocks.
+template <FactorDomain E>
+void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
+                                std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
+  v.poly_gcd(G, w.f.get(), w.P.get());
+  for (uint32_t r = 0; r < R && !w.settled; ++r) {
+    v.check_cancel();
+    if (G->deg > 0) {
+      v.poly_gcd(w.Q.get(), G, I[r].get());
+      if (w.Q->deg > 0) v.poly_div_exact(G, G, w.Q.get());
+    } else {
+      v.poly_set_constant(w.Q.get(), 1);
+    }
+    if (w.Q->deg > 0) v.poly_div_exact(w.f.get(), w.f.get(), w.Q.get());
+    v.poly_copy(I[r].get(), w.Q.get());
+    taken[r] = 1;
+    w.settled = w.f->deg < 2 * (uint64_t{w.plan.baby} * (j + r) + 1);
+  }
+}
+
+// On view v: the round's interval products I side by side, P := their
+// product modulo f, and the round's gcds into G.
+template <FactorDomain E>
+void distinct_degree_round_factors(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
+                                   std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
+  v.split(R, [&](std::size_t r, E& u) { interval_product(u, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
+  v.poly_copy(w.P.get(), I[0].get());
+  for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+  distinct_degree_round_gcds(w, v, j, R, I, G, taken);
+}
+
+// A round of R intervals from j on: their giant steps (unless the round
+// before made them), their interval products side by side, and the round's
+// gcds. These run beside the next round's giant steps, which need only the
+// giant steps before them (ddf_pipeline_degree says how the threads are
+// shared; the giant steps' compositions and a round's products cost about
+// the same). Giant steps made for a round that f turns
+// out not to need are left unused. Writes the round's counters.
 template <FactorDomain E>
 void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, const Progress& sink) {
   using Poly = typename E::Poly;
@@ -222,24 +343,41 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
   std::vector<Poly> I;
   I.reserve(R);
   for (uint32_t r = 0; r < R; ++r) I.push_back(eng.poly_new(w.n));
-  eng.split(R, [&](std::size_t r, E& v) { interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
   Poly G = eng.poly_new(w.n);
-  eng.poly_copy(w.P.get(), I[0].get());
-  for (uint32_t r = 1; r < R; ++r) eng.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
-  eng.poly_gcd(G.get(), w.f.get(), w.P.get());
-  for (uint32_t r = 0; r < R; ++r) {
-    const uint32_t jj = j + r;
-    if (!w.settled) {
-      if (G->deg > 0) {
-        eng.poly_gcd(w.Q.get(), G.get(), I[r].get());
-        if (w.Q->deg > 0) eng.poly_div_exact(G.get(), G.get(), w.Q.get());
+  std::vector<char> taken(R, 0);
+  const uint32_t g = w.plan.intervals, next = j + R, width = eng.split_width();
+  const uint32_t next_R = next <= g ? std::min<uint32_t>(width, g - next + 1) : 0;
+  if (next_R == 0 || w.H.size() != next || w.n >= ddf_overlap_degree_max) {
+    distinct_degree_round_factors(w, eng, j, R, I, G.get(), taken);
+  } else {
+    if (!w.giant) w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
+    for (uint32_t r = 0; r < next_R; ++r) w.H.push_back(eng.poly_new(w.n));
+    // Below ddf_pipeline_degree only the gcds go beside the giant steps, on
+    // one thread, and the products take every thread before them.
+    const bool halves = w.n >= ddf_pipeline_degree && width >= 4;
+    const unsigned giant_threads = halves ? width / 2 : width - 1;
+    if (!halves)
+      eng.split(R, [&](std::size_t r, E& v) {
+        interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf);
+      });
+    // The helpers each part's splits may take, set before the split: its
+    // parts read the count as they start.
+    HelpersWithin<E> share(eng, std::max(1u, giant_threads - 1));
+    eng.split(2, [&](std::size_t part, E& v) {
+      if (part == 1) {
+        distinct_degree_giants_into(w, v, next, next_R);
+      } else if (halves) {
+        distinct_degree_round_factors(w, v, j, R, I, G.get(), taken);
       } else {
-        eng.poly_set_constant(w.Q.get(), 1);
+        v.poly_copy(w.P.get(), I[0].get());
+        for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+        distinct_degree_round_gcds(w, v, j, R, I, G.get(), taken);
       }
-      Poly Fj = eng.poly_clone(w.Q);
-      distinct_degree_take(w, jj, Fj);
-    }
-    w.giant_counters.advance(sink, jj - 1);
+    });
+  }
+  for (uint32_t r = 0; r < R; ++r) {
+    if (taken[r]) w.F[j + r] = eng.poly_clone(I[r]);
+    w.giant_counters.advance(sink, j + r - 1);
   }
 }
 

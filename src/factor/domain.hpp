@@ -66,6 +66,10 @@ concept FactorDomain = requires(E& e, const E& ce, typename E::Poly& p, const ty
   { e.frobenius_prepare(cp, u, M, u) } -> std::same_as<typename E::Frobenius>;
   e.frobenius_apply(d, a, F, M);
   { ce.frobenius_cost(u, M, u) } -> std::convertible_to<double>;
+  // Whether applications of F go side by side, one whole on each thread of a
+  // split, and one application on the calling thread alone.
+  { ce.frobenius_batches(F, M) } -> std::same_as<bool>;
+  e.frobenius_apply_here(d, a, F, M);
   // The divisor of a Modulus.
   { M.g->deg } -> std::convertible_to<uint32_t>;
 };

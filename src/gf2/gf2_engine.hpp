@@ -142,6 +142,12 @@ struct Gf2Engine {
   void poly_powmod(Gf2Block* result, const Gf2Block* base, uint32_t e, const Modulus& M);
   Gf2Frobenius frobenius_prepare(const Gf2Poly& h, uint32_t k, const Modulus& M, uint32_t uses);
   void frobenius_apply(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M);
+  // The squarings of an application already share the threads: applications
+  // never run side by side.
+  bool frobenius_batches(const Gf2Frobenius&, const Modulus&) const { return false; }
+  void frobenius_apply_here(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M) {
+    frobenius_apply(result, g, F, M);
+  }
   // One application is k squarings modulo f, a product each.
   double frobenius_cost(uint32_t k, const Modulus&, uint32_t) const { return k; }
 

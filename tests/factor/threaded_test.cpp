@@ -83,7 +83,8 @@ TEST(ThreadedFactoring, DenseInputsGiveTheSameLines) {
     uint32_t degree;
     bool judge;
   } rows[] = {{3, 700, false}, {65521, 320, true}, {65521, 900, false}, {2147483647, 650, false}, {2, 1500, true},
-                {101, 1300, false}};  // intervals longer than square past degree 1000
+                {101, 1300, false},  // intervals longer than square past degree 1000
+                {2, kelbo::ddf_pipeline_degree + 1, false}};  // products beside the giant steps
   for (const auto& r : rows) {
     const Poly f = naive::random_poly(rng, r.degree, r.p, true);
     same_at_every_thread_count(r.p, f, "p=" + std::to_string(r.p) + " degree " + std::to_string(r.degree), r.judge);

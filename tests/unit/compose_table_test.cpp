@@ -169,7 +169,8 @@ TEST(ComposeTableTest, EveryNumberOfStepsAgreesWithThePrescribedForm) {
 // Past the degree where compositions split over threads: every form of the
 // combinations (forced through the CPU features, where the processor has
 // it), alone and with three helpers (chunks of groups on their own threads),
-// against the prescribed composition; steps from 3 (many batches of groups)
+// against the prescribed composition, and the same table used whole on
+// one thread; steps from 3 (many batches of groups)
 // to several times ceil_sqrt(n), so the top group is short or whole; primes
 // on both sides of 2^26.
 TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
@@ -205,6 +206,12 @@ TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
             scope->poly_compose_table(R.get(), G.get(), T, M);
             ASSERT_TRUE(holds(R, want)) << "p=" << p << " n=" << n << " m=" << m << " helpers=" << helpers
                                         << " avx2=" << cpu.avx2 << " avx512=" << cpu.avx512ifma;
+            // The whole composition on this thread, past a table cut into
+            // chunks for the helpers.
+            Polynomial here = block_of({}, n);
+            scope->poly_compose_table_here(here.get(), G.get(), T, M);
+            ASSERT_TRUE(holds(here, want)) << "on one thread: p=" << p << " n=" << n << " m=" << m
+                                           << " helpers=" << helpers << " avx2=" << cpu.avx2;
             scope->pool = nullptr;
             scope->helpers = 0;
           }
