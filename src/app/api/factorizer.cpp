@@ -16,6 +16,14 @@ struct Factorizer::State {
   State(const PrimeField& f, unsigned t) : field(f), core(f.prime(), t) {}
 };
 
+// A one-off call: what it needs for the field, built for it and dropped on
+// return.
+template <class Body>
+auto one_off(const PrimeField& field, Body&& body) {
+  LibraryCore core(field.prime(), 1);
+  return body(core);
+}
+
 struct FactorizerAccess {
   static Factorizer::State& live(const std::unique_ptr<Factorizer::State>& s) {
     if (!s) raise(moved_from_refusal());
@@ -104,38 +112,37 @@ std::vector<std::uint32_t> Factorizer::parse(std::string_view text) {
 }
 
 Factorization factor(const PrimeField& field, std::span<const std::uint32_t> c) {
-  LibraryCore core(field.prime(), 1);
-  Factorization r;
-  core_factor(core, c, r);
-  return r;
+  return one_off(field, [&](LibraryCore& core) {
+    Factorization r;
+    core_factor(core, c, r);
+    return r;
+  });
 }
 Factorization factor(const PrimeField& field, std::span<const std::int32_t> c) {
-  LibraryCore core(field.prime(), 1);
-  Factorization r;
-  core_factor(core, c, r);
-  return r;
+  return one_off(field, [&](LibraryCore& core) {
+    Factorization r;
+    core_factor(core, c, r);
+    return r;
+  });
 }
 Factorization factor(const PrimeField& field, std::span<const std::int64_t> c) {
-  LibraryCore core(field.prime(), 1);
-  Factorization r;
-  core_factor(core, c, r);
-  return r;
+  return one_off(field, [&](LibraryCore& core) {
+    Factorization r;
+    core_factor(core, c, r);
+    return r;
+  });
 }
 bool is_irreducible(const PrimeField& field, std::span<const std::uint32_t> c) {
-  LibraryCore core(field.prime(), 1);
-  return core_is_irreducible(core, c);
+  return one_off(field, [&](LibraryCore& core) { return core_is_irreducible(core, c); });
 }
 bool is_irreducible(const PrimeField& field, std::span<const std::int32_t> c) {
-  LibraryCore core(field.prime(), 1);
-  return core_is_irreducible(core, c);
+  return one_off(field, [&](LibraryCore& core) { return core_is_irreducible(core, c); });
 }
 bool is_irreducible(const PrimeField& field, std::span<const std::int64_t> c) {
-  LibraryCore core(field.prime(), 1);
-  return core_is_irreducible(core, c);
+  return one_off(field, [&](LibraryCore& core) { return core_is_irreducible(core, c); });
 }
 std::vector<std::uint32_t> parse(const PrimeField& field, std::string_view text) {
-  LibraryCore core(field.prime(), 1);
-  return core_parse(core, text);
+  return one_off(field, [&](LibraryCore& core) { return core_parse(core, text); });
 }
 
 std::vector<Root> Factorizer::roots(std::span<const std::int64_t> c) {
@@ -160,30 +167,26 @@ std::string Factorizer::to_text(std::span<const std::int64_t> c) {
 }
 
 std::vector<Root> roots(const PrimeField& field, std::span<const std::int64_t> c) {
-  LibraryCore core(field.prime(), 1);
-  return core_roots(core, c);
+  return one_off(field, [&](LibraryCore& core) { return core_roots(core, c); });
 }
 Factorization square_free(const PrimeField& field, std::span<const std::int64_t> c) {
-  LibraryCore core(field.prime(), 1);
-  Factorization r;
-  core_square_free(core, c, r);
-  return r;
+  return one_off(field, [&](LibraryCore& core) {
+    Factorization r;
+    core_square_free(core, c, r);
+    return r;
+  });
 }
 bool is_square_free(const PrimeField& field, std::span<const std::int64_t> c) {
-  LibraryCore core(field.prime(), 1);
-  return core_is_square_free(core, c);
+  return one_off(field, [&](LibraryCore& core) { return core_is_square_free(core, c); });
 }
 DistinctDegree distinct_degree(const PrimeField& field, std::span<const std::int64_t> c) {
-  LibraryCore core(field.prime(), 1);
-  return core_distinct_degree(core, c);
+  return one_off(field, [&](LibraryCore& core) { return core_distinct_degree(core, c); });
 }
 std::vector<std::uint32_t> random_irreducible(const PrimeField& field, std::uint32_t degree, std::uint64_t seed) {
-  LibraryCore core(field.prime(), 1);
-  return core_random_irreducible(core, degree, seed);
+  return one_off(field, [&](LibraryCore& core) { return core_random_irreducible(core, degree, seed); });
 }
 std::string to_text(const PrimeField& field, std::span<const std::int64_t> c) {
-  LibraryCore core(field.prime(), 1);
-  return core_to_text(core, c);
+  return one_off(field, [&](LibraryCore& core) { return core_to_text(core, c); });
 }
 
 std::string format(const Factorization& r) {
