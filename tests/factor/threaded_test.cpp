@@ -16,6 +16,7 @@
 #include "factor/memory_need.hpp"
 #include "gf2/gf2_engine.hpp"
 #include "support/engines.hpp"
+#include "support/valgrind.hpp"
 #include "support/factor_assert.hpp"
 
 namespace {
@@ -87,6 +88,9 @@ TEST(ThreadedFactoring, DenseInputsGiveTheSameLines) {
                 {2, kelbo::ddf_pipeline_degree + 1, false}};  // products beside the giant steps
   for (const auto& r : rows) {
     const Poly f = naive::random_poly(rng, r.degree, r.p, true);
+    // The largest row's paths run under the sanitizers; under valgrind it
+    // would take minutes.
+    if (r.degree > 2000 && support::under_valgrind()) continue;
     same_at_every_thread_count(r.p, f, "p=" + std::to_string(r.p) + " degree " + std::to_string(r.degree), r.judge);
   }
 }
@@ -102,6 +106,7 @@ TEST(ThreadedFactoring, Gf2SplitProductsGiveTheSameLines) {
 // Past the form's own split size (about 33000 bits; a few seconds, too long
 // for the thread sanitizer's run, which takes the case above).
 TEST(Gf2SplitFactoring, PastTheFormsSplitSizeGivesTheSameLines) {
+  if (support::under_valgrind()) GTEST_SKIP() << "minutes under valgrind; the sanitizer build runs it";
   std::mt19937_64 rng(2029);
   const uint32_t past = static_cast<uint32_t>(64 * kelbo::gf2_kernel_for(kelbo::cpu_probe()).split_words + 300);
   const Poly large = naive::random_poly(rng, past, 2, true);

@@ -4,8 +4,6 @@
 // its own thread.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "engine/thread_pool.hpp"
+#include "support/valgrind.hpp"
 
 namespace {
 
@@ -106,10 +105,7 @@ TEST(ThreadPool, ThreadsThatCannotStartAreDoneWithout) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than the limit leaves";
 #endif
-  // valgrind's own mappings share the process's address space and stop at
-  // the limit too; it runs the program through its preloaded library.
-  if (const char* preload = std::getenv("LD_PRELOAD"); preload && std::strstr(preload, "vgpreload"))
-    GTEST_SKIP() << "under valgrind, whose own memory the limit would starve";
+  if (support::under_valgrind()) GTEST_SKIP() << "under valgrind, whose own memory the limit would starve";
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
   pthread_attr_t attr;
