@@ -1,6 +1,7 @@
 #include "text/messages.hpp"
 
 #include <cstdarg>
+#include <cstdio>
 
 #include "text/message.hpp"
 
@@ -48,7 +49,9 @@ Refusal degree_above_bound_refusal(const char* digits, std::size_t n, uint32_t b
   return formatted(Refused::syntax, "Degree %.*s too large, expected %u maximum!\n", static_cast<int>(n), digits, bound);
 }
 Refusal degree_above_bound_refusal(uint32_t degree, uint32_t bound) {
-  return formatted(Refused::syntax, "Degree %u too large, expected %u maximum!\n", degree, bound);
+  char digits[12];
+  const int n = std::snprintf(digits, sizeof digits, "%u", degree);
+  return degree_above_bound_refusal(digits, static_cast<std::size_t>(n), bound);
 }
 
 Refusal memory_refusal(uint64_t D) {
@@ -127,7 +130,7 @@ const char* refused_text(int status) {
     case Refused::field_not_prime: return "the field size is not a prime";
     case Refused::no_field: return "no field has been set";
     case Refused::syntax: return "the polynomial text does not parse";
-    case Refused::degree_too_large: return "the degree needs more memory than the machine has";
+    case Refused::degree_too_large: return "the degree's working memory would not fit";
     case Refused::out_of_memory: return "out of memory";
     case Refused::invalid_argument: return "invalid argument";
     case Refused::buffer_too_small: return "the buffer is too small";
