@@ -1,5 +1,5 @@
-// The transform API over the per-prime kernels: for each width, the vector
-// form the set asks for where there is one, the portable form otherwise.
+// The transform API over the per-prime kernels: for each width, the line of
+// the kernel table (tf_form_kernels) of the form the set asks for.
 #include "kernels/transform.hpp"
 
 #include "kernels/transform_kernels.hpp"
@@ -14,73 +14,15 @@ bool wide(const TransformSet& set) { return set.width == TransformWidth::wide; }
 uint64_t* wide_words(uint32_t* s) { return reinterpret_cast<uint64_t*>(s); }
 const uint64_t* wide_words(const uint32_t* s) { return reinterpret_cast<const uint64_t*>(s); }
 
-void forward_one(const TransformSet& set, const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a,
-                 uint64_t la) {
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_forward_avx512(P, N, out, a, la);
-  if (set.form == TransformForm::avx2) return tf_forward_avx2(P, N, out, a, la);
-#endif
-  (void)set;
-  tf_forward_portable(P, N, out, a, la);
-}
-void forward_one(const TransformSet& set, const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a,
-                 uint64_t la) {
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_forward_ifma(P, N, out, a, la);
-#endif
-  (void)set;
-  tf_forward_portable(P, N, out, a, la);
-}
-
-void inverse_one(const TransformSet& set, const TransformPrime& P, uint64_t N, uint32_t* data) {
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_inverse_avx512(P, N, data);
-  if (set.form == TransformForm::avx2) return tf_inverse_avx2(P, N, data);
-#endif
-  (void)set;
-  tf_inverse_portable(P, N, data);
-}
-void inverse_one(const TransformSet& set, const TransformWidePrime& P, uint64_t N, uint64_t* data) {
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_inverse_ifma(P, N, data);
-#endif
-  (void)set;
-  tf_inverse_portable(P, N, data);
-}
-
-void pointwise_one(const TransformSet& set, const TransformPrime& P, uint64_t N, uint32_t* z, const uint32_t* x,
-                   const uint32_t* y) {
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_pointwise_avx512(P, N, z, x, y);
-  if (set.form == TransformForm::avx2) return tf_pointwise_avx2(P, N, z, x, y);
-#endif
-  (void)set;
-  tf_pointwise_portable(P, N, z, x, y);
-}
-void pointwise_one(const TransformSet& set, const TransformWidePrime& P, uint64_t N, uint64_t* z, const uint64_t* x,
-                   const uint64_t* y) {
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_pointwise_ifma(P, N, z, x, y);
-#endif
-  (void)set;
-  tf_pointwise_portable(P, N, z, x, y);
-}
+const TfFormKernels& kernels(const TransformSet& set) { return tf_form_kernels(set.form); }
 
 void crt(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo, uint64_t hi) {
   if (wide(set)) {
-    const uint64_t* u1 = wide_words(u);
     const uint32_t* u2 = k >= 2 ? u + 2 * N : nullptr;
     const uint32_t* u3 = k == 3 ? u + 3 * N : nullptr;
-#if defined(__x86_64__)
-    if (set.form == TransformForm::avx512) return tf_wide_crt_ifma(set, k, N, u1, u2, u3, z, lo, hi);
-#endif
-    return tf_wide_crt_portable(set, k, N, u1, u2, u3, z, lo, hi);
+    return kernels(set).wide_crt(set, k, N, wide_words(u), u2, u3, z, lo, hi);
   }
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_crt_avx512(set, k, N, u, z, lo, hi);
-  if (set.form == TransformForm::avx2) return tf_crt_avx2(set, k, N, u, z, lo, hi);
-#endif
-  tf_crt_portable(set, k, N, u, z, lo, hi);
+  kernels(set).crt(set, k, N, u, z, lo, hi);
 }
 
 // Prime j of the set on its block of a spectrum (wide: the wide prime first,
@@ -89,43 +31,35 @@ const TransformPrime& narrow_prime(const TransformSet& set, uint32_t j) { return
 uint64_t block_offset(const TransformSet& set, uint32_t j, uint64_t N) { return transform_point_words(set.width, j) * N; }
 
 void forward_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* block, const uint32_t* a, uint64_t la) {
-  if (wide(set) && j == 0) forward_one(set, set.wide, N, wide_words(block), a, la);
-  else forward_one(set, narrow_prime(set, j), N, block, a, la);
+  if (wide(set) && j == 0) kernels(set).wide->forward(set.wide, N, wide_words(block), a, la);
+  else kernels(set).narrow->forward(narrow_prime(set, j), N, block, a, la);
 }
 void pointwise_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* z, const uint32_t* x,
                      const uint32_t* y) {
-  if (wide(set) && j == 0) pointwise_one(set, set.wide, N, wide_words(z), wide_words(x), wide_words(y));
-  else pointwise_one(set, narrow_prime(set, j), N, z, x, y);
+  if (wide(set) && j == 0) kernels(set).wide->pointwise(set.wide, N, wide_words(z), wide_words(x), wide_words(y));
+  else kernels(set).narrow->pointwise(narrow_prime(set, j), N, z, x, y);
 }
 void inverse_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* block) {
-  if (wide(set) && j == 0) inverse_one(set, set.wide, N, wide_words(block));
-  else inverse_one(set, narrow_prime(set, j), N, block);
+  if (wide(set) && j == 0) kernels(set).wide->inverse(set.wide, N, wide_words(block));
+  else kernels(set).narrow->inverse(narrow_prime(set, j), N, block);
 }
 
 // out := inverse(forward(a) * K) for prime j (out is K or work): one fused
 // kernel where the form has one, the three steps otherwise.
-template <class W, class Prime>
-void product_one(const TransformSet& set, const Prime& P, uint64_t N, const W* K, const uint32_t* a, uint64_t la,
-                 W* work, W* out) {
-  forward_one(set, P, N, work, a, la);
-  pointwise_one(set, P, N, out, work, K);
-  inverse_one(set, P, N, out);
+template <class W>
+void product_one(const TfPrimeKernels<W>& T, const TransformPrimeOf<W>& P, uint64_t N, const W* K, const uint32_t* a,
+                 uint64_t la, W* work, W* out) {
+  if (T.product) return T.product(P, N, K, a, la, work, out);
+  T.forward(P, N, work, a, la);
+  T.pointwise(P, N, out, work, K);
+  T.inverse(P, N, out);
 }
 
 void product_prime(const TransformSet& set, uint32_t j, uint64_t N, const uint32_t* K, const uint32_t* a, uint64_t la,
                    uint32_t* work, uint32_t* out) {
-  if (wide(set) && j == 0) {
-#if defined(__x86_64__)
-    if (set.form == TransformForm::avx512)
-      return tf_product_ifma(set.wide, N, wide_words(K), a, la, wide_words(work), wide_words(out));
-#endif
-    return product_one(set, set.wide, N, wide_words(K), a, la, wide_words(work), wide_words(out));
-  }
-  const TransformPrime& P = narrow_prime(set, j);
-#if defined(__x86_64__)
-  if (set.form == TransformForm::avx512) return tf_product_avx512(P, N, K, a, la, work, out);
-#endif
-  product_one(set, P, N, K, a, la, work, out);
+  if (wide(set) && j == 0)
+    return product_one(*kernels(set).wide, set.wide, N, wide_words(K), a, la, wide_words(work), wide_words(out));
+  product_one(*kernels(set).narrow, narrow_prime(set, j), N, K, a, la, work, out);
 }
 
 // The length and prime count a call may use with this set, and the

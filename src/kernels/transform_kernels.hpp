@@ -64,37 +64,60 @@ struct TfUnitOf {
   const uint32_t* a = nullptr;  // the operand of a load
   uint64_t la = 0;
 };
-// The block length below which the radix-4 passes stop (their count's
-// parity picks the first pass of a block, as in the whole kernels).
-inline constexpr uint64_t tf_unit_base_wide = 16, tf_unit_base_narrow = 32;
+// The kernels of one width of primes in one form: a line of the table the
+// transform API dispatches through (tf_form_kernels), chosen once with the
+// set's form. product and unit are null where the form has no fused product
+// or no kernels cut into parts (the portable form).
+template <class W>
+struct TfPrimeKernels {
+  void (*forward)(const TransformPrimeOf<W>& P, uint64_t N, W* out, const uint32_t* a, uint64_t la);
+  void (*inverse)(const TransformPrimeOf<W>& P, uint64_t N, W* data);
+  void (*pointwise)(const TransformPrimeOf<W>& P, uint64_t n, W* z, const W* x, const W* y);
+  // out := the inverse transform of forward(a) times K, term by term: the
+  // forward, pointwise and inverse kernels one after the other (the same
+  // words), run block by block; work (N words) takes the forward transform,
+  // out is K or work.
+  void (*product)(const TransformPrimeOf<W>& P, uint64_t N, const W* K, const uint32_t* a, uint64_t la, W* work,
+                  W* out);
+  void (*unit)(const TransformPrimeOf<W>& P, const TfUnitOf<W>& u);
+  // The block length below which the radix-4 passes stop (their count's
+  // parity picks the first pass of a block, so a team cuts the same way).
+  uint64_t unit_base;
+};
 
+// One form's kernels: its narrow and wide primes' and their recombinations,
+// and the length from which a team takes its transforms (0: never; a form's
+// own measured crossover, transform_team.hpp).
+struct TfFormKernels {
+  const TfPrimeKernels<uint32_t>* narrow;
+  const TfPrimeKernels<uint64_t>* wide;
+  void (*crt)(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
+              uint64_t hi);
+  void (*wide_crt)(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
+                   const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
+  uint64_t team_min_length;
+};
+
+// The table's line of a form (transform_forms.cpp).
+const TfFormKernels& tf_form_kernels(TransformForm form);
+
+// The lines of the portable form and of each vector form's primes: a lane
+// type over the traversal of transform_traversal.hpp each.
+extern const TfPrimeKernels<uint32_t> tf_narrow_portable;
+extern const TfPrimeKernels<uint64_t> tf_wide_portable;
 #if defined(__x86_64__)
-void tf_forward_avx2(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la);
-void tf_inverse_avx2(const TransformPrime& P, uint64_t N, uint32_t* data);
+extern const TfPrimeKernels<uint32_t> tf_narrow_avx2;    // transform_avx2.cpp
+extern const TfPrimeKernels<uint32_t> tf_narrow_avx512;  // transform_avx512.cpp
+extern const TfPrimeKernels<uint64_t> tf_wide_ifma;      // transform_ifma.cpp
+
+// The element-wise steps of the vector forms.
 void tf_pointwise_avx2(const TransformPrime& P, uint64_t n, uint32_t* z, const uint32_t* x, const uint32_t* y);
 void tf_crt_avx2(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
                  uint64_t hi);
-
-void tf_forward_avx512(const TransformPrime& P, uint64_t N, uint32_t* out, const uint32_t* a, uint64_t la);
-void tf_inverse_avx512(const TransformPrime& P, uint64_t N, uint32_t* data);
 void tf_pointwise_avx512(const TransformPrime& P, uint64_t n, uint32_t* z, const uint32_t* x, const uint32_t* y);
 void tf_crt_avx512(const TransformSet& set, uint32_t k, uint64_t N, const uint32_t* u, uint32_t* z, uint64_t lo,
                    uint64_t hi);
-
-// out := the inverse transform of forward(a) times K, term by term: the
-// forward, pointwise and inverse kernels one after the other (the same
-// words), run block by block; work (N words) takes the forward transform,
-// out is K or work.
-void tf_product_avx512(const TransformPrime& P, uint64_t N, const uint32_t* K, const uint32_t* a, uint64_t la,
-                       uint32_t* work, uint32_t* out);
-void tf_product_ifma(const TransformWidePrime& P, uint64_t N, const uint64_t* K, const uint32_t* a, uint64_t la,
-                     uint64_t* work, uint64_t* out);
-
-void tf_forward_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* out, const uint32_t* a, uint64_t la);
-void tf_inverse_ifma(const TransformWidePrime& P, uint64_t N, uint64_t* data);
 void tf_pointwise_ifma(const TransformWidePrime& P, uint64_t n, uint64_t* z, const uint64_t* x, const uint64_t* y);
-void tf_unit_ifma(const TransformWidePrime& P, const TfUnitOf<uint64_t>& u);
-void tf_unit_avx512(const TransformPrime& P, const TfUnitOf<uint32_t>& u);
 void tf_wide_crt_ifma(const TransformSet& set, uint32_t k, uint64_t N, const uint64_t* u1, const uint32_t* u2,
                       const uint32_t* u3, uint32_t* z, uint64_t lo, uint64_t hi);
 #endif

@@ -142,4 +142,9 @@ template void tf_inverse_portable(const TransformWidePrime&, uint64_t, uint64_t*
 template void tf_pointwise_portable(const TransformPrime&, uint64_t, uint32_t*, const uint32_t*, const uint32_t*);
 template void tf_pointwise_portable(const TransformWidePrime&, uint64_t, uint64_t*, const uint64_t*, const uint64_t*);
 
+constinit const TfPrimeKernels<uint32_t> tf_narrow_portable = {
+    &tf_forward_portable<uint32_t>, &tf_inverse_portable<uint32_t>, &tf_pointwise_portable<uint32_t>, nullptr, nullptr, 0};
+constinit const TfPrimeKernels<uint64_t> tf_wide_portable = {
+    &tf_forward_portable<uint64_t>, &tf_inverse_portable<uint64_t>, &tf_pointwise_portable<uint64_t>, nullptr, nullptr, 0};
+
 }  // namespace kelbo

@@ -101,8 +101,9 @@ struct Plan {
 };
 
 bool wide_prime(const TransformSet& set, uint32_t j) { return set.width == TransformWidth::wide && j == 0; }
+const TfFormKernels& kernels(const TransformSet& set) { return tf_form_kernels(set.form); }
 uint64_t base_of(const TransformSet& set, uint32_t j) {
-  return wide_prime(set, j) ? tf_unit_base_wide : tf_unit_base_narrow;
+  return wide_prime(set, j) ? kernels(set).wide->unit_base : kernels(set).narrow->unit_base;
 }
 uint64_t offset(const TransformSet& set, uint32_t j, uint64_t N) { return transform_point_words(set.width, j) * N; }
 
@@ -220,8 +221,36 @@ bool spread_fits(const TransformSet& set, uint32_t k, uint64_t N, uint64_t la) {
   return true;
 }
 
+// The team takes forms whose kernels are cut into parts for every prime of
+// the set, from the form's measured length.
 bool takes(const TransformSet& set, uint64_t N, const TransformTeam& team) {
-  return team.threads > 1 && team.run && set.form == TransformForm::avx512 && N >= transform_team_min_length;
+  const TfFormKernels& K = kernels(set);
+  const bool cut = K.narrow->unit && (set.width == TransformWidth::narrow || K.wide->unit);
+  return team.threads > 1 && team.run && cut && K.team_min_length && N >= K.team_min_length;
+}
+
+// A kernel unit of a step for a prime of words W: block `block` of level t
+// counts the blocks of every family.
+template <class W>
+TfUnitOf<W> unit_of(const Step& st, TfUnitOp op, uint32_t radix, uint64_t block, uint64_t t, uint64_t n, uint64_t k0,
+                    uint64_t k1, uint32_t* work, const uint32_t* K, uint32_t* out) {
+  TfUnitOf<W> u;
+  u.op = op;
+  u.radix = radix;
+  u.family = static_cast<uint32_t>(block >> t);
+  u.t = t;
+  u.i = block & ((uint64_t{1} << t) - 1);
+  u.n = n;
+  u.k0 = k0;
+  u.k1 = k1;
+  u.s = st.s;
+  u.N = st.N;
+  u.work = reinterpret_cast<W*>(work);
+  u.K = reinterpret_cast<const W*>(K);
+  u.out = reinterpret_cast<W*>(out);
+  u.a = st.a;
+  u.la = st.la;
+  return u;
 }
 
 // One kernel unit of prime j of a step.
@@ -230,44 +259,11 @@ struct Caller {
   const Step& st;
   void operator()(TfUnitOp op, uint32_t radix, uint64_t block, uint64_t t, uint64_t n, uint64_t k0, uint64_t k1,
                   uint32_t* work, const uint32_t* K, uint32_t* out) const {
-    const uint32_t family = static_cast<uint32_t>(block >> t);
-    const uint64_t i = block & ((uint64_t{1} << t) - 1);
     if (wide_prime(set, st.prime)) {
-      TfUnitOf<uint64_t> u;
-      u.op = op;
-      u.radix = radix;
-      u.family = family;
-      u.t = t;
-      u.i = i;
-      u.n = n;
-      u.k0 = k0;
-      u.k1 = k1;
-      u.s = st.s;
-      u.N = st.N;
-      u.work = reinterpret_cast<uint64_t*>(work);
-      u.K = reinterpret_cast<const uint64_t*>(K);
-      u.out = reinterpret_cast<uint64_t*>(out);
-      u.a = st.a;
-      u.la = st.la;
-      tf_unit_ifma(set.wide, u);
+      kernels(set).wide->unit(set.wide, unit_of<uint64_t>(st, op, radix, block, t, n, k0, k1, work, K, out));
     } else {
-      TfUnitOf<uint32_t> u;
-      u.op = op;
-      u.radix = radix;
-      u.family = family;
-      u.t = t;
-      u.i = i;
-      u.n = n;
-      u.k0 = k0;
-      u.k1 = k1;
-      u.s = st.s;
-      u.N = st.N;
-      u.work = work;
-      u.K = K;
-      u.out = out;
-      u.a = st.a;
-      u.la = st.la;
-      tf_unit_avx512(set.prime[set.width == TransformWidth::wide ? st.prime - 1 : st.prime], u);
+      const TransformPrime& P = set.prime[set.width == TransformWidth::wide ? st.prime - 1 : st.prime];
+      kernels(set).narrow->unit(P, unit_of<uint32_t>(st, op, radix, block, t, n, k0, k1, work, K, out));
     }
   }
 };
@@ -278,9 +274,10 @@ void crt_range(const TransformSet& set, const Step& st, uint64_t lo, uint64_t hi
   if (set.width == TransformWidth::wide) {
     const uint32_t* u2 = st.k >= 2 ? st.u + 2 * st.N : nullptr;
     const uint32_t* u3 = st.k == 3 ? st.u + 3 * st.N : nullptr;
-    tf_wide_crt_ifma(set, st.k, st.N, reinterpret_cast<const uint64_t*>(st.u), u2, u3, st.z + (lo - st.lo), lo, hi);
+    kernels(set).wide_crt(set, st.k, st.N, reinterpret_cast<const uint64_t*>(st.u), u2, u3, st.z + (lo - st.lo), lo,
+                          hi);
   } else {
-    tf_crt_avx512(set, st.k, st.N, st.u, st.z + (lo - st.lo), lo, hi);
+    kernels(set).crt(set, st.k, st.N, st.u, st.z + (lo - st.lo), lo, hi);
   }
 }
 
