@@ -26,6 +26,9 @@ struct Avx2Lanes {
   using V = tf_lanes::V;
   using Prime = TransformPrime;
   static constexpr uint64_t step = 8, base = 16, least = 16, in_cache = 4096;
+  // A product in three steps: fused, AVX2 products of degree 10^5 took 1.03
+  // to 1.05 times as long (kelbo_bench_transform, BM_TransformMul).
+  static constexpr bool fused = false;
 
   struct Consts {
     V q, q2;
@@ -64,9 +67,9 @@ struct Avx2Lanes {
   }
 
   TF_AVX2 static void ct_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                              const W* ws, Consts c);
+                              const W* ws, const Consts& consts);
   TF_AVX2 static void gs_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                              const W* ws, Consts c);
+                              const W* ws, const Consts& consts);
 
   static void pointwise(const Prime& P, uint64_t n, W* z, const W* x, const W* y) { tf_pointwise_avx2(P, n, z, x, y); }
   static void forward_short(const Prime& P, uint64_t N, W* out, const uint32_t* a, uint64_t la) {
@@ -215,7 +218,8 @@ TF_AVX2 inline void gs_sixteens_side_by_side(uint32_t* d, uint64_t g, uint64_t l
 }
 
 TF_AVX2 void Avx2Lanes::ct_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                const W* ws, Consts c) {
+                                const W* ws, const Consts& consts) {
+  const Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l8 = uint64_t{1} << t;
   uint64_t j = 0;
   if (unit_first) {
@@ -227,7 +231,8 @@ TF_AVX2 void Avx2Lanes::ct_base(W* d, uint64_t count, uint64_t t, uint64_t g0, b
 }
 
 TF_AVX2 void Avx2Lanes::gs_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                const W* ws, Consts c) {
+                                const W* ws, const Consts& consts) {
+  const Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l8 = uint64_t{1} << t;
   uint64_t j = 0;
   if (unit_first) {

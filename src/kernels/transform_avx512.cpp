@@ -27,6 +27,7 @@ struct Avx512Lanes {
   using V = tf_lanes512::V;
   using Prime = TransformPrime;
   static constexpr uint64_t step = 16, base = 32, least = 16, in_cache = 8192;
+  static constexpr bool fused = true;
 
   struct Consts {
     V q, q2;
@@ -71,11 +72,11 @@ struct Avx512Lanes {
   }
 
   TF_AVX512 static void ct_base(W* d, uint64_t count, uint64_t t, uint64_t i0, bool unit_first, const W* w,
-                                const W* ws, Consts c);
+                                const W* ws, const Consts& consts);
   TF_AVX512 static void gs_base(W* d, uint64_t count, uint64_t t, uint64_t i0, bool unit_first, const W* w,
-                                const W* ws, Consts c);
+                                const W* ws, const Consts& consts);
   TF_AVX512 static void ct_least(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                 const W* ws, Consts c);
+                                 const W* ws, const Consts& consts);
 
   static void pointwise(const Prime& P, uint64_t n, W* z, const W* x, const W* y) { tf_pointwise_avx512(P, n, z, x, y); }
   static void forward_short(const Prime& P, uint64_t N, W* out, const uint32_t* a, uint64_t la) {
@@ -189,7 +190,8 @@ TF_AVX512 inline void ct_two_sixteens(V& X, V& Y, uint64_t g, uint64_t l16, bool
 // (the forward transform of an operand spread over blocks of 16), two at a
 // time.
 TF_AVX512 void Avx512Lanes::ct_least(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                    const W* ws, Consts c) {
+                                    const W* ws, const Consts& consts) {
+  const Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l16 = uint64_t{1} << t;
   for (uint64_t j = 0; j < count; j += 2) {
     V X, Y, A, B;
@@ -252,7 +254,8 @@ TF_AVX512 inline void ct_thirty_twos_side_by_side(uint32_t* d, uint64_t l32, uin
 }
 
 TF_AVX512 void Avx512Lanes::ct_base(W* d, uint64_t count, uint64_t t, uint64_t i0, bool unit_first, const W* w,
-                                   const W* ws, Consts c) {
+                                   const W* ws, const Consts& consts) {
+  const Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l32 = uint64_t{1} << t;
   uint64_t j = 0;
   for (; j + 4 <= count; j += 4) ct_thirty_twos_side_by_side<4>(d + 32 * j, l32, i0 + j, unit_first && j == 0, w, ws, c);
@@ -304,7 +307,8 @@ TF_AVX512 inline void gs_thirty_twos_side_by_side(uint32_t* d, uint64_t l32, uin
 }
 
 TF_AVX512 void Avx512Lanes::gs_base(W* d, uint64_t count, uint64_t t, uint64_t i0, bool unit_first, const W* w,
-                                   const W* ws, Consts c) {
+                                   const W* ws, const Consts& consts) {
+  const Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l32 = uint64_t{1} << t;
   uint64_t j = 0;
   for (; j + 4 <= count; j += 4) gs_thirty_twos_side_by_side<4>(d + 32 * j, l32, i0 + j, unit_first && j == 0, w, ws, c);

@@ -27,6 +27,7 @@ struct IfmaLanes {
   using V = tf_lanes512::V;
   using Prime = TransformWidePrime;
   static constexpr uint64_t step = 8, base = 16, least = 16, in_cache = 4096;
+  static constexpr bool fused = true;
 
   struct Consts {
     V q, q2, minus_q, mask52;
@@ -68,9 +69,9 @@ struct IfmaLanes {
   }
 
   TF_AVX512 static void ct_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                const W* ws, Consts c);
+                                const W* ws, const Consts& consts);
   TF_AVX512 static void gs_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                const W* ws, Consts c);
+                                const W* ws, const Consts& consts);
 
   static void pointwise(const Prime& P, uint64_t n, W* z, const W* x, const W* y) { tf_pointwise_ifma(P, n, z, x, y); }
   static void forward_short(const Prime& P, uint64_t N, W* out, const uint32_t* a, uint64_t la) {
@@ -228,7 +229,8 @@ TF_AVX512 inline void gs_sixteens_side_by_side(uint64_t* d, uint64_t g, uint64_t
 }
 
 TF_AVX512 void IfmaLanes::ct_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                 const W* ws, Consts c) {
+                                 const W* ws, const Consts& consts) {
+  const Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l16 = uint64_t{1} << t;
   uint64_t j = 0;
   if (unit_first) {
@@ -240,7 +242,8 @@ TF_AVX512 void IfmaLanes::ct_base(W* d, uint64_t count, uint64_t t, uint64_t g0,
 }
 
 TF_AVX512 void IfmaLanes::gs_base(W* d, uint64_t count, uint64_t t, uint64_t g0, bool unit_first, const W* w,
-                                 const W* ws, Consts c) {
+                                 const W* ws, const Consts& consts) {
+  const Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l16 = uint64_t{1} << t;
   uint64_t j = 0;
   if (unit_first) {

@@ -17,9 +17,9 @@
 //   step, base, in_cache    words per register; the block length of its last
 //                           levels' kernel; the block length above which the
 //                           traversal goes depth first
-//   Consts, consts(P)       the registers of q the steps keep (passed by
-//                           value between functions: a copy of its own is
-//                           known not to alias the words stored)
+//   Consts, consts(P)       the registers of q the steps keep (each loop
+//                           takes a copy of its own, which no store of words
+//                           may alias)
 //   Tw, twiddle(w, ws, at), no_twiddle()
 //                           a twiddle broadcast over the lanes
 //   load, store, add, sub, fold, zero, mul(x, tw, c)
@@ -33,6 +33,8 @@
 //                           at its top level when unit_first), the forward
 //                           one ending below 2q in tf_sixteen_order
 //   pointwise               the Montgomery product of two spectra's words
+//   fused                   whether a product goes forward, pointwise and
+//                           back one block at a time (else in three steps)
 //   forward_short, inverse_short
 //                           the transforms whose family blocks are shorter
 //                           than base
@@ -180,14 +182,16 @@ TF_STEP void gs_radix4(typename L::W* d, uint64_t n, typename L::Tw s0, typename
 // The passes of block i of level t (n words at d), columns [k0, k1).
 template <class L>
 TF_TARGET void ct_pass2(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                        const typename L::Consts c, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+                        const typename L::Consts& consts, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+  const typename L::Consts c = consts;  // kept in registers: no store may alias it
   if (F.unit && i == 0) ct_radix2<L, true>(d, n, L::no_twiddle(), c, k0, k1);
   else ct_radix2<L, false>(d, n, L::twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c, k0, k1);
 }
 
 template <class L>
 TF_TARGET void ct_pass4(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                        const typename L::Consts c, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+                        const typename L::Consts& consts, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+  const typename L::Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
   const typename L::Tw s2 = L::twiddle(F.w, F.ws, l1 + 1);
   if (F.unit && i == 0) {
@@ -200,14 +204,16 @@ TF_TARGET void ct_pass4(const Family<L>& F, typename L::W* d, uint64_t n, uint64
 
 template <class L>
 TF_TARGET void gs_pass2(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                        const typename L::Consts c, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+                        const typename L::Consts& consts, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+  const typename L::Consts c = consts;  // kept in registers: no store may alias it
   if (F.unit && i == 0) gs_radix2<L, true>(d, n, L::no_twiddle(), c, k0, k1);
   else gs_radix2<L, false>(d, n, L::twiddle(F.w, F.ws, (uint64_t{1} << t) + i), c, k0, k1);
 }
 
 template <class L>
 TF_TARGET void gs_pass4(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                        const typename L::Consts c, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+                        const typename L::Consts& consts, uint64_t k0 = 0, uint64_t k1 = all_columns) {
+  const typename L::Consts c = consts;  // kept in registers: no store may alias it
   const uint64_t l1 = (uint64_t{2} << t) + 2 * i;
   const typename L::Tw s2 = L::twiddle(F.w, F.ws, l1 + 1);
   if (F.unit && i == 0) {
@@ -230,7 +236,7 @@ uint64_t levels_above_base(uint64_t n) {
 // their number is odd.
 template <class L>
 TF_TARGET void ct_passes(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                         const typename L::Consts c) {
+                         const typename L::Consts& c) {
   uint64_t u = levels_above_base<L>(n), count = 1;
   if (u % 2) {
     ct_pass2<L>(F, d, n, t, i, c);
@@ -249,7 +255,7 @@ TF_TARGET void ct_passes(const Family<L>& F, typename L::W* d, uint64_t n, uint6
 // top level alone when their number is odd.
 template <class L>
 TF_TARGET void gs_passes(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                         const typename L::Consts c) {
+                         const typename L::Consts& c) {
   const uint64_t u = levels_above_base<L>(n);
   for (uint64_t l = u; l >= 2; l -= 2) {
     const uint64_t tt = t + l - 2, nb = n >> (l - 2), count = uint64_t{1} << (l - 2);
@@ -262,7 +268,7 @@ TF_TARGET void gs_passes(const Family<L>& F, typename L::W* d, uint64_t n, uint6
 // above in_cache, by the same first pass as in cache.
 template <class L>
 TF_TARGET void ct_block(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                        const typename L::Consts c) {
+                        const typename L::Consts& c) {
   const uint64_t u = levels_above_base<L>(n);
   if (n > L::in_cache) {
     if (u % 2) {
@@ -280,7 +286,7 @@ TF_TARGET void ct_block(const Family<L>& F, typename L::W* d, uint64_t n, uint64
 
 template <class L>
 TF_TARGET void gs_block(const Family<L>& F, typename L::W* d, uint64_t n, uint64_t t, uint64_t i,
-                        const typename L::Consts c) {
+                        const typename L::Consts& c) {
   const uint64_t u = levels_above_base<L>(n);
   if (n > L::in_cache) {
     if (u % 2) {
@@ -310,7 +316,7 @@ struct Fused {
 // Block i of level t (n >= base words) of work, K and out.
 template <class L>
 TF_TARGET void fused_block(const Fused<L>& F, typename L::W* work, const typename L::W* K, typename L::W* out,
-                           uint64_t n, uint64_t t, uint64_t i, const typename L::Consts c) {
+                           uint64_t n, uint64_t t, uint64_t i, const typename L::Consts& c) {
   const uint64_t u = levels_above_base<L>(n);
   if (n > L::in_cache) {
     const uint64_t parts = u % 2 ? 2 : 4, m = n / parts, levels = u % 2 ? 1 : 2;
@@ -332,8 +338,9 @@ TF_TARGET void fused_block(const Fused<L>& F, typename L::W* work, const typenam
 // The three-point layer over the three blocks of M words at d, columns
 // [k0, k1), with the cube root om (omega forward, omega^-1 inverse).
 template <class L>
-TF_TARGET void radix3(typename L::W* d, uint64_t M, typename L::W om, typename L::W oms, const typename L::Consts c,
+TF_TARGET void radix3(typename L::W* d, uint64_t M, typename L::W om, typename L::W oms, const typename L::Consts& consts,
                       uint64_t k0 = 0, uint64_t k1 = all_columns) {
+  const typename L::Consts c = consts;  // kept in registers: no store may alias it
   const typename L::Tw s = L::twiddle(&om, &oms, 0);
   for (uint64_t k = k0, end = k1 < M ? k1 : M; k < end; k += L::step) {
     const typename L::V a = L::load(d + k), b = L::load(d + M + k), e = L::load(d + 2 * M + k);
@@ -348,7 +355,8 @@ TF_TARGET void radix3(typename L::W* d, uint64_t M, typename L::W om, typename L
 // three-point layer), where the levels start.
 template <class L>
 TF_TARGET void load_operand(const typename L::Prime& P, const TfSpread& s, uint64_t N, typename L::W* out,
-                            const uint32_t* a, uint64_t la, const typename L::Consts c) {
+                            const uint32_t* a, uint64_t la, const typename L::Consts& consts) {
+  const typename L::Consts c = consts;  // kept in registers: no store may alias it
   const typename L::Tw r = L::twiddle(&P.r, &P.r_shoup, 0);
   uint64_t j = 0;
   for (; j + L::step <= la; j += L::step) L::store(out + j, L::convert(a + j, r, c));
@@ -370,7 +378,8 @@ TF_TARGET void load_operand(const typename L::Prime& P, const TfSpread& s, uint6
 // three blocks of M through the three-point layer.
 template <class L>
 TF_TARGET void load_columns(const typename L::Prime& P, const TfUnitOf<typename L::W>& u,
-                            const typename L::Consts c) {
+                            const typename L::Consts& consts) {
+  const typename L::Consts c = consts;  // kept in registers: no store may alias it
   const TfSpread& s = u.s;
   typename L::W* out = u.work;
   if (s.radix3) {
@@ -389,7 +398,7 @@ template <class L>
 TF_TARGET void forward(const typename L::Prime& P, uint64_t N, typename L::W* out, const uint32_t* a, uint64_t la) {
   const TfSpread s = tf_spread(N, la);
   if (s.M < L::base) return L::forward_short(P, N, out, a, la);
-  const typename L::Consts c = L::consts(P);
+  const typename L::Consts& c = L::consts(P);
   load_operand<L>(P, s, N, out, a, la, c);
   const uint64_t blocks = s.M / s.B;
   for (uint32_t f = 0; f < s.families; ++f) {
@@ -409,7 +418,7 @@ template <class L>
 TF_TARGET void inverse(const typename L::Prime& P, uint64_t N, typename L::W* data) {
   const uint64_t M = tf_block_length(N);
   if (M < L::base) return L::inverse_short(P, N, data);
-  const typename L::Consts c = L::consts(P);
+  const typename L::Consts& c = L::consts(P);
   if (M == N) return gs_block<L>(inverse_family<L>(P, 0), data, N, 0, 0, c);
   for (uint32_t f = 0; f < 3; ++f) gs_block<L>(inverse_family<L>(P, f), data + f * M, M, 0, 0, c);
   radix3<L>(data, M, P.omega_inverse, P.omega_inverse_shoup, c);
@@ -427,7 +436,7 @@ TF_TARGET void product(const typename L::Prime& P, uint64_t N, const typename L:
     inverse<L>(P, N, out);
     return;
   }
-  const typename L::Consts c = L::consts(P);
+  const typename L::Consts& c = L::consts(P);
   load_operand<L>(P, s, N, work, a, la, c);
   const uint64_t blocks = s.M / s.B;
   for (uint32_t f = 0; f < s.families; ++f) {
@@ -447,7 +456,7 @@ TF_TARGET void product(const typename L::Prime& P, uint64_t N, const typename L:
 // One part of a transform cut for a team (TfUnitOf in transform_kernels.hpp).
 template <class L>
 TF_TARGET void unit(const typename L::Prime& P, const TfUnitOf<typename L::W>& u) {
-  const typename L::Consts c = L::consts(P);
+  const typename L::Consts& c = L::consts(P);
   const uint32_t f = u.family;
   const uint64_t at = f * u.s.M + u.i * u.n;
   const Family<L> fwd = forward_family<L>(P, f), inv = inverse_family<L>(P, f);
@@ -477,7 +486,7 @@ TF_TARGET void unit(const typename L::Prime& P, const TfUnitOf<typename L::W>& u
 template <class L>
 constexpr TfPrimeKernels<typename L::W> tf_prime_kernels_of() {
   return {&tf_traverse::forward<L>, &tf_traverse::inverse<L>, &L::pointwise,
-          &tf_traverse::product<L>, &tf_traverse::unit<L>, L::base};
+          L::fused ? &tf_traverse::product<L> : nullptr, &tf_traverse::unit<L>, L::base};
 }
 
 }  // namespace
