@@ -123,7 +123,8 @@ void BM_ComposeKept(benchmark::State& state) {
 // (ceil_sqrt(D) steps) combined with a table of random entries, in batches
 // as the composition takes them, by one form of comp_combine (range(2): 0
 // portable, 1 AVX2, 2 AVX-512 with 52-bit multiply-adds). Against
-// BM_ProductModulo it sets the comp_combine_*_cost constants.
+// BM_ProductModulo it sets the combinations' costs of the lines in
+// kernels/gfp_kernels.cpp.
 void BM_CompCombine(benchmark::State& state) {
   const uint32_t n = degree(state), p = prime(state), m = kelbo::ceil_sqrt(n);
   const kelbo::CpuFeatures probe = kelbo::cpu_probe();
@@ -132,6 +133,7 @@ void BM_CompCombine(benchmark::State& state) {
   if (state.range(2) >= 2) K.avx512ifma = probe.avx512ifma;
   if ((state.range(2) >= 1 && !K.avx2) || (state.range(2) >= 2 && !K.avx512ifma))
     return state.SkipWithError("the processor lacks this form");
+  const kelbo::GfpKernels kernels = kelbo::gfp_kernels_for(K);
   const kelbo::Field F = kelbo::field_make(p);
   std::mt19937_64 rng(77);
   std::vector<uint32_t> B(kelbo::comp_table_words(m, n)), g(n);
@@ -147,10 +149,10 @@ void BM_CompCombine(benchmark::State& state) {
     for (uint32_t low = 0; low < groups; low += batch) {
       const uint32_t rows = std::min(batch, groups - low);
       const uint32_t full = (low + rows) * m > n ? rows - 1 : rows;
-      if (full) kelbo::comp_combine(F, K, C.data(), g.data() + low * m, full, m, B.data(), m, n);
+      if (full) kelbo::comp_combine(F, kernels, C.data(), g.data() + low * m, full, m, B.data(), m, n);
       if (full < rows) {
         const uint32_t start = (low + rows - 1) * m;
-        kelbo::comp_combine(F, K, C.data(), g.data() + start, 1, n - start, B.data(), m, n);
+        kelbo::comp_combine(F, kernels, C.data(), g.data() + start, 1, n - start, B.data(), m, n);
       }
       benchmark::DoNotOptimize(C.data());
     }

@@ -101,7 +101,7 @@ void BM_KaratsubaMul(benchmark::State& state) {
   a[D] = b[D] = 1;
   a->deg = b->deg = D;
   for (auto _ : state) {
-    kelbo::poly_mul_karatsuba(E.field, E.cpu, E.ws.arena, z->coeffs(), a->coeffs(), D + 1, b->coeffs(), D + 1);
+    kelbo::poly_mul_karatsuba(E.field, E.kernels, E.ws.arena, z->coeffs(), a->coeffs(), D + 1, b->coeffs(), D + 1);
     benchmark::DoNotOptimize(z[0]);
   }
 

@@ -90,11 +90,11 @@ void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t
     uint32_t full = rows_now;
     if (uint64_t{top} * m > uint64_t{dg} + 1) {  // group top - 1 runs past g
       const uint64_t start = static_cast<uint64_t>(top - 1) * m;
-      comp_combine(E.field, E.cpu, C + (rows_now - 1) * padded, gc + start, 1, static_cast<uint32_t>(dg + 1 - start),
+      comp_combine(E.field, E.kernels, C + (rows_now - 1) * padded, gc + start, 1, static_cast<uint32_t>(dg + 1 - start),
                    rows, m, n);
       --full;
     }
-    if (full) comp_combine(E.field, E.cpu, C, gc + static_cast<uint64_t>(low) * m, full, m, rows, m, n);
+    if (full) comp_combine(E.field, E.kernels, C, gc + static_cast<uint64_t>(low) * m, full, m, rows, m, n);
     for (uint32_t r = rows_now; r-- > 0;) {
       const uint32_t* c = C + r * padded;
       uint32_t* a = acc->coeffs();

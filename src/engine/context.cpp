@@ -16,8 +16,9 @@ std::unique_ptr<const Context> context_build(uint32_t p, uint32_t D, const CpuFe
   auto C = std::make_unique<Context>();
   C->field = field_make(p);
   C->cpu = cpu;
+  C->kernels = gfp_kernels_for(cpu);
   C->max_degree = D;
-  product_tables_build(C->tables, C->field, cpu, D);
+  product_tables_build(C->tables, C->field, C->kernels, D);
   C->zero = place_constant(C->constant_words[0], 0, 0, 0);
   C->one = place_constant(C->constant_words[1], 0, 1, 0);
   C->x = place_constant(C->constant_words[2], 1, 0, 1);

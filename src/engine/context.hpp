@@ -12,12 +12,14 @@
 #include "engine/product.hpp"
 #include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
+#include "kernels/gfp_kernels.hpp"
 
 namespace kelbo {
 
 struct Context {
   Field field;
   CpuFeatures cpu;
+  GfpKernels kernels;  // chosen once for cpu
   uint32_t max_degree = 0;  // polynomials of degree up to this
   ProductTables tables;
   const PolyBlock* zero = nullptr;

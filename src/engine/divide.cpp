@@ -102,7 +102,7 @@ void Engine::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M)
   }
   if (!M.powers.empty() && a->deg <= 2 * m - 2) {
     KELBO_ROOM(dest, m);
-    rem_by_table(field, cpu, dest->coeffs(), a->coeffs(), a->deg, M.powers, m);
+    rem_by_table(field, kernels, dest->coeffs(), a->coeffs(), a->deg, M.powers, m);
     dest->deg = m - 1;
     poly_trim(dest);
     return;
@@ -126,11 +126,11 @@ void Engine::poly_rem_pre(PolyBlock* dest, const PolyBlock* a, const Modulus& M)
 
 void Engine::poly_mulmod(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b, const Modulus& M) {
   const uint32_t m = M.g->deg;
-  if (cpu.avx2 && !M.powers.empty()) {
+  if (kernels.mulmod_rows && !M.powers.empty()) {
     const uint32_t da = poly_trimmed_degree(a), db = poly_trimmed_degree(b);
     if (mulmod_rows_fits(da, db, m)) {
       KELBO_ROOM(dest, m);
-      mulmod_rows_avx2(field, dest->coeffs(), a->coeffs(), da, b->coeffs(), db,
+      kernels.mulmod_rows(field, dest->coeffs(), a->coeffs(), da, b->coeffs(), db,
                        M.powers.data(), m, mulmod_rows_wide(field, da, db, m));
       dest->deg = m - 1;
       poly_trim(dest);

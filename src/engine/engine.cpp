@@ -14,7 +14,7 @@
 namespace kelbo {
 
 Engine::Engine(const Context& c, Workspace& w, uint32_t D, const ViewShare& share)
-    : ctx(c), ws(w), field(c.field), cpu(c.cpu), max_degree(D), pool(share.pool), helpers(share.helpers),
+    : ctx(c), ws(w), field(c.field), kernels(c.kernels), max_degree(D), pool(share.pool), helpers(share.helpers),
       cancel(share.cancel) {
   arena_reserve(ws.arena, arena_need(D));
 }

@@ -98,7 +98,7 @@ struct Engine {
   const Context& ctx;
   Workspace& ws;
   const Field& field;
-  const CpuFeatures& cpu;
+  const GfpKernels& kernels;  // the context's, chosen once for the processor
   uint32_t max_degree;  // D: the largest degree of an operand
   ThreadPool* pool = nullptr;  // where parts of one operation may go, or none
   unsigned helpers = 0;        // workers of the pool this polynomial may have

@@ -31,7 +31,7 @@ FrobeniusCosts frobenius_costs(const Engine& E, uint32_t k, uint32_t n, uint32_t
   c.m = comp_steps_for(n, uses);
   double log_n = 1;
   for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
-  const double combine = comp_combine_per_product(E.cpu, comp_combine_halves(E.field, E.cpu, c.m));
+  const double combine = comp_combine_per_product(E.kernels, comp_combine_halves(E.field, E.kernels, c.m));
   const uint32_t width = E.split_width();
   c.compose = combine * n / log_n + (n / c.m + 1) + static_cast<double>(c.m) / (uses ? uses : 1);
   if (width >= 2 && n >= comp_split_degree) {

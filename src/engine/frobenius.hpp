@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "kernels/cpu.hpp"
+#include "kernels/gfp_kernels.hpp"
 #include "kernels/field.hpp"
 
 namespace kelbo {
@@ -27,21 +27,12 @@ inline double frobenius_power_cost(uint32_t p) {
 }
 
 // A composition: the table's combinations, about n^2 multiply-adds, of which
-// n log n cost comp_combine_per_product products by the form the CPU runs
-// (more where the products are summed in halves, comp_combine_halves), and
-// the Horner steps, n / m products. Measured by kelbo_bench_arith,
-// BM_CompCombine against BM_ProductModulo at degrees 10^4 and 3 10^4, with
-// p = 65521 (whole products) and 2^31 - 1 (halves).
-struct CombineCost {
-  double whole, halves;
-};
-inline constexpr CombineCost comp_combine_portable_cost{1.0 / 8, 1.0 / 4};
-inline constexpr CombineCost comp_combine_avx2_cost{1.0 / 22, 1.0 / 21};
-inline constexpr CombineCost comp_combine_avx512_cost{1.0 / 48, 1.0 / 42};
-inline double comp_combine_per_product(const CpuFeatures& K, bool halves) {
-  const CombineCost& c =
-      K.avx512ifma ? comp_combine_avx512_cost : K.avx2 ? comp_combine_avx2_cost : comp_combine_portable_cost;
-  return halves ? c.halves : c.whole;
+// n log n cost comp_combine_per_product products by the kernels' form (more
+// where the products are summed in halves, comp_combine_halves; each line
+// of gfp_kernels.cpp carries its measured costs), and the Horner steps,
+// n / m products.
+inline double comp_combine_per_product(const GfpKernels& K, bool halves) {
+  return halves ? K.combine_cost.halves : K.combine_cost.whole;
 }
 
 // Compositions from this degree of f on split when there are threads to

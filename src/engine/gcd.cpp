@@ -20,9 +20,10 @@ namespace {
 // one coefficient at a time, where each step's leading coefficient is ready
 // sooner (euclid_lanes.hpp for the room both need). s r + t u is below
 // 2 p^2 < 2^63.
-void eliminate(const Field& F, bool lanes, uint32_t* r, const uint32_t* u, uint32_t len, uint32_t s, uint32_t t) {
+void eliminate(const Field& F, const GfpKernels* lanes, uint32_t* r, const uint32_t* u, uint32_t len, uint32_t s,
+               uint32_t t) {
   if (lanes) {
-    euclid_eliminate_avx2(F, r, u, len, s, t);
+    lanes->euclid_eliminate(F, r, u, len, s, t);
     return;
   }
   for (uint32_t j = 0; j < len; ++j)
@@ -41,7 +42,7 @@ void eliminate(const Field& F, bool lanes, uint32_t* r, const uint32_t* u, uint3
 // as a step reads it.
 void gcd_reversed(Engine& E, PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {
   const Field& F = E.field;
-  const bool lanes = E.cpu.avx2 && euclid_lanes_fit(F);
+  const GfpKernels* lanes = E.kernels.euclid_eliminate && euclid_lanes_fit(F) ? &E.kernels : nullptr;
   ArenaMark mark(E.ws.arena);
   const uint32_t top = a->deg > b->deg ? a->deg : b->deg;
   const uint32_t room = top + 9;
@@ -58,7 +59,7 @@ void gcd_reversed(Engine& E, PolyBlock* dest, const PolyBlock* a, const PolyBloc
   for (uint32_t j = ds + 1; j < room; ++j) S[j] = 0;
   bool zero = false;  // R is the zero polynomial
   while (ds > 0) {
-    const bool in_lanes = lanes && dr >= gcd_lanes_degree;
+    const GfpKernels* in_lanes = dr >= gcd_lanes_degree ? lanes : nullptr;
     // R[0] cancels; R's trailing words past dr are read as S's would be,
     // only into places past the new degree.
     const uint32_t sl = S[0], t = F.p - R[0];
@@ -70,7 +71,7 @@ void gcd_reversed(Engine& E, PolyBlock* dest, const PolyBlock* a, const PolyBloc
       // -r' times R and S, three products below 3 p^2 < 2^64 a coefficient.
       const uint32_t s2 = field_mul(F, sl, sl), sr = field_mul(F, sl, t), t2 = F.p - next;
       if (in_lanes) {
-        euclid_eliminate2_avx2(F, R, S, dr - 1, s2, sr, t2);
+        in_lanes->euclid_eliminate2(F, R, S, dr - 1, s2, sr, t2);
       } else {
         for (uint32_t j = 0; j + 1 < dr; ++j)
           R[j] = field_reduce(F, uint64_t{s2} * R[j + 2] + uint64_t{sr} * S[j + 2] + uint64_t{t2} * S[j + 1]);

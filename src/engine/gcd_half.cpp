@@ -153,7 +153,7 @@ void half_sub_mul(Engine& E, HalfSpan& x, HalfSpan q, HalfSpan y) {
   ArenaMark mark(E.ws.arena);
   HalfSpan t = half_take(E.ws.arena, q.n + y.n - 1);
   if (q.n <= half_short_quotient) {
-    poly_mul_schoolbook(E.field, E.cpu, t.c, q.c, q.n, y.c, y.n);
+    poly_mul_schoolbook(E.field, E.kernels, t.c, q.c, q.n, y.c, y.n);
     t.n = q.n + y.n - 1;
   } else {
     half_mul(E, t, q, y);
@@ -225,7 +225,7 @@ void half_divide(Engine& E, HalfSpan& q, HalfSpan& c, HalfSpan d) {
     if (dm > 0) {
       ArenaMark mark(E.ws.arena);
       uint32_t* qd = arena_take(E.ws.arena, k + dm);
-      poly_mul_schoolbook(F, E.cpu, qd, q.c, k + 1, d.c, dm);
+      poly_mul_schoolbook(F, E.kernels, qd, q.c, k + 1, d.c, dm);
       for (uint32_t i = 0; i < dm; ++i) c.c[i] = field_sub(F, c.c[i], qd[i]);
     }
   } else {
@@ -293,9 +293,9 @@ void half_combine(const Engine& E, HalfSpan& x, uint32_t len, uint32_t s, HalfSp
   for (uint32_t i = 0; i < low; ++i) x.c[i] = field_reduce(F, uint64_t{s} * x.c[i]);
   uint32_t i = low;
   const uint32_t from = shift + 1, to = std::min(len, shift + y.n);
-  if (E.cpu.avx2 && from < to && euclid_lanes_fit(F)) {
+  if (E.kernels.euclid_combine && from < to && euclid_lanes_fit(F)) {
     for (; i < from; ++i) one(i);
-    euclid_combine_avx2(F, x.c + from, y.c + 1, y.c, to - from, s, t0, t1);
+    E.kernels.euclid_combine(F, x.c + from, y.c + 1, y.c, to - from, s, t0, t1);
     i = to;
   }
   for (; i < len; ++i) one(i);

@@ -21,7 +21,7 @@ const TransformTeam* Engine::transform_team() {
 }
 
 void Engine::mul_spans(uint32_t* z, const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb) {
-  product(field, cpu, ctx.tables, ws.arena, z, a, la, b, lb, transform_team());
+  product(field, kernels, ctx.tables, ws.arena, z, a, la, b, lb, transform_team());
 }
 
 void Engine::poly_mul(PolyBlock* dest, const PolyBlock* a, const PolyBlock* b) {

@@ -12,11 +12,6 @@ uint64_t product_table_length(uint32_t D) {
   return len == 0 ? transform_max_length : len;
 }
 
-namespace {
-// The kernels of the engine's tables: the best its features allow.
-TransformForm tables_form(const CpuFeatures& K) { return transform_form_for(K); }
-}  // namespace
-
 uint64_t product_table_words(uint32_t p, uint32_t D) {
   const uint64_t len = product_table_length(D);
   if (len == 0) return 0;
@@ -27,12 +22,12 @@ uint64_t product_table_words(uint32_t p, uint32_t D) {
   return narrow > wide ? narrow : wide;
 }
 
-void product_tables_build(ProductTables& T, const Field& F, const CpuFeatures& K, uint32_t D) {
+void product_tables_build(ProductTables& T, const Field& F, const GfpKernels& K, uint32_t D) {
   T.set = TransformSet{};
   T.storage.clear();
   const uint64_t len = product_table_length(D);
   if (len == 0) return;
-  const TransformForm form = tables_form(K);
+  const TransformForm form = K.transform;
   const TransformWidth width = transform_width_for(F.p, len, form);
   const uint32_t primes = transform_primes_needed(F.p, len, width);
   T.storage.resize(static_cast<std::size_t>(transform_set_words(len, primes, width)));
@@ -57,7 +52,7 @@ bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb) {
   return shorter >= crossover[transform_primes_for(T.set, shorter) - 1];
 }
 
-void product(const Field& F, const CpuFeatures& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
+void product(const Field& F, const GfpKernels& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
              const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb, const TransformTeam* team) {
   if (poly_mul_small_fits(la - 1, lb - 1)) {
     poly_mul_small(F, z, a, la, b, lb);

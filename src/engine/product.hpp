@@ -9,7 +9,7 @@
 
 #include "engine/poly_block.hpp"
 #include "kernels/arena.hpp"
-#include "kernels/cpu.hpp"
+#include "kernels/gfp_kernels.hpp"
 #include "kernels/field.hpp"
 #include "kernels/transform_set.hpp"
 #include "kernels/transform_team.hpp"
@@ -50,7 +50,7 @@ inline constexpr uint32_t transform_wide_crossover[3] = {40, 40, 40};
 uint64_t product_table_length(uint32_t D);
 // Words of the tables for degree D over GF(p) (0 when none are built).
 uint64_t product_table_words(uint32_t p, uint32_t D);
-void product_tables_build(ProductTables& T, const Field& F, const CpuFeatures& K, uint32_t D);
+void product_tables_build(ProductTables& T, const Field& F, const GfpKernels& K, uint32_t D);
 
 // Arena words one product of operands of degree at most D takes.
 uint64_t product_scratch_words(uint32_t D);
@@ -61,7 +61,7 @@ bool product_by_transform(const ProductTables& T, uint32_t la, uint32_t lb);
 // z := a * b for la, lb >= 1 coefficients (at most D + 1 each, D the degree
 // of the tables); z overlaps neither operand.
 // A team, where given, takes the transforms of long products.
-void product(const Field& F, const CpuFeatures& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
+void product(const Field& F, const GfpKernels& K, const ProductTables& T, ScratchArena& arena, uint32_t* z,
              const uint32_t* a, uint32_t la, const uint32_t* b, uint32_t lb, const TransformTeam* team = nullptr);
 
 // Keeps B.b's spectrum when products of it with operands of up to

@@ -52,20 +52,12 @@ void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint
 
 }  // namespace
 
-void comp_combine(const Field& F, const CpuFeatures& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+void comp_combine(const Field& F, const GfpKernels& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
                   const uint32_t* B, uint32_t m, uint32_t n) {
-#if defined(__x86_64__)
-  if (K.avx512ifma) {
-    comp_combine_avx512(F, C, A, rows, k, B, m, n);
+  if (K.combine) {
+    K.combine(F, C, A, rows, k, B, m, n);
     return;
   }
-  if (K.avx2) {
-    comp_combine_avx2(F, C, A, rows, k, B, m, n);
-    return;
-  }
-#else
-  (void)K;
-#endif
   if (comp_combine_wide(F, k)) {
     combine<true>(F, C, A, rows, k, B, m, n);
   } else {

@@ -14,8 +14,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
+#include "kernels/gfp_kernels.hpp"
 
 namespace kelbo {
 
@@ -45,14 +45,13 @@ inline void comp_table_get_row(uint32_t* row, const uint32_t* B, uint32_t m, uin
 // C[r * comp_padded(n) + c] := sum_{j < k} A[r * k + j] * B(j, c) mod p for
 // r < rows, c < comp_padded(n), B a table of m >= k >= 1 rows of n columns
 // (the first k rows take part). The columns past n come out 0. C overlaps
-// neither A nor B. The fastest form K allows.
-void comp_combine(const Field& F, const CpuFeatures& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+// neither A nor B. By K's kernel, or the portable sums.
+void comp_combine(const Field& F, const GfpKernels& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
                   const uint32_t* B, uint32_t m, uint32_t n);
 
 #if defined(__x86_64__)
-// The same on AVX2 lanes, only where the CPU probe reports avx2; and on
-// AVX-512 lanes with 52-bit multiply-adds, only where it reports avx512ifma.
-// Other processors have neither.
+// The same on AVX2 lanes, and on AVX-512 lanes with 52-bit multiply-adds:
+// the kernels of the GfpKernels lines of processors that have them.
 void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
                        uint32_t m, uint32_t n);
 void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
@@ -65,11 +64,15 @@ inline bool comp_combine_wide(const Field& F, uint32_t k) {
   return top != 0 && k > ~uint64_t{0} / top;
 }
 
-// True when the form K picks sums each product in two halves: wide sums
-// everywhere, and on AVX-512 lanes every product of 52 bits or more.
+// True when K's kernel sums each product in two halves: wide sums
+// everywhere, and on AVX-512 lanes (large_in_halves) every product of 52
+// bits or more.
 inline constexpr uint32_t comp_combine_low_prime_max = uint32_t{1} << 26;
-inline bool comp_combine_halves(const Field& F, const CpuFeatures& K, uint32_t k) {
-  return comp_combine_wide(F, k) || (K.avx512ifma && F.p > comp_combine_low_prime_max);
+inline bool comp_combine_halves_by(const Field& F, bool large_in_halves, uint32_t k) {
+  return comp_combine_wide(F, k) || (large_in_halves && F.p > comp_combine_low_prime_max);
+}
+inline bool comp_combine_halves(const Field& F, const GfpKernels& K, uint32_t k) {
+  return comp_combine_halves_by(F, K.combine_halves_large_primes, k);
 }
 
 // Groups of the outer polynomial combined at a time against the whole table

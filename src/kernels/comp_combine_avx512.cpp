@@ -180,9 +180,7 @@ void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_
                          const uint32_t* B, uint32_t m, uint32_t n) {
   // One low multiply-add is exact for products below 2^52, and k of them
   // stay within 64 bits.
-  CpuFeatures K;
-  K.avx2 = K.avx512ifma = true;
-  if (!comp_combine_halves(F, K, k)) {
+  if (!comp_combine_halves_by(F, true, k)) {
     combine<true>(F, C, A, rows, k, B, m, n);
   } else {
     combine<false>(F, C, A, rows, k, B, m, n);

@@ -30,7 +30,7 @@ uint64_t karatsuba_scratch_words(uint64_t n) {
   return 2 * arena_words(k) + arena_words(2 * k - 1) + karatsuba_scratch_words(k);
 }
 
-void poly_mul_karatsuba(const Field& F, const CpuFeatures& K, ScratchArena& arena, uint32_t* z, const uint32_t* a,
+void poly_mul_karatsuba(const Field& F, const GfpKernels& K, ScratchArena& arena, uint32_t* z, const uint32_t* a,
                         uint32_t la, const uint32_t* b, uint32_t lb) {
   if (la < lb) {
     std::swap(a, b);

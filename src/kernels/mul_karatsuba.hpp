@@ -6,7 +6,7 @@
 
 #include "kernels/arena.hpp"
 #include "kernels/field.hpp"
-#include "kernels/cpu.hpp"
+#include "kernels/gfp_kernels.hpp"
 
 namespace kelbo {
 
@@ -17,7 +17,7 @@ uint64_t karatsuba_scratch_words(uint64_t n);
 // and overlaps neither operand. Splits the longer operand in halves of
 // ceil(la / 2); a shorter operand that has no high half costs two half
 // products, not three.
-void poly_mul_karatsuba(const Field& F, const CpuFeatures& K, ScratchArena& arena, uint32_t* z, const uint32_t* a,
+void poly_mul_karatsuba(const Field& F, const GfpKernels& K, ScratchArena& arena, uint32_t* z, const uint32_t* a,
                         uint32_t la, const uint32_t* b, uint32_t lb);
 
 }  // namespace kelbo

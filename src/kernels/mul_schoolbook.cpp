@@ -5,6 +5,7 @@
 #include "kernels/mul_rows.hpp"
 
 
+
 namespace kelbo {
 namespace {
 
@@ -61,7 +62,7 @@ void schoolbook(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s, cons
 
 }  // namespace
 
-void poly_mul_schoolbook(const Field& F, const CpuFeatures& K, uint32_t* z, const uint32_t* a, uint32_t la,
+void poly_mul_schoolbook(const Field& F, const GfpKernels& K, uint32_t* z, const uint32_t* a, uint32_t la,
                          const uint32_t* b, uint32_t lb) {
   const uint32_t* S = a;
   const uint32_t* L = b;
@@ -74,14 +75,14 @@ void poly_mul_schoolbook(const Field& F, const CpuFeatures& K, uint32_t* z, cons
   // word holds them unless p is close to 2^31.
   const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
   const bool wide = top != 0 && (s + 1) > ~uint64_t{0} / top;
-  if (K.avx2 && l < rows_kernel_max) {
+  if (K.mul_rows && l < rows_kernel_max) {
     if (S == L && s == l) {
-      sqr_rows_avx2(F, z, S, s, wide);
+      K.sqr_rows(F, z, S, s, wide);
     } else {
-      mul_rows_avx2(F, z, S, s, L, l, wide);
+      K.mul_rows(F, z, S, s, L, l, wide);
     }
-  } else if (s + 1 < schoolbook_cutoff && K.avx2) {
-    schoolbook_avx2(F, z, S, s, L, l, wide);
+  } else if (s + 1 < schoolbook_cutoff && K.schoolbook) {
+    K.schoolbook(F, z, S, s, L, l, wide);
   } else if (wide) {
     schoolbook<true>(F, z, S, s, L, l);
   } else {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "kernels/field.hpp"
-#include "kernels/cpu.hpp"
+#include "kernels/gfp_kernels.hpp"
 
 namespace kelbo {
 
@@ -22,13 +22,13 @@ inline constexpr uint32_t schoolbook_cutoff = 97;
 // 1.1 at 10 to 2.4 at 63).
 
 // z := a * b for la, lb >= 1 coefficients; z gets la + lb - 1 coefficients
-// and overlaps neither operand. On AVX2 lanes where K has them and the smaller
-// operand is below the cutoff.
-void poly_mul_schoolbook(const Field& F, const CpuFeatures& K, uint32_t* z, const uint32_t* a, uint32_t la,
+// and overlaps neither operand. By K's row and schoolbook kernels where it
+// has them and the smaller operand is below the cutoff.
+void poly_mul_schoolbook(const Field& F, const GfpKernels& K, uint32_t* z, const uint32_t* a, uint32_t la,
                          const uint32_t* b, uint32_t lb);
 
 // The AVX2 form: z := S * L for a smaller degree s below the cutoff; wide when
-// a coefficient's sum can pass 64 bits. Only where the CPU probe reports avx2.
+// a coefficient's sum can pass 64 bits (a kernel of the GfpKernels lines).
 void schoolbook_avx2(const Field& F, uint32_t* z, const uint32_t* S, uint32_t s, const uint32_t* L, uint32_t l,
                      bool wide);
 

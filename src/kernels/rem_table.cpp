@@ -19,15 +19,15 @@ void rem_table_build(const Field& F, std::vector<uint32_t>& rows, const uint32_t
   }
 }
 
-void rem_by_table(const Field& F, const CpuFeatures& K, uint32_t* d, const uint32_t* a, uint32_t n,
+void rem_by_table(const Field& F, const GfpKernels& K, uint32_t* d, const uint32_t* a, uint32_t n,
                   const std::vector<uint32_t>& rows, uint32_t m) {
   constexpr uint32_t strip = 64;  // columns summed at a time, in registers and L1
   uint64_t lo[strip], hi[strip];
   const uint32_t terms = n - m + 1;
   const uint64_t top = static_cast<uint64_t>(F.p - 1) * (F.p - 1);
   const bool wide = top != 0 && terms + 1 > ~uint64_t{0} / top;
-  if (K.avx2 && m <= rem_table_max_degree) {
-    rem_by_table_avx2(F, d, a, n, rows.data(), m, wide);
+  if (K.rem_by_table && m <= rem_table_max_degree) {
+    K.rem_by_table(F, d, a, n, rows.data(), m, wide);
     return;
   }
   for (uint32_t j0 = 0; j0 < m; j0 += strip) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
+#include "kernels/gfp_kernels.hpp"
 
 namespace kelbo {
 
@@ -23,11 +23,12 @@ void rem_table_build(const Field& F, std::vector<uint32_t>& rows, const uint32_t
 
 // d[0 .. m) := the coefficients of a mod g for a of degree n (coefficients
 // a[0 .. n]), m <= n <= 2m - 2, from the rows of g (untrimmed); d may be a.
-// On AVX2 lanes where K has them.
-void rem_by_table(const Field& F, const CpuFeatures& K, uint32_t* d, const uint32_t* a, uint32_t n,
+// By K's kernel where it has one.
+void rem_by_table(const Field& F, const GfpKernels& K, uint32_t* d, const uint32_t* a, uint32_t n,
                   const std::vector<uint32_t>& rows, uint32_t m);
 
-// The AVX2 form; wide when a coefficient's sum can pass 64 bits.
+// The AVX2 form (a kernel of the GfpKernels lines); wide when a coefficient's
+// sum can pass 64 bits.
 void rem_by_table_avx2(const Field& F, uint32_t* d, const uint32_t* a, uint32_t n, const uint32_t* rows, uint32_t m,
                        bool wide);
 

@@ -2,6 +2,7 @@
 // Garner's constants for the field.
 #include "kernels/transform_set.hpp"
 
+#include "kernels/gfp_kernels.hpp"
 #include "kernels/transform_arith.hpp"
 #include "kernels/transform_wide_arith.hpp"
 
@@ -195,11 +196,7 @@ uint32_t fewest_exact_primes(uint32_t p, uint64_t len, TransformWidth width) {
 
 }  // namespace
 
-TransformForm transform_form_for(const CpuFeatures& cpu) {
-  if (cpu.avx512ifma) return TransformForm::avx512;
-  if (cpu.avx2) return TransformForm::avx2;
-  return TransformForm::portable;
-}
+TransformForm transform_form_for(const CpuFeatures& cpu) { return gfp_kernels_for(cpu).transform; }
 
 uint64_t transform_length(uint64_t len) {
   if (len <= 1) return 1;

@@ -107,8 +107,8 @@ struct TransformSet {
   TransformForm form = TransformForm::portable;
 };
 
-// The fastest form a processor with these features runs (AVX-512 needs F
-// and IFMA, which the CPU probe reports as avx512ifma).
+// The fastest form a processor with these features runs: the transform of
+// its GfpKernels line (gfp_kernels_for).
 TransformForm transform_form_for(const CpuFeatures& cpu);
 
 // The smallest admissible cyclic length N >= len (1 for len <= 1), or 0 when

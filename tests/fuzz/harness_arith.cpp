@@ -104,7 +104,7 @@ std::string general_case(kelbo::Engine& e, uint32_t p, uint32_t op, uint32_t da,
       const Poly want = naive::mul(a, b, p);
       if (auto w = differ("product", naive_of(R.get()), want); !w.empty()) return w;
       std::vector<uint32_t> z(da + db + 1);
-      kelbo::poly_mul_karatsuba(F, e.cpu, e.ws.arena, z.data(), A->coeffs(), da + 1, B->coeffs(), db + 1);
+      kelbo::poly_mul_karatsuba(F, e.kernels, e.ws.arena, z.data(), A->coeffs(), da + 1, B->coeffs(), db + 1);
       Poly k(z.begin(), z.end());
       naive::trim(k);
       if (auto w = differ("Karatsuba product", k, want); !w.empty()) return w;

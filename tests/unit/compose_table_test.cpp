@@ -69,7 +69,7 @@ class CombineTest : public ::testing::TestWithParam<Form> {
   }
   const uint64_t padded = kelbo::comp_padded(n);
   std::vector<uint32_t> C(rows * padded, 0xFFFFFFFFu);
-  kelbo::comp_combine(F, K, C.data(), A.data(), rows, k, T.data(), m, n);
+  kelbo::comp_combine(F, kelbo::gfp_kernels_for(K), C.data(), A.data(), rows, k, T.data(), m, n);
   const std::vector<uint32_t> want = plain_combination(F.p, A, rows, k, B, n);
   for (uint32_t r = 0; r < rows; ++r)
     for (uint64_t c = 0; c < padded; ++c) {

@@ -22,7 +22,7 @@ naive::Poly product_of(uint32_t p, bool avx2, const naive::Poly& a, const naive:
   std::vector<uint32_t> z(a.size() + b.size() - 1, 0xFFFFFFFFu);
   kelbo::CpuFeatures K;
   K.avx2 = avx2 && kelbo::cpu_probe().avx2;
-  kelbo::poly_mul_schoolbook(kelbo::field_make(p), K, z.data(), x.data(), static_cast<uint32_t>(x.size()), y.data(),
+  kelbo::poly_mul_schoolbook(kelbo::field_make(p), kelbo::gfp_kernels_for(K), z.data(), x.data(), static_cast<uint32_t>(x.size()), y.data(),
                              static_cast<uint32_t>(y.size()));
   naive::Poly r(z.begin(), z.end());
   naive::trim(r);
@@ -70,7 +70,7 @@ TEST_P(SchoolbookTest, SquaresThroughOneOperand) {
         std::vector<uint32_t> z(2 * x.size() - 1, 0xFFFFFFFFu);
         kelbo::CpuFeatures K;
         K.avx2 = avx2 && kelbo::cpu_probe().avx2;
-        kelbo::poly_mul_schoolbook(kelbo::field_make(p), K, z.data(), x.data(), d + 1, x.data(), d + 1);
+        kelbo::poly_mul_schoolbook(kelbo::field_make(p), kelbo::gfp_kernels_for(K), z.data(), x.data(), d + 1, x.data(), d + 1);
         naive::Poly r(z.begin(), z.end());
         naive::trim(r);
         ASSERT_EQ(r, naive::mul(a, a, p)) << "p=" << p << " d=" << d;
