@@ -94,6 +94,48 @@ TEST(TransformSpectra, FormsGiveTheSameWords) {
   }
 }
 
+// Past the per-core cache (blocks of 512 KB and more: 2^17 narrow words,
+// 2^16 wide ones), where the traversal goes depth first over many levels:
+// the spectra, the products by a kept spectrum and the inverse coefficients
+// of every form equal the portable form's, with both parities of the levels
+// above the last levels' kernels, three families included, for full and
+// spread operands. One prime keeps the portable transforms quick.
+TEST(TransformSpectra, LongBlocksGiveThePortableWords) {
+  const uint32_t p = 65521u;
+  std::mt19937_64 rng(25);
+  for (TransformWidth width : tfref::kWidths) {
+    const std::vector<TransformForm> forms = tfref::forms(width);
+    if (forms.size() < 2) continue;
+    const bool narrow = width == TransformWidth::narrow;
+    const std::vector<uint64_t> lengths =
+        narrow ? std::vector<uint64_t>{1 << 17, 1 << 18, 1 << 19, 3 << 18} : std::vector<uint64_t>{1 << 16, 1 << 17, 1 << 18, 3 << 17};
+    OwnedSet s(p, lengths.back(), 1, width);
+    for (uint64_t N : lengths) {
+      for (uint64_t la : {N, N / 4}) {
+        const auto a = tfref::random_words(rng, la, p), f = tfref::random_words(rng, N, p);
+        std::vector<Spectra> spectra, products;
+        std::vector<std::vector<uint32_t>> coefficients;
+        for (TransformForm form : forms) {
+          s.set.form = form;
+          spectra.push_back(forward(s.set, 1, N, a));
+          const Spectra kept = forward(s.set, 1, N, f);
+          Spectra work(s.set, 1, N);
+          coefficients.emplace_back(N);
+          kelbo::transform_product_by(s.set, 1, N, kept.data(), a.data(), la, work.data(), coefficients.back().data(),
+                                      0, N);
+          products.push_back(work);
+        }
+        for (size_t k = 1; k < forms.size(); ++k) {
+          const std::string where = "N=" + std::to_string(N) + " la=" + std::to_string(la) + " " + tfref::name(width, forms[k]);
+          ASSERT_TRUE(spectra[k] == spectra[0]) << "forward " << where;
+          ASSERT_TRUE(products[k] == products[0]) << "product " << where;
+          ASSERT_EQ(coefficients[k], coefficients[0]) << "coefficients " << where;
+        }
+      }
+    }
+  }
+}
+
 // a * b mod x^N - 1 with la + lb - 1 > N, read back over whole and partial
 // ranges, the wrapped coefficients included.
 TEST(TransformInverse, CyclicConvolutionOverRanges) {
