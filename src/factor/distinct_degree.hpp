@@ -2,6 +2,7 @@
 // Frobenius powers x^(p^i) mod f.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -298,8 +299,8 @@ void distinct_degree_giants_into(DistinctDegreeWork<E>& w, E& v, uint32_t j, uin
 // G, the same polynomial as a gcd with what is left of f. F_j goes into I[r]
 // (taken[r] set) and is divided out of f; P, Q and G are the work blocks.
 template <FactorDomain E>
-void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
-                                std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
+void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R, typename E::Poly* I,
+                                typename E::Block* G, char* taken) {
   v.poly_gcd(G, w.f.get(), w.P.get());
   for (uint32_t r = 0; r < R && !w.settled; ++r) {
     v.check_cancel();
@@ -316,15 +317,23 @@ void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint
   }
 }
 
+// On view v, once the round's interval products I are made: P := their
+// product modulo f, and the round's gcds into G.
+template <FactorDomain E>
+void distinct_degree_round_settle(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R, typename E::Poly* I,
+                                  typename E::Block* G, char* taken) {
+  v.poly_copy(w.P.get(), I[0].get());
+  for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+  distinct_degree_round_gcds(w, v, j, R, I, G, taken);
+}
+
 // On view v: the round's interval products I side by side, P := their
 // product modulo f, and the round's gcds into G.
 template <FactorDomain E>
 void distinct_degree_round_factors(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
                                    std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
   v.split(R, [&](std::size_t r, E& u) { interval_product(u, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
-  v.poly_copy(w.P.get(), I[0].get());
-  for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
-  distinct_degree_round_gcds(w, v, j, R, I, G, taken);
+  distinct_degree_round_settle(w, v, j, R, I.data(), G, taken.data());
 }
 
 // A round of R intervals from j on: their giant steps (unless the round
@@ -369,9 +378,7 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
       } else if (halves) {
         distinct_degree_round_factors(w, v, j, R, I, G.get(), taken);
       } else {
-        v.poly_copy(w.P.get(), I[0].get());
-        for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
-        distinct_degree_round_gcds(w, v, j, R, I, G.get(), taken);
+        distinct_degree_round_settle(w, v, j, R, I.data(), G.get(), taken.data());
       }
     });
   }
@@ -379,6 +386,128 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
     if (taken[r]) w.F[j + r] = eng.poly_clone(I[r]);
     w.giant_counters.advance(sink, j + r - 1);
   }
+}
+
+// With threads, where whole compositions side by side pay
+// (frobenius_batches): the giant steps in batches of a round's R. Since the
+// Frobenius powers commute, H_(j+R) = H_j(H_R) mod f, so one table of H_R
+// makes every round's giant steps from the round before, a whole
+// composition on each thread; the first round's come one after another
+// through the table of H_1. Then one split of pieces, taken in this order:
+// for q = 1, 2, ..., round q - 2's gcds, round q's giant steps and round
+// q - 1's interval products. A piece waits for what it needs, which comes
+// earlier in that order and so is under way already; no thread waits for a
+// whole time to end. The gcds (the only pieces that read or divide f) go in
+// the order of the rounds; once f is settled the pieces still to start do
+// nothing, and work made for rounds past that one is left unused. The
+// calling thread writes each round's counters once its gcds are done,
+// between its own pieces, and the rest after the split.
+template <FactorDomain E>
+void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& sink) {
+  using Poly = typename E::Poly;
+  E& eng = w.eng;
+  const uint32_t g = w.plan.intervals, l = w.plan.baby;
+  const uint32_t R = std::min(eng.split_width(), g);
+  const uint32_t rounds = (g + R - 1) / R;
+  auto first = [&](uint32_t q) { return 1 + q * R; };
+  auto size = [&](uint32_t q) { return std::min(R, g + 1 - first(q)); };
+  for (uint32_t j = 2; j <= R; ++j) distinct_degree_giant_step(w, j);
+  if (rounds == 1) {
+    distinct_degree_round(w, 1, R, sink);
+    return;
+  }
+  w.giant.reset();
+  w.giant.emplace(eng.frobenius_prepare(w.H[R], l * R, w.Mf, g - R));
+  // Every interval's product at once: g <= t polynomials, within what
+  // distinct_degree_words allows for them.
+  std::vector<Poly> I;
+  I.reserve(uint64_t{g} + 1);
+  I.push_back(eng.poly_constant(1));
+  for (uint32_t j = 1; j <= g; ++j) I.push_back(eng.poly_new(w.n));
+  while (w.H.size() <= g) w.H.push_back(eng.poly_new(w.n));
+  Poly G = eng.poly_new(w.n);
+  std::vector<char> taken(uint64_t{g} + 1, 0);
+
+  enum class Kind : uint8_t { gcds, giant, product };
+  struct Piece {
+    Kind kind;
+    uint32_t at;  // the round of gcds, the interval of the others
+  };
+  std::vector<Piece> pieces;
+  for (uint32_t q = 1; q <= rounds + 1; ++q) {
+    if (q >= 2) pieces.push_back({Kind::gcds, q - 2});
+    if (q < rounds)
+      for (uint32_t j = first(q); j < first(q) + size(q); ++j) pieces.push_back({Kind::giant, j});
+    if (q <= rounds)
+      for (uint32_t j = first(q - 1); j < first(q - 1) + size(q - 1); ++j) pieces.push_back({Kind::product, j});
+  }
+  // What is done: giant steps and interval products by interval, the
+  // rounds whose gcds are done; `stop` once f is settled or a piece failed.
+  // A piece that finishes something bumps `epoch`, on which waiters sleep.
+  std::vector<std::atomic<bool>> giant_made(uint64_t{g} + 1), product_made(uint64_t{g} + 1);
+  for (uint32_t j = 1; j <= R; ++j) giant_made[j].store(true, std::memory_order_relaxed);
+  std::atomic<uint32_t> rounds_settled{0};
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> epoch{0};
+  auto announce = [&] {
+    epoch.fetch_add(1, std::memory_order_acq_rel);
+    epoch.notify_all();
+  };
+  // Waits until ready() holds; false once stop is set.
+  auto wait_until = [&](auto&& ready) {
+    for (;;) {
+      const uint32_t e = epoch.load(std::memory_order_acquire);
+      if (stop.load(std::memory_order_acquire)) return false;
+      if (ready()) return true;
+      epoch.wait(e, std::memory_order_acquire);
+    }
+  };
+  uint32_t counted = 0;  // rounds whose counters are written (calling thread)
+  auto write_counters = [&] {
+    const uint32_t upto = rounds_settled.load(std::memory_order_acquire);
+    for (; counted < upto; ++counted)
+      for (uint32_t j = first(counted); j < first(counted) + size(counted); ++j) w.giant_counters.advance(sink, j - 1);
+  };
+  eng.split(pieces.size(), [&](std::size_t k, E& v) {
+    const Piece piece = pieces[k];
+    try {
+      v.check_cancel();
+      if (piece.kind == Kind::gcds) {
+        const uint32_t q = piece.at, j = first(q), r = size(q);
+        if (!wait_until([&] {
+              if (rounds_settled.load(std::memory_order_acquire) != q) return false;
+              for (uint32_t i = j; i < j + r; ++i)
+                if (!product_made[i].load(std::memory_order_acquire)) return false;
+              return true;
+            }))
+          return;
+        distinct_degree_round_settle(w, v, j, r, &I[j], G.get(), &taken[j]);
+        if (w.settled) stop.store(true, std::memory_order_release);
+        rounds_settled.store(q + 1, std::memory_order_release);
+        announce();
+      } else if (piece.kind == Kind::giant) {
+        const uint32_t j = piece.at;
+        if (!wait_until([&] { return giant_made[j - R].load(std::memory_order_acquire); })) return;
+        v.frobenius_apply_here(w.H[j].get(), w.H[j - R].get(), *w.giant, w.Mf);
+        giant_made[j].store(true, std::memory_order_release);
+        announce();
+      } else {
+        const uint32_t j = piece.at;
+        if (!wait_until([&] { return giant_made[j].load(std::memory_order_acquire); })) return;
+        interval_product(v, I[j].get(), w.H[j].get(), w.h, l, w.Mf);
+        product_made[j].store(true, std::memory_order_release);
+        announce();
+      }
+    } catch (...) {
+      stop.store(true, std::memory_order_release);
+      announce();
+      throw;
+    }
+    if (&v == &eng) write_counters();
+  });
+  write_counters();
+  for (uint32_t j = 1; j <= g; ++j)
+    if (taken[j]) w.F[j] = std::move(I[j]);
 }
 
 // Giant steps, interval products and interval factors for j = 1 .. g: one
@@ -392,6 +521,15 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   w.F.reserve(g + 1);
   for (uint32_t j = 0; j <= g; ++j) w.F.push_back(eng.poly_constant(1));
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
+  if (rounds && g >= 2) {
+    w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
+    if (eng.frobenius_batches(*w.giant, w.Mf)) {
+      distinct_degree_batched_rounds(w, sink);
+      w.giant_counters.advance(sink, w.giant_counters.steps);
+      progress_detail(sink, "\n");
+      return;
+    }
+  }
   for (uint32_t j = 1; j <= g;) {
     if (w.settled) {
       w.giant_counters.advance(sink, j - 1);
