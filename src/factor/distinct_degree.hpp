@@ -173,13 +173,60 @@ struct DistinctDegreeWork {
         Q(e.poly_new(n)) {}
 };
 
+// What the pieces of one split know of each other's progress: a piece that
+// finishes something announces it, and a piece that needs another's result
+// waits until it is there, or until `stop` is set (once the rest is not
+// needed, or a piece failed). The split hands out pieces in order, and a
+// piece needs only pieces before it, which are under way already, so every
+// wait ends.
+struct PieceBoard {
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> epoch{0};
+  void announce() {
+    epoch.fetch_add(1, std::memory_order_acq_rel);
+    epoch.notify_all();
+  }
+  void halt() {
+    stop.store(true, std::memory_order_release);
+    announce();
+  }
+  // Whether ready() came to hold (false: stopped first).
+  template <class Ready>
+  bool wait_until(Ready&& ready) {
+    for (;;) {
+      const uint32_t e = epoch.load(std::memory_order_acquire);
+      if (stop.load(std::memory_order_acquire)) return false;
+      if (ready()) return true;
+      epoch.wait(e, std::memory_order_acquire);
+    }
+  }
+};
+
+// part(k, v) for the k-th of n pieces on board b, as one split: a piece that
+// throws stops the others before the split passes its exception on.
+template <FactorDomain E, class Part>
+void split_pieces(E& eng, PieceBoard& b, std::size_t n, Part&& part) {
+  eng.split(n, [&](std::size_t k, E& v) {
+    try {
+      v.check_cancel();
+      part(k, v);
+    } catch (...) {
+      b.halt();
+      throw;
+    }
+  });
+}
+
 // With threads, h_2 .. h_l (h_l = H_1): up to h_W, W the threads, one step
-// after another, each step's composition spread over the threads; then in
-// batches, from h_0 .. h_a, h_(a+i) = h_i^(p^a) = h_i(h_a) for i = 1 ..
-// min(a, l - a) through one table of h_a, a whole composition on each thread
-// (no joins between chunks, and the longer tables of more uses save Horner
-// steps). Writes the counters of h_2 .. h_(l-1) in order once each batch is
-// made.
+// after another, each step's composition spread over the threads; then
+// h_(a+i) = h_i^(p^a) = h_i(h_a) through one table of h_a, a whole
+// composition on each thread (no joins between chunks, and the longer tables
+// of more uses save Horner steps): for i = 1 .. a in one batch while a < 2W,
+// and from a >= 2W on for every i up to l - a, as pieces of one split that
+// wait for h_i where it is one of them (a chains side by side, with no
+// table beyond h_a's and no thread waiting for a whole batch to end).
+// Writes the counters of h_2 .. h_(l-1) in order: after each batch, and from
+// the calling thread between its pieces as they are made.
 template <FactorDomain E>
 void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Frobenius& step, PhaseCounters& counters,
                                   const Progress& sink) {
@@ -193,7 +240,7 @@ void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Fr
     w.h.push_back(eng.poly_clone(w.P));
     if (i < l) counters.advance(sink, i - 1);
   }
-  while (w.h.size() <= l) {
+  while (w.h.size() <= l && w.h.size() <= 2 * uint64_t{serial}) {
     eng.check_cancel();
     const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1, count = std::min(a, l - a);
     const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, count);
@@ -204,6 +251,28 @@ void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Fr
     });
     for (uint32_t i = a + 1; i <= a + count && i < l; ++i) counters.advance(sink, i - 1);
   }
+  if (w.h.size() > l) return;
+  eng.check_cancel();
+  const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1;
+  const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, l - a);
+  for (uint32_t i = a + 1; i <= l; ++i) w.h.push_back(eng.poly_new(w.n));
+  std::vector<std::atomic<bool>> made(uint64_t{l} + 1);
+  for (uint32_t i = 0; i <= a; ++i) made[i].store(true, std::memory_order_relaxed);
+  PieceBoard board;
+  uint32_t counted = a;  // h_i with counters written, i <= counted (calling thread)
+  auto write_counters = [&] {
+    while (counted + 1 < l && made[counted + 1].load(std::memory_order_acquire))
+      counters.advance(sink, ++counted - 1);
+  };
+  split_pieces(eng, board, l - a, [&](std::size_t k, E& v) {
+    const uint32_t i = a + 1 + static_cast<uint32_t>(k);
+    if (!board.wait_until([&] { return made[i - a].load(std::memory_order_acquire); })) return;
+    v.frobenius_apply_here(w.h[i].get(), w.h[i - a].get(), F, w.Mf);
+    made[i].store(true, std::memory_order_release);
+    board.announce();
+    if (&v == &eng) write_counters();
+  });
+  write_counters();
 }
 
 // Baby steps h_0 .. h_(l-1) and the first giant step H_1 = h_(l-1)^p, with
@@ -441,67 +510,45 @@ void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& si
     if (q <= rounds)
       for (uint32_t j = first(q - 1); j < first(q - 1) + size(q - 1); ++j) pieces.push_back({Kind::product, j});
   }
-  // What is done: giant steps and interval products by interval, the
-  // rounds whose gcds are done; `stop` once f is settled or a piece failed.
-  // A piece that finishes something bumps `epoch`, on which waiters sleep.
+  // What is done: giant steps and interval products by interval, and the
+  // rounds whose gcds are done; the board stops once f is settled.
   std::vector<std::atomic<bool>> giant_made(uint64_t{g} + 1), product_made(uint64_t{g} + 1);
   for (uint32_t j = 1; j <= R; ++j) giant_made[j].store(true, std::memory_order_relaxed);
   std::atomic<uint32_t> rounds_settled{0};
-  std::atomic<bool> stop{false};
-  std::atomic<uint32_t> epoch{0};
-  auto announce = [&] {
-    epoch.fetch_add(1, std::memory_order_acq_rel);
-    epoch.notify_all();
-  };
-  // Waits until ready() holds; false once stop is set.
-  auto wait_until = [&](auto&& ready) {
-    for (;;) {
-      const uint32_t e = epoch.load(std::memory_order_acquire);
-      if (stop.load(std::memory_order_acquire)) return false;
-      if (ready()) return true;
-      epoch.wait(e, std::memory_order_acquire);
-    }
-  };
+  PieceBoard board;
   uint32_t counted = 0;  // rounds whose counters are written (calling thread)
   auto write_counters = [&] {
     const uint32_t upto = rounds_settled.load(std::memory_order_acquire);
     for (; counted < upto; ++counted)
       for (uint32_t j = first(counted); j < first(counted) + size(counted); ++j) w.giant_counters.advance(sink, j - 1);
   };
-  eng.split(pieces.size(), [&](std::size_t k, E& v) {
+  split_pieces(eng, board, pieces.size(), [&](std::size_t k, E& v) {
     const Piece piece = pieces[k];
-    try {
-      v.check_cancel();
-      if (piece.kind == Kind::gcds) {
-        const uint32_t q = piece.at, j = first(q), r = size(q);
-        if (!wait_until([&] {
-              if (rounds_settled.load(std::memory_order_acquire) != q) return false;
-              for (uint32_t i = j; i < j + r; ++i)
-                if (!product_made[i].load(std::memory_order_acquire)) return false;
-              return true;
-            }))
-          return;
-        distinct_degree_round_settle(w, v, j, r, &I[j], G.get(), &taken[j]);
-        if (w.settled) stop.store(true, std::memory_order_release);
-        rounds_settled.store(q + 1, std::memory_order_release);
-        announce();
-      } else if (piece.kind == Kind::giant) {
-        const uint32_t j = piece.at;
-        if (!wait_until([&] { return giant_made[j - R].load(std::memory_order_acquire); })) return;
-        v.frobenius_apply_here(w.H[j].get(), w.H[j - R].get(), *w.giant, w.Mf);
-        giant_made[j].store(true, std::memory_order_release);
-        announce();
-      } else {
-        const uint32_t j = piece.at;
-        if (!wait_until([&] { return giant_made[j].load(std::memory_order_acquire); })) return;
-        interval_product(v, I[j].get(), w.H[j].get(), w.h, l, w.Mf);
-        product_made[j].store(true, std::memory_order_release);
-        announce();
-      }
-    } catch (...) {
-      stop.store(true, std::memory_order_release);
-      announce();
-      throw;
+    if (piece.kind == Kind::gcds) {
+      const uint32_t q = piece.at, j = first(q), r = size(q);
+      if (!board.wait_until([&] {
+            if (rounds_settled.load(std::memory_order_acquire) != q) return false;
+            for (uint32_t i = j; i < j + r; ++i)
+              if (!product_made[i].load(std::memory_order_acquire)) return false;
+            return true;
+          }))
+        return;
+      distinct_degree_round_settle(w, v, j, r, &I[j], G.get(), &taken[j]);
+      rounds_settled.store(q + 1, std::memory_order_release);
+      if (w.settled) board.halt();
+      board.announce();
+    } else if (piece.kind == Kind::giant) {
+      const uint32_t j = piece.at;
+      if (!board.wait_until([&] { return giant_made[j - R].load(std::memory_order_acquire); })) return;
+      v.frobenius_apply_here(w.H[j].get(), w.H[j - R].get(), *w.giant, w.Mf);
+      giant_made[j].store(true, std::memory_order_release);
+      board.announce();
+    } else {
+      const uint32_t j = piece.at;
+      if (!board.wait_until([&] { return giant_made[j].load(std::memory_order_acquire); })) return;
+      interval_product(v, I[j].get(), w.H[j].get(), w.h, l, w.Mf);
+      product_made[j].store(true, std::memory_order_release);
+      board.announce();
     }
     if (&v == &eng) write_counters();
   });

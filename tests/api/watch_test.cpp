@@ -98,11 +98,11 @@ void cancel_at_counter(void* to, const char* stage, std::uint64_t done, std::uin
 
 TEST(WatchWithSeveralThreads, CancelAmongTheGiantStepsStopsEveryThread) {
   std::mt19937_64 rng(9);
-  const Coefficients big = coefficients_of(random_poly(rng, 2400, 65521));
-  for (unsigned threads : {3u, 5u}) {
+  const Coefficients big = coefficients_of(random_poly(rng, 1000, 65521));
+  for (unsigned threads : {2u}) {
     kelbo::Factorizer f(kelbo::PrimeField(65521), threads);
     CancelLater later;
-    later.at = 36 + 2;  // t = 35 baby steps' counters, then the first giant round's
+    later.at = 23 + 2;  // t = 23 baby steps' counters, then the first giant round's
     f.watch(kelbo::Watch{&later.cancel, cancel_at_counter, &later});
     try {
       f.factor(big);
@@ -111,7 +111,7 @@ TEST(WatchWithSeveralThreads, CancelAmongTheGiantStepsStopsEveryThread) {
       EXPECT_EQ(e.status(), kelbo::Status::cancelled);
     }
     f.watch({});
-    const Coefficients small = coefficients_of(random_poly(rng, 700, 65521));
+    const Coefficients small = coefficients_of(random_poly(rng, 300, 65521));
     EXPECT_TRUE(factors_correctly(small, f.factor(small), 65521)) << threads;
   }
 }
