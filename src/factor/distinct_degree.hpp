@@ -67,6 +67,24 @@ inline constexpr uint32_t ddf_pipeline_degree = 15000;
 // rounds one part after the other (one pair, on a loaded machine).
 inline constexpr uint32_t ddf_overlap_degree_max = 49000;
 
+// Baby steps side by side, one whole composition on each thread
+// (frobenius_batches), up to this degree of f: from about here a product's
+// own transforms go to a team of the pool's threads, and whole compositions
+// side by side lost to compositions spread over the threads (dense degree
+// 10^5 over GF(65521) on 8 threads: 1.56 times the time with the rounds
+// overlapped as well, one pair on a loaded machine; the baby steps alone
+// 1.24 times with the giant steps in batches, one pair; 0.85 to 0.97 of the
+// time at 10^4 to 3 10^4).
+inline constexpr uint32_t ddf_baby_batch_degree_max = 49000;
+
+// Giant steps in batches (distinct_degree_batched_rounds) up to this degree
+// of f. They hold every interval's product at once, g <= t polynomials of n
+// coefficients, which grows as n^1.5: dense degree 10^5 over GF(65521) on 8
+// threads, 0.94 of the time of the giant steps spread over the threads
+// (35.1 against 37.5 s, one pair), peak 418 MB against 365 MB. Not measured
+// beyond.
+inline constexpr uint32_t ddf_giant_batch_degree_max = uint32_t{1} << 17;
+
 // Narrows the helpers a view's splits may take, for a scope in which no
 // other thread reads them.
 template <FactorDomain E>
@@ -295,7 +313,7 @@ void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) 
   w.H.push_back(eng.poly_constant(0));
   // h_i = h_(i-1)^p and H_1 = h_(l-1)^p: one step of the Frobenius map each.
   const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
-  const bool batches = eng.frobenius_batches(step, w.Mf);
+  const bool batches = eng.frobenius_batches(step, w.Mf) && w.n < ddf_baby_batch_degree_max;
   if (batches) {
     distinct_degree_baby_batches(w, step, baby_counters, sink);
   } else {
@@ -570,7 +588,7 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
   if (rounds && g >= 2) {
     w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
-    if (eng.frobenius_batches(*w.giant, w.Mf)) {
+    if (eng.frobenius_batches(*w.giant, w.Mf) && w.n < ddf_giant_batch_degree_max) {
       distinct_degree_batched_rounds(w, sink);
       w.giant_counters.advance(sink, w.giant_counters.steps);
       progress_detail(sink, "\n");
