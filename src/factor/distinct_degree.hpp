@@ -476,7 +476,8 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
 }
 
 // With threads, where whole compositions side by side pay
-// (frobenius_batches): the giant steps in batches of a round's R. Since the
+// (frobenius_batches, below ddf_giant_batch_degree_max): the giant steps in
+// batches of a round's R. Since the
 // Frobenius powers commute, H_(j+R) = H_j(H_R) mod f, so one table of H_R
 // makes every round's giant steps from the round before, a whole
 // composition on each thread; the first round's come one after another
@@ -576,7 +577,8 @@ void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& si
 }
 
 // Giant steps, interval products and interval factors for j = 1 .. g: one
-// interval at a time, or with threads a round at a time. Once f is settled
+// interval at a time, or with threads a round at a time (in batches where
+// whole compositions side by side pay, below ddf_giant_batch_degree_max). Once f is settled
 // no further interval needs computing.
 template <FactorDomain E>
 void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink) {
