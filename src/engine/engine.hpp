@@ -212,7 +212,9 @@ struct Engine {
   void frobenius_apply(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M);
   // Whether applications of F pay to run side by side, one whole application
   // on each thread of a split (frobenius_apply_here), rather than each spread
-  // over the threads: when F composes and there are threads to share.
+  // over the threads: when F composes, from comp_split_degree on, and there
+  // are threads to share (the stages say up to which degree their steps
+  // run so).
   bool frobenius_batches(const FrobeniusPower& F, const Modulus& M) const;
   // One application of F on this thread alone, for the parts of a split.
   void frobenius_apply_here(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M);

@@ -70,8 +70,7 @@ void Engine::frobenius_apply(PolyBlock* result, const PolyBlock* g, const Froben
 }
 
 bool Engine::frobenius_batches(const FrobeniusPower& F, const Modulus& M) const {
-  return !F.by_powering && split_width() >= 2 && M.g->deg >= comp_split_degree &&
-         M.g->deg < frobenius_batch_degree_max;
+  return !F.by_powering && split_width() >= 2 && M.g->deg >= comp_split_degree;
 }
 
 void Engine::frobenius_apply_here(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F,

@@ -41,14 +41,6 @@ inline double comp_combine_per_product(const GfpKernels& K, bool halves) {
 // a product for each level of the tree that joins the chunks.
 inline constexpr uint32_t comp_split_degree = 600;
 
-// Applications side by side, one whole on each thread (frobenius_batches),
-// up to this degree of f: from about here a product's own transforms go to
-// a team of the pool's threads, and whole applications side by side lost to
-// applications spread over the threads (dense degree 10^5 over GF(65521) on
-// 8 threads, with the stage's rounds overlapped as well: 1.56 times the
-// time, one pair on a loaded machine; 0.85 to 0.97 at 10^4 to 3 10^4).
-inline constexpr uint32_t frobenius_batch_degree_max = 49000;
-
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
 // more once and save Horner steps every time; past ceil_sqrt(n) steps the
 // table stays within comp_table_cap_words, within comp_steps_sqrt_times

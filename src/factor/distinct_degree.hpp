@@ -2,6 +2,7 @@
 // Frobenius powers x^(p^i) mod f.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,24 @@ inline constexpr uint32_t ddf_pipeline_degree = 15000;
 // threads, with the baby steps in batches as well: 1.56 times the time of
 // rounds one part after the other (one pair, on a loaded machine).
 inline constexpr uint32_t ddf_overlap_degree_max = 49000;
+
+// Baby steps side by side, one whole composition on each thread
+// (frobenius_batches), up to this degree of f: from about here a product's
+// own transforms go to a team of the pool's threads, and whole compositions
+// side by side lost to compositions spread over the threads (dense degree
+// 10^5 over GF(65521) on 8 threads: 1.56 times the time with the rounds
+// overlapped as well, one pair on a loaded machine; the baby steps alone
+// 1.24 times with the giant steps in batches, one pair; 0.85 to 0.97 of the
+// time at 10^4 to 3 10^4).
+inline constexpr uint32_t ddf_baby_batch_degree_max = 49000;
+
+// Giant steps in batches (distinct_degree_batched_rounds) up to this degree
+// of f. They hold every interval's product at once, g <= t polynomials of n
+// coefficients, which grows as n^1.5: dense degree 10^5 over GF(65521) on 8
+// threads, 0.94 of the time of the giant steps spread over the threads
+// (35.1 against 37.5 s, one pair), peak 418 MB against 365 MB. Not measured
+// beyond.
+inline constexpr uint32_t ddf_giant_batch_degree_max = uint32_t{1} << 17;
 
 // Narrows the helpers a view's splits may take, for a scope in which no
 // other thread reads them.
@@ -172,13 +191,60 @@ struct DistinctDegreeWork {
         Q(e.poly_new(n)) {}
 };
 
+// What the pieces of one split know of each other's progress: a piece that
+// finishes something announces it, and a piece that needs another's result
+// waits until it is there, or until `stop` is set (once the rest is not
+// needed, or a piece failed). The split hands out pieces in order, and a
+// piece needs only pieces before it, which are under way already, so every
+// wait ends.
+struct PieceBoard {
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> epoch{0};
+  void announce() {
+    epoch.fetch_add(1, std::memory_order_acq_rel);
+    epoch.notify_all();
+  }
+  void halt() {
+    stop.store(true, std::memory_order_release);
+    announce();
+  }
+  // Whether ready() came to hold (false: stopped first).
+  template <class Ready>
+  bool wait_until(Ready&& ready) {
+    for (;;) {
+      const uint32_t e = epoch.load(std::memory_order_acquire);
+      if (stop.load(std::memory_order_acquire)) return false;
+      if (ready()) return true;
+      epoch.wait(e, std::memory_order_acquire);
+    }
+  }
+};
+
+// part(k, v) for the k-th of n pieces on board b, as one split: a piece that
+// throws stops the others before the split passes its exception on.
+template <FactorDomain E, class Part>
+void split_pieces(E& eng, PieceBoard& b, std::size_t n, Part&& part) {
+  eng.split(n, [&](std::size_t k, E& v) {
+    try {
+      v.check_cancel();
+      part(k, v);
+    } catch (...) {
+      b.halt();
+      throw;
+    }
+  });
+}
+
 // With threads, h_2 .. h_l (h_l = H_1): up to h_W, W the threads, one step
-// after another, each step's composition spread over the threads; then in
-// batches, from h_0 .. h_a, h_(a+i) = h_i^(p^a) = h_i(h_a) for i = 1 ..
-// min(a, l - a) through one table of h_a, a whole composition on each thread
-// (no joins between chunks, and the longer tables of more uses save Horner
-// steps). Writes the counters of h_2 .. h_(l-1) in order once each batch is
-// made.
+// after another, each step's composition spread over the threads; then
+// h_(a+i) = h_i^(p^a) = h_i(h_a) through one table of h_a, a whole
+// composition on each thread (no joins between chunks, and the longer tables
+// of more uses save Horner steps): for i = 1 .. a in one batch while a < 2W,
+// and from a >= 2W on for every i up to l - a, as pieces of one split that
+// wait for h_i where it is one of them (a chains side by side, with no
+// table beyond h_a's and no thread waiting for a whole batch to end).
+// Writes the counters of h_2 .. h_(l-1) in order: after each batch, and from
+// the calling thread between its pieces as they are made.
 template <FactorDomain E>
 void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Frobenius& step, PhaseCounters& counters,
                                   const Progress& sink) {
@@ -192,7 +258,7 @@ void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Fr
     w.h.push_back(eng.poly_clone(w.P));
     if (i < l) counters.advance(sink, i - 1);
   }
-  while (w.h.size() <= l) {
+  while (w.h.size() <= l && w.h.size() <= 2 * uint64_t{serial}) {
     eng.check_cancel();
     const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1, count = std::min(a, l - a);
     const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, count);
@@ -203,6 +269,28 @@ void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Fr
     });
     for (uint32_t i = a + 1; i <= a + count && i < l; ++i) counters.advance(sink, i - 1);
   }
+  if (w.h.size() > l) return;
+  eng.check_cancel();
+  const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1;
+  const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, l - a);
+  for (uint32_t i = a + 1; i <= l; ++i) w.h.push_back(eng.poly_new(w.n));
+  std::vector<std::atomic<bool>> made(uint64_t{l} + 1);
+  for (uint32_t i = 0; i <= a; ++i) made[i].store(true, std::memory_order_relaxed);
+  PieceBoard board;
+  uint32_t counted = a;  // h_i with counters written, i <= counted (calling thread)
+  auto write_counters = [&] {
+    while (counted + 1 < l && made[counted + 1].load(std::memory_order_acquire))
+      counters.advance(sink, ++counted - 1);
+  };
+  split_pieces(eng, board, l - a, [&](std::size_t k, E& v) {
+    const uint32_t i = a + 1 + static_cast<uint32_t>(k);
+    if (!board.wait_until([&] { return made[i - a].load(std::memory_order_acquire); })) return;
+    v.frobenius_apply_here(w.h[i].get(), w.h[i - a].get(), F, w.Mf);
+    made[i].store(true, std::memory_order_release);
+    board.announce();
+    if (&v == &eng) write_counters();
+  });
+  write_counters();
 }
 
 // Baby steps h_0 .. h_(l-1) and the first giant step H_1 = h_(l-1)^p, with
@@ -225,7 +313,7 @@ void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) 
   w.H.push_back(eng.poly_constant(0));
   // h_i = h_(i-1)^p and H_1 = h_(l-1)^p: one step of the Frobenius map each.
   const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
-  const bool batches = eng.frobenius_batches(step, w.Mf);
+  const bool batches = eng.frobenius_batches(step, w.Mf) && w.n < ddf_baby_batch_degree_max;
   if (batches) {
     distinct_degree_baby_batches(w, step, baby_counters, sink);
   } else {
@@ -298,8 +386,8 @@ void distinct_degree_giants_into(DistinctDegreeWork<E>& w, E& v, uint32_t j, uin
 // G, the same polynomial as a gcd with what is left of f. F_j goes into I[r]
 // (taken[r] set) and is divided out of f; P, Q and G are the work blocks.
 template <FactorDomain E>
-void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
-                                std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
+void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R, typename E::Poly* I,
+                                typename E::Block* G, char* taken) {
   v.poly_gcd(G, w.f.get(), w.P.get());
   for (uint32_t r = 0; r < R && !w.settled; ++r) {
     v.check_cancel();
@@ -316,15 +404,23 @@ void distinct_degree_round_gcds(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint
   }
 }
 
+// On view v, once the round's interval products I are made: P := their
+// product modulo f, and the round's gcds into G.
+template <FactorDomain E>
+void distinct_degree_round_settle(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R, typename E::Poly* I,
+                                  typename E::Block* G, char* taken) {
+  v.poly_copy(w.P.get(), I[0].get());
+  for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
+  distinct_degree_round_gcds(w, v, j, R, I, G, taken);
+}
+
 // On view v: the round's interval products I side by side, P := their
 // product modulo f, and the round's gcds into G.
 template <FactorDomain E>
 void distinct_degree_round_factors(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
                                    std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
   v.split(R, [&](std::size_t r, E& u) { interval_product(u, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
-  v.poly_copy(w.P.get(), I[0].get());
-  for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
-  distinct_degree_round_gcds(w, v, j, R, I, G, taken);
+  distinct_degree_round_settle(w, v, j, R, I.data(), G, taken.data());
 }
 
 // A round of R intervals from j on: their giant steps (unless the round
@@ -369,9 +465,7 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
       } else if (halves) {
         distinct_degree_round_factors(w, v, j, R, I, G.get(), taken);
       } else {
-        v.poly_copy(w.P.get(), I[0].get());
-        for (uint32_t r = 1; r < R; ++r) v.poly_mulmod(w.P.get(), w.P.get(), I[r].get(), w.Mf);
-        distinct_degree_round_gcds(w, v, j, R, I, G.get(), taken);
+        distinct_degree_round_settle(w, v, j, R, I.data(), G.get(), taken.data());
       }
     });
   }
@@ -381,8 +475,110 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
   }
 }
 
+// With threads, where whole compositions side by side pay
+// (frobenius_batches, below ddf_giant_batch_degree_max): the giant steps in
+// batches of a round's R. Since the
+// Frobenius powers commute, H_(j+R) = H_j(H_R) mod f, so one table of H_R
+// makes every round's giant steps from the round before, a whole
+// composition on each thread; the first round's come one after another
+// through the table of H_1. Then one split of pieces, taken in this order:
+// for q = 1, 2, ..., round q - 2's gcds, round q's giant steps and round
+// q - 1's interval products. A piece waits for what it needs, which comes
+// earlier in that order and so is under way already; no thread waits for a
+// whole time to end. The gcds (the only pieces that read or divide f) go in
+// the order of the rounds; once f is settled the pieces still to start do
+// nothing, and work made for rounds past that one is left unused. The
+// calling thread writes each round's counters once its gcds are done,
+// between its own pieces, and the rest after the split.
+template <FactorDomain E>
+void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& sink) {
+  using Poly = typename E::Poly;
+  E& eng = w.eng;
+  const uint32_t g = w.plan.intervals, l = w.plan.baby;
+  const uint32_t R = std::min(eng.split_width(), g);
+  const uint32_t rounds = (g + R - 1) / R;
+  auto first = [&](uint32_t q) { return 1 + q * R; };
+  auto size = [&](uint32_t q) { return std::min(R, g + 1 - first(q)); };
+  for (uint32_t j = 2; j <= R; ++j) distinct_degree_giant_step(w, j);
+  if (rounds == 1) {
+    distinct_degree_round(w, 1, R, sink);
+    return;
+  }
+  w.giant.reset();
+  w.giant.emplace(eng.frobenius_prepare(w.H[R], l * R, w.Mf, g - R));
+  // Every interval's product at once: g <= t polynomials, within what
+  // distinct_degree_words allows for them.
+  std::vector<Poly> I;
+  I.reserve(uint64_t{g} + 1);
+  I.push_back(eng.poly_constant(1));
+  for (uint32_t j = 1; j <= g; ++j) I.push_back(eng.poly_new(w.n));
+  while (w.H.size() <= g) w.H.push_back(eng.poly_new(w.n));
+  Poly G = eng.poly_new(w.n);
+  std::vector<char> taken(uint64_t{g} + 1, 0);
+
+  enum class Kind : uint8_t { gcds, giant, product };
+  struct Piece {
+    Kind kind;
+    uint32_t at;  // the round of gcds, the interval of the others
+  };
+  std::vector<Piece> pieces;
+  for (uint32_t q = 1; q <= rounds + 1; ++q) {
+    if (q >= 2) pieces.push_back({Kind::gcds, q - 2});
+    if (q < rounds)
+      for (uint32_t j = first(q); j < first(q) + size(q); ++j) pieces.push_back({Kind::giant, j});
+    if (q <= rounds)
+      for (uint32_t j = first(q - 1); j < first(q - 1) + size(q - 1); ++j) pieces.push_back({Kind::product, j});
+  }
+  // What is done: giant steps and interval products by interval, and the
+  // rounds whose gcds are done; the board stops once f is settled.
+  std::vector<std::atomic<bool>> giant_made(uint64_t{g} + 1), product_made(uint64_t{g} + 1);
+  for (uint32_t j = 1; j <= R; ++j) giant_made[j].store(true, std::memory_order_relaxed);
+  std::atomic<uint32_t> rounds_settled{0};
+  PieceBoard board;
+  uint32_t counted = 0;  // rounds whose counters are written (calling thread)
+  auto write_counters = [&] {
+    const uint32_t upto = rounds_settled.load(std::memory_order_acquire);
+    for (; counted < upto; ++counted)
+      for (uint32_t j = first(counted); j < first(counted) + size(counted); ++j) w.giant_counters.advance(sink, j - 1);
+  };
+  split_pieces(eng, board, pieces.size(), [&](std::size_t k, E& v) {
+    const Piece piece = pieces[k];
+    if (piece.kind == Kind::gcds) {
+      const uint32_t q = piece.at, j = first(q), r = size(q);
+      if (!board.wait_until([&] {
+            if (rounds_settled.load(std::memory_order_acquire) != q) return false;
+            for (uint32_t i = j; i < j + r; ++i)
+              if (!product_made[i].load(std::memory_order_acquire)) return false;
+            return true;
+          }))
+        return;
+      distinct_degree_round_settle(w, v, j, r, &I[j], G.get(), &taken[j]);
+      rounds_settled.store(q + 1, std::memory_order_release);
+      if (w.settled) board.halt();
+      board.announce();
+    } else if (piece.kind == Kind::giant) {
+      const uint32_t j = piece.at;
+      if (!board.wait_until([&] { return giant_made[j - R].load(std::memory_order_acquire); })) return;
+      v.frobenius_apply_here(w.H[j].get(), w.H[j - R].get(), *w.giant, w.Mf);
+      giant_made[j].store(true, std::memory_order_release);
+      board.announce();
+    } else {
+      const uint32_t j = piece.at;
+      if (!board.wait_until([&] { return giant_made[j].load(std::memory_order_acquire); })) return;
+      interval_product(v, I[j].get(), w.H[j].get(), w.h, l, w.Mf);
+      product_made[j].store(true, std::memory_order_release);
+      board.announce();
+    }
+    if (&v == &eng) write_counters();
+  });
+  write_counters();
+  for (uint32_t j = 1; j <= g; ++j)
+    if (taken[j]) w.F[j] = std::move(I[j]);
+}
+
 // Giant steps, interval products and interval factors for j = 1 .. g: one
-// interval at a time, or with threads a round at a time. Once f is settled
+// interval at a time, or with threads a round at a time (in batches where
+// whole compositions side by side pay, below ddf_giant_batch_degree_max). Once f is settled
 // no further interval needs computing.
 template <FactorDomain E>
 void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink) {
@@ -392,6 +588,15 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   w.F.reserve(g + 1);
   for (uint32_t j = 0; j <= g; ++j) w.F.push_back(eng.poly_constant(1));
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
+  if (rounds && g >= 2) {
+    w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
+    if (eng.frobenius_batches(*w.giant, w.Mf) && w.n < ddf_giant_batch_degree_max) {
+      distinct_degree_batched_rounds(w, sink);
+      w.giant_counters.advance(sink, w.giant_counters.steps);
+      progress_detail(sink, "\n");
+      return;
+    }
+  }
   for (uint32_t j = 1; j <= g;) {
     if (w.settled) {
       w.giant_counters.advance(sink, j - 1);

@@ -83,6 +83,39 @@ TEST(WatchWithSeveralThreads, CancelStopsALongCallAndTheFactorizerGoesOn) {
   }
 }
 
+// Cancelled once the giant steps' counters move: the threads that share the
+// giant steps, interval products and gcds, some waiting for others' pieces,
+// all stop, and the Factorizer goes on.
+struct CancelLater {
+  std::atomic<bool> cancel{false};
+  std::uint64_t at = 0;  // the distinct-degree counter to cancel at
+};
+
+void cancel_at_counter(void* to, const char* stage, std::uint64_t done, std::uint64_t) {
+  auto* c = static_cast<CancelLater*>(to);
+  if (std::string(stage) == "distinct-degree" && done >= c->at) c->cancel = true;
+}
+
+TEST(WatchWithSeveralThreads, CancelAmongTheGiantStepsStopsEveryThread) {
+  std::mt19937_64 rng(9);
+  const Coefficients big = coefficients_of(random_poly(rng, 1000, 65521));
+  for (unsigned threads : {2u}) {
+    kelbo::Factorizer f(kelbo::PrimeField(65521), threads);
+    CancelLater later;
+    later.at = 23 + 2;  // t = 23 baby steps' counters, then the first giant round's
+    f.watch(kelbo::Watch{&later.cancel, cancel_at_counter, &later});
+    try {
+      f.factor(big);
+      ADD_FAILURE() << "not cancelled, threads " << threads;
+    } catch (const kelbo::Error& e) {
+      EXPECT_EQ(e.status(), kelbo::Status::cancelled);
+    }
+    f.watch({});
+    const Coefficients small = coefficients_of(random_poly(rng, 300, 65521));
+    EXPECT_TRUE(factors_correctly(small, f.factor(small), 65521)) << threads;
+  }
+}
+
 TEST(Interface, SignedCoefficientsAreTakenExactly) {
   const kelbo::PrimeField gf5(5);
   const std::vector<std::int64_t> minus_one{-1, 1};  // x - 1 = x + 4
