@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/power_windows.hpp"
 #include "kernels/cpu.hpp"
 #include "kernels/field.hpp"
 
@@ -12,18 +13,24 @@ namespace kelbo {
 
 // The costs below are in products modulo f of the same degree, measured by
 // kelbo_bench_arith (BM_FrobeniusStep against BM_ProductModulo at degree
-// 10^4, p = 3, 65521 and 2^31 - 1: 1.9, 24 and 56 products): a squaring
-// costs 0.75 of a product, a product with the running power 1.1.
-inline constexpr double frobenius_square_cost = 0.75, frobenius_multiply_cost = 1.1;
+// 10^4, p = 3, 65521 and 2^31 - 1): a squaring costs 0.75 of a product, a
+// product with the plain base 1.1 (binary powering: 1.9, 24 and 56
+// products), a product by a kept power of the base 1.0 and keeping one (its
+// transform) 0.25 (by windows: 18.9 and 36.4 products for the larger two).
+inline constexpr double frobenius_square_cost = 0.75, frobenius_plain_multiply_cost = 1.1,
+                        frobenius_multiply_cost = 1.0, frobenius_keep_cost = 0.25;
 
-// One p-th power by binary powering: a squaring per bit, a product per set bit.
-inline double frobenius_power_cost(uint32_t p) {
-  uint32_t bits = 0, ones = 0;
-  for (uint32_t e = p; e; e >>= 1) {
-    ++bits;
-    ones += e & 1;
+// One p-th power modulo f of degree n: by sliding windows (power_windows.hpp)
+// from power_windows_degree on, a product by a kept power; below it binary,
+// a product by the plain base.
+inline double frobenius_power_cost(uint32_t p, uint32_t n) {
+  if (n < power_windows_degree) {
+    const PowerWindowsCount c = power_windows_count(p, 1);
+    return frobenius_square_cost * c.squarings + frobenius_plain_multiply_cost * c.products;
   }
-  return frobenius_square_cost * (bits - 1) + frobenius_multiply_cost * (ones - 1);
+  const PowerWindowsCount c = power_windows_plan(p);
+  return frobenius_square_cost * c.squarings + frobenius_multiply_cost * c.products +
+         frobenius_keep_cost * ((c.top + 1) / 2 + (c.top >= 3 ? 1 : 0));
 }
 
 // A composition: the table's combinations, about n^2 multiply-adds, of which
