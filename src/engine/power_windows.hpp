@@ -11,8 +11,12 @@
 
 namespace kelbo {
 
-// Powers modulo f go by windows from this degree of f on (below it the table
-// costs more than the products it saves).
+// Powers modulo f go by windows from this degree of f on. BM_FrobeniusStep, one
+// core, binary against windows: at degree 64 18.7 against 12.2 us (p =
+// 65521), 48.5 against 36.4 (2^31 - 1), 1.52 against 1.33 (p = 3); at 32
+// windows still pay for the two larger primes (5.6 against 4.4 us, 15.4
+// against 11.3) but not for p = 3 (0.48 against 0.59), whose exponent saves
+// no product.
 inline constexpr uint32_t power_windows_degree = 64;
 
 // The window of e that starts at its set bit i: the lowest set bit j of the
