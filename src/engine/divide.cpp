@@ -152,6 +152,28 @@ KeptFactor Engine::factor_keep(const PolyBlock* b, uint32_t other_len) {
   return B;
 }
 
+KeptFactor Engine::factor_keep_stashed(const PolyBlock* b, uint32_t other_len) {
+  KeptFactor B;
+  B.b = kelbo::poly_clone(b, &ws.pool);
+  poly_trim(B.b.get());
+  B.other_len = other_len;
+  std::vector<uint32_t> storage;
+  if (!ws.spectra.empty()) {
+    storage = std::move(ws.spectra.back());
+    ws.spectra.pop_back();
+  }
+  B.spectrum = std::move(storage);
+  product_keep_factor(ctx.tables, B);
+  if (B.N == 0) factor_return(B);  // no spectrum pays: the products go the plain way
+  return B;
+}
+
+void Engine::factor_return(KeptFactor& B) {
+  if (B.spectrum.capacity() != 0) ws.spectra.push_back(std::move(B.spectrum));
+  B.spectrum = {};
+  B.N = 0;
+}
+
 void Engine::poly_mulmod_kept(PolyBlock* dest, const PolyBlock* a, const KeptFactor& B, const Modulus& M) {
   // Without a spectrum (a short factor) it is a plain product modulo f.
   if (B.spectrum.empty()) {

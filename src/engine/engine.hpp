@@ -171,6 +171,11 @@ struct Engine {
   // b kept as a factor of products with operands of up to other_len
   // coefficients (deg b, other_len <= D + 1). Allocates its spectrum.
   KeptFactor factor_keep(const PolyBlock* b, uint32_t other_len);
+  // The same with the spectrum's storage from the workspace's stash, for a
+  // factor an operation keeps for its own length: no allocation and no fresh
+  // pages each time. factor_return gives the storage back.
+  KeptFactor factor_keep_stashed(const PolyBlock* b, uint32_t other_len);
+  void factor_return(KeptFactor& B);
   // dest := a * B.b mod g, as poly_mulmod; a has at most B.other_len
   // coefficients.
   void poly_mulmod_kept(PolyBlock* dest, const PolyBlock* a, const KeptFactor& B, const Modulus& M);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/power_windows.hpp"
 #include "kernels/gfp_kernels.hpp"
 #include "kernels/field.hpp"
 
@@ -12,18 +13,24 @@ namespace kelbo {
 
 // The costs below are in products modulo f of the same degree, measured by
 // kelbo_bench_arith (BM_FrobeniusStep against BM_ProductModulo at degree
-// 10^4, p = 3, 65521 and 2^31 - 1: 1.9, 24 and 56 products): a squaring
-// costs 0.75 of a product, a product with the running power 1.1.
-inline constexpr double frobenius_square_cost = 0.75, frobenius_multiply_cost = 1.1;
+// 10^4, p = 3, 65521 and 2^31 - 1): a squaring costs 0.75 of a product, a
+// product with the plain base 1.1 (binary powering: 1.9, 24 and 56
+// products), a product by a kept power of the base 1.0 and keeping one (its
+// transform) 0.25 (by windows: 18.9 and 36.4 products for the larger two).
+inline constexpr double frobenius_square_cost = 0.75, frobenius_plain_multiply_cost = 1.1,
+                        frobenius_multiply_cost = 1.0, frobenius_keep_cost = 0.25;
 
-// One p-th power by binary powering: a squaring per bit, a product per set bit.
-inline double frobenius_power_cost(uint32_t p) {
-  uint32_t bits = 0, ones = 0;
-  for (uint32_t e = p; e; e >>= 1) {
-    ++bits;
-    ones += e & 1;
+// One p-th power modulo f of degree n: by sliding windows (power_windows.hpp)
+// from power_windows_degree on, a product by a kept power; below it binary,
+// a product by the plain base.
+inline double frobenius_power_cost(uint32_t p, uint32_t n) {
+  if (n < power_windows_degree) {
+    const PowerWindowsCount c = power_windows_count(p, 1);
+    return frobenius_square_cost * c.squarings + frobenius_plain_multiply_cost * c.products;
   }
-  return frobenius_square_cost * (bits - 1) + frobenius_multiply_cost * (ones - 1);
+  const PowerWindowsCount c = power_windows_plan(p);
+  return frobenius_square_cost * c.squarings + frobenius_multiply_cost * c.products +
+         frobenius_keep_cost * ((c.top + 1) / 2 + (c.top >= 3 ? 1 : 0));
 }
 
 // A composition: the table's combinations, about n^2 multiply-adds, of which
@@ -43,19 +50,29 @@ inline constexpr uint32_t comp_split_degree = 600;
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
 // more once and save Horner steps every time; past ceil_sqrt(n) steps the
-// table stays within comp_table_cap_words, within comp_steps_sqrt_times
-// ceil_sqrt(n) steps and within n. Once the combinations cost a fraction of
-// the Horner steps, the cap sets their number at large degrees: at 3 10^4 it
-// allows 279 steps instead of 174 (32 MB of table), BM_ComposeKept 1.4 times
-// faster and a whole factorization 1.08 to 1.17 times, its peak near 73 MB.
-// The bound by ceil_sqrt(n) keeps small the tables that fit the cap but not
-// the processor's cache: at degree 10^4, 836 steps rather than 209 made the
-// factorization on 8 threads 1.15 times slower (and took 24 MB more).
+// table stays within max(comp_table_cap_words, comp_table_rows_wide(n) rows),
+// within comp_steps_sqrt_times ceil_sqrt(n) steps and within n. Once the
+// combinations cost a fraction of the Horner steps, the cap sets their number
+// at large degrees: at 3 10^4 it allows 279 steps instead of 174 (32 MB of
+// table), BM_ComposeKept 1.4 times faster and a whole factorization 1.08 to
+// 1.17 times, its peak near 73 MB. The bound by ceil_sqrt(n) keeps small the
+// tables that fit the cap but not the processor's cache: at degree 10^4, 836
+// steps rather than 209 made the factorization on 8 threads 1.15 times slower
+// (and took 24 MB more).
 inline constexpr uint64_t comp_table_cap_words = uint64_t{1} << 23;
 inline constexpr uint32_t comp_steps_sqrt_times = 2;
+// Where the cap allows fewer, from about degree 33000 on, the table may hold as
+// many rows as the distinct-degree stage holds baby steps at most, 2
+// ceil_sqrt(n / 2): at 10^5 448 steps instead of 317, a third fewer Horner
+// steps a giant step; a dense factorization over GF(65521) on one core 0.91
+// of the time (176 s against 193, one pair side by side), its peak 431 MB
+// against 380. Rows up to 2 ceil_sqrt(n) (634) took 0.88 of the time but 504
+// MB, which at 5 10^4 (448 rows) would pass half of what FLINT 3 takes there.
+inline uint64_t comp_table_rows_wide(uint32_t n) { return 2 * uint64_t{ceil_sqrt(n >> 1)}; }
 inline uint32_t comp_steps_max(uint32_t n, uint64_t cap_words = comp_table_cap_words) {
   const uint64_t s = ceil_sqrt(n);
-  const uint64_t most = std::min({cap_words / std::max(n, 1u), uint64_t{n}, comp_steps_sqrt_times * s});
+  const uint64_t rows = std::max(cap_words / std::max(n, 1u), comp_table_rows_wide(n));
+  const uint64_t most = std::min({rows, uint64_t{n}, comp_steps_sqrt_times * s});
   return static_cast<uint32_t>(std::max(s, most));
 }
 inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {

@@ -1,11 +1,14 @@
-// Powers, plain and modulo a Modulus: binary powering, and for x + c a
-// powering whose multiplications are shifts.
+// Powers, plain and modulo a Modulus: binary powering, from power_windows_degree
+// on a powering by sliding windows over kept spectra, and for x + c a powering
+// whose multiplications are shifts.
+#include <vector>
+
 #include "engine/arena_block.hpp"
 #include "engine/engine.hpp"
+#include "engine/power_windows.hpp"
 #include "engine/powering.hpp"
 
 namespace kelbo {
-
 
 void Engine::poly_pow(PolyBlock* result, const PolyBlock* base, uint32_t e) {
   power_plain(*this, result, base, e, max_degree);
@@ -75,11 +78,67 @@ void power_of_linear(Engine& E, PolyBlock* result, uint32_t c, uint32_t e, const
   }
   poly_copy(result, acc);
 }
+
+// result := base^e mod f (e >= 2) by sliding windows (power_windows.hpp): the
+// table's odd powers of the reduced base kept as factors, so that a product
+// by one costs a squaring's transforms.
+void power_by_windows(Engine& E, PolyBlock* result, const PolyBlock* base, uint32_t e, const Modulus& M) {
+  const uint32_t n = M.g->deg;
+  const PowerWindowsCount plan = power_windows_plan(e);
+  ArenaMark mark(E.ws.arena);
+  PolyBlock* b = arena_block(E.ws.arena, uint64_t{n} + 1);
+  PolyBlock* acc = arena_block(E.ws.arena, uint64_t{n} + 1);
+  poly_copy(b, base);
+  poly_trim(b);
+  E.poly_rem_pre(b, b, M);
+  // table[i] holds b^(2i + 1).
+  std::vector<KeptFactor> table;
+  table.reserve((plan.top + 1) / 2);
+  table.push_back(E.factor_keep_stashed(b, n));
+  if (plan.top >= 3) {
+    E.poly_mulmod(acc, b, b, M);
+    KeptFactor square = E.factor_keep_stashed(acc, n);
+    for (uint32_t u = 3; u <= plan.top; u += 2) {
+      E.poly_mulmod_kept(acc, table.back().b.get(), square, M);
+      table.push_back(E.factor_keep_stashed(acc, n));
+    }
+    E.factor_return(square);
+  }
+  uint32_t i = 31;
+  while (!((e >> i) & 1)) --i;
+  bool first = true;
+  for (;;) {
+    E.check_cancel();
+    if ((e >> i) & 1) {
+      const PowerWindow win = power_window_at(e, i, plan.w);
+      const KeptFactor& factor = table[win.value >> 1];
+      if (first) {
+        poly_copy(acc, factor.b.get());
+        first = false;
+      } else {
+        for (uint32_t s = win.low; s <= i; ++s) E.poly_mulmod(acc, acc, acc, M);
+        E.poly_mulmod_kept(acc, acc, factor, M);
+      }
+      if (win.low == 0) break;
+      i = win.low - 1;
+    } else {
+      E.poly_mulmod(acc, acc, acc, M);
+      if (i == 0) break;
+      --i;
+    }
+  }
+  poly_copy(result, acc);
+  for (KeptFactor& factor : table) E.factor_return(factor);
+}
 }  // namespace detail
 
 void Engine::poly_powmod(PolyBlock* result, const PolyBlock* base, uint32_t e, const Modulus& M) {
   if (e >= 2 && base->deg == 1 && (*base)[1] == 1) {
     detail::power_of_linear(*this, result, (*base)[0], e, M);
+    return;
+  }
+  if (e >= 2 && M.g->deg >= power_windows_degree) {
+    detail::power_by_windows(*this, result, base, e, M);
     return;
   }
   power_mod(*this, result, base, e, M);

@@ -4,6 +4,7 @@
 // polynomial after another; it is never shared between threads.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/block_pool.hpp"
 #include "kernels/arena.hpp"
@@ -15,6 +16,9 @@ struct Workspace {
   ScratchArena arena;
   BlockPool pool;
   Random rng;
+  // Storage of spectra an operation keeps while it runs (Engine::
+  // factor_keep_stashed), kept at its size for the next one.
+  std::vector<std::vector<uint32_t>> spectra;
 
   Workspace() = default;
   explicit Workspace(uint64_t seed) { rng.state = seed; }

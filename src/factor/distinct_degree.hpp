@@ -615,6 +615,49 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   progress_detail(sink, "\n");
 }
 
+// An interval factor this many times shorter than f splits by gcds with
+// H_j - h_k reduced modulo it: h_k mod F_j comes from x by k p-th powers
+// modulo F_j, cheaper than reducing each h_k of f's degree. Dense degree 10^4
+// over GF(65521), one core, l = 139: F_1 and F_2 (degrees 76 and 429) took
+// 0.057 s of 1.2 s split with the full H_j - h_k; the whole factorization is
+// now 0.98 to 0.99 of the time (3 pairs side by side).
+inline constexpr uint32_t ddf_results_chain_ratio = 16;
+
+// Appends (d, the product of the factors of degree d) of F_j, a factor of
+// f much shorter than f, as distinct_degree_results does: gcds of F_j with
+// (H_j - h_k) mod F_j, the same polynomials as with H_j - h_k, for k from
+// l - 1 down.
+template <FactorDomain E>
+void distinct_degree_split_small(DistinctDegreeWork<E>& w, uint32_t j, typename E::Poly& Fj,
+                                 FactorListOf<typename E::Poly>& out) {
+  using Poly = typename E::Poly;
+  E& eng = w.eng;
+  const uint32_t l = w.plan.baby, d = Fj->deg;
+  const Poly G = eng.poly_clone(Fj);  // Fj shrinks as its factors come out
+  const typename E::Modulus M = eng.modulus_build(G, std::max(w.n, 2 * d));
+  // r[k] = h_k mod F_j = x^(p^k) mod F_j; R = H_j mod F_j.
+  std::vector<Poly> r;
+  r.reserve(l);
+  r.push_back(eng.poly_new(d));
+  eng.poly_mulmod(r[0].get(), eng.x(), eng.one(), M);
+  for (uint32_t k = 1; k < l; ++k) {
+    eng.check_cancel();
+    r.push_back(eng.poly_new(d));
+    eng.poly_powmod(r[k].get(), r[k - 1].get(), eng.prime(), M);
+  }
+  Poly R = eng.poly_new(d);
+  eng.poly_mulmod(R.get(), w.H[j].get(), eng.one(), M);
+  for (uint32_t k = l; k-- > 0 && Fj->deg > 0;) {
+    eng.check_cancel();
+    eng.poly_sub(w.Q.get(), R.get(), r[k].get());
+    eng.poly_gcd(w.P.get(), Fj.get(), w.Q.get());
+    if (w.P->deg > 0) {
+      eng.poly_div_exact(Fj.get(), Fj.get(), w.P.get());
+      out.push_back({l * j - k, eng.poly_clone(w.P)});
+    }
+  }
+}
+
 // Appends (d, the product of the factors of degree d) for every interval
 // factor F_j, splitting those that may hold several degrees by gcds with
 // H_j - h_k, and the leftover of f last.
@@ -634,6 +677,10 @@ void distinct_degree_results(DistinctDegreeWork<E>& w, FactorListOf<typename E::
     // twice the lowest make a single one.
     if (Fj->deg < 2 * (uint64_t{l} * (j - 1) + 1)) {
       out.push_back({Fj->deg, eng.poly_clone(Fj)});
+      continue;
+    }
+    if (uint64_t{Fj->deg} * ddf_results_chain_ratio <= w.n) {
+      distinct_degree_split_small(w, j, Fj, out);
       continue;
     }
     for (uint32_t k = l; k-- > 0 && Fj->deg > 0;) {

@@ -133,8 +133,12 @@ TEST(DivideTest, QuotientAndRemainderForDividendsUpToTheBound) {
   // Around the table crossover (64), where the divisor's kept spectrum wraps
   // its top coefficient (lengths 96, 128, 192, 256), and where the quotient's
   // product wraps around 512 with its top taken plainly (260), by a transform
-  // (289) or not at all (258, 290).
-  const std::size_t degrees[] = {1, 2, 3, 4, 7, 11, 12, 13, 40, 64, 65, 96, 128, 150, 192, 256, 257, 258, 260, 289, 290};
+  // (289) or not at all (258, 290). The divisor's products go modulo x^N - 1
+  // for an N below m where m - N <= N / 8: on both sides of that bound (97,
+  // 108, 109 around 96; 288, 289 around 256), and with the low coefficients
+  // that wrap taken by a transform (1100 and 1152, 1153 past the bound, around 1024).
+  const std::size_t degrees[] = {1,   2,   3,   4,   7,   11,  12,  13,  40,  64,   65,   96,  97,  108,
+                                 109, 128, 150, 192, 256, 257, 258, 260, 288, 289, 290, 1100, 1152, 1153};
   for (const kelbo::CpuFeatures cpu : {kelbo::cpu_probe(), kelbo::cpu_portable()})
   for (uint32_t p : support::test_primes()) {
     SCOPED_TRACE("p = " + std::to_string(p) + (cpu.avx2 ? ", AVX2" : ", portable"));

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "engine/power_windows.hpp"
+#include "engine/powering.hpp"
 #include "support/engines.hpp"
 
 namespace {
@@ -121,6 +123,44 @@ TEST(PowerTest, PowersModuloAgainstTheReference) {
         if (e >= 2) {
           ASSERT_TRUE(powmod_is(*scope, {0, 1}, e, M, naive::powmod({0, 1}, e, fc, p))) << "e = " << e;
         }
+    }
+  }
+}
+
+// From power_windows_degree on, powers modulo f go by sliding windows over kept
+// spectra: on both sides of that degree and where the kept spectra wrap,
+// against the reference; at a degree where the reference is slow, against
+// binary powering (the plain form), both in one engine so that the second
+// modulus reuses the stashed storage of the first at another length.
+TEST(PowerTest, WindowedPowersAcrossTheirDegree) {
+  std::mt19937_64 rng(20);
+  const uint32_t d0 = kelbo::power_windows_degree;
+  const uint32_t exponents[] = {2u, 3u, 5u, 7u, 15u, 16u, 17u, 0x80000001u, 65521u, 2147483647u, 0xFFFFFFFFu};
+  for (uint32_t p : {3u, support::kMidPrime, support::kMaxPrime}) {
+    SCOPED_TRACE("p = " + std::to_string(p));
+    for (uint32_t n : {d0 - 1, d0, d0 + 1, 300u, 700u}) {
+      SCOPED_TRACE("deg f = " + std::to_string(n));
+      EngineScope scope(p, n);
+      const naive::Poly fc = support::random_poly(rng, n, true);
+      Polynomial f = block_of(fc);
+      const Modulus M = scope->modulus_build(f, 2 * n);
+      for (uint32_t e : exponents) {
+        if (n == 700 && e != 65521u && e != 0xFFFFFFFFu) continue;
+        const naive::Poly base = support::random_reduced(rng, n);
+        ASSERT_TRUE(powmod_is(*scope, base, e, M, naive::powmod(base, e, fc, p))) << "e = " << e;
+      }
+    }
+    EngineScope scope(p, 4000);
+    for (uint32_t n : {4000u, 1500u, 4000u}) {
+      SCOPED_TRACE("deg f = " + std::to_string(n));
+      Polynomial f = block_of(support::random_poly(rng, n, true));
+      const Modulus M = scope->modulus_build(f, 2 * n);
+      for (uint32_t e : {p, 0xFFFFFFFFu, 1000003u}) {
+        Polynomial base = block_of(support::random_reduced(rng, n), n + 1);
+        Polynomial plain = block_of({}, n + 1);
+        kelbo::power_mod(*scope, plain.get(), base.get(), e, M);
+        ASSERT_TRUE(powmod_is(*scope, recorded(base.get()), e, M, recorded(plain.get()))) << "e = " << e;
+      }
     }
   }
 }
