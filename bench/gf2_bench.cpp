@@ -1,6 +1,6 @@
 // Timings of packed GF(2)[x] arithmetic: products, squares, products and
 // squares modulo f, modulus set-up and gcds at 10^3, 10^4 and 10^5 bits in
-// every form this processor runs (label: vpclmul, pclmul, portable), and the
+// every form this processor runs (label: vpclmul512, vpclmul, pclmul, portable), and the
 // sweeps behind the crossovers in src/gf2/gf2_kernel.cpp:
 //
 //   BM_Gf2MulKaratsubaWords/words/form/cut   products of two `words`-word operands, Karatsuba
@@ -45,7 +45,7 @@ Words random_words(std::mt19937_64& rng, std::size_t bits) {
   return w;
 }
 
-// Arg 1: the form (0 portable, 1 PCLMULQDQ, 2 VPCLMULQDQ) with its crossovers.
+// Arg 1: the form (0 portable, 1 PCLMULQDQ, 2 VPCLMULQDQ, 3 VPCLMULQDQ on 512 bits) with its crossovers.
 bool pick(benchmark::State& state, Gf2Kernel& k) {
   const auto form = static_cast<kelbo::Gf2Form>(state.range(1));
   if (!kelbo::gf2_form_runs(kelbo::cpu_probe(), form)) {
@@ -241,7 +241,7 @@ void repeated(benchmark::internal::Benchmark* b) {
 
 void sizes(benchmark::internal::Benchmark* b) {
   repeated(b);
-  for (int form : {2, 1, 0})
+  for (int form : {3, 2, 1, 0})
     for (int bits : {1000, 10000, 100000}) b->Args({bits, form});
 }
 
@@ -254,7 +254,7 @@ BENCHMARK(BM_Gf2Sqrmod)->Apply(sizes);
 BENCHMARK(BM_Gf2ModulusBuild)->Apply(sizes);
 BENCHMARK(BM_Gf2Gcd)->Apply(sizes);
 BENCHMARK(BM_Gf2MulKaratsubaWords)
-    ->ArgsProduct({{8, 16, 32, 64, 157, 1563}, {2, 1, 0}, {0, 4, 6, 8, 12, 16, 20, 24, 28, 32, 40}})
+    ->ArgsProduct({{8, 16, 32, 64, 157, 1563, 15625}, {3, 2, 1, 0}, {0, 4, 6, 8, 12, 16, 20, 24, 28, 32, 40, 48, 64, 96, 128}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2MulmodShiftBits)
     ->ArgsProduct({{16, 32, 63, 64, 100, 128, 192, 256, 512}, {2, 1, 0}, {0, 1}})

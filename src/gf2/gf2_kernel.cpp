@@ -1,5 +1,7 @@
 // The forms a processor runs and the crossovers measured for each form
-// (bench/gf2_bench.cpp): Karatsuba from 6, 28 and 36 words; Barrett remainders at every degree (dividing by shifts was
+// (bench/gf2_bench.cpp): Karatsuba from 6, 28 and 36 words, and from 64 in
+// the 512-bit form (BM_Gf2MulKaratsubaWords: flat within 3 % from 32 to 96
+// words at 157, 1563 and 15625 words, 1.3 times slower at 24 and at 128); Barrett remainders at every degree (dividing by shifts was
 // slower even at 16 bits); top-word gcd rounds from 2 words with carry-less
 // multiply instructions, never in the portable form (plain Euclid was faster);
 // half-gcd steps from 2048, 4096 and 12288 words (about 1.3, 2.6 and 7.9 x 10^5
@@ -21,6 +23,8 @@ const char* gf2_form_name(Gf2Form form) {
       return "pclmul";
     case Gf2Form::vpclmul:
       return "vpclmul";
+    case Gf2Form::vpclmul512:
+      return "vpclmul512";
   }
   return "?";
 }
@@ -33,6 +37,8 @@ bool gf2_form_runs(const CpuFeatures& cpu, Gf2Form form) {
       return cpu.pclmul;
     case Gf2Form::vpclmul:
       return cpu.vpclmul;
+    case Gf2Form::vpclmul512:
+      return cpu.vpclmul512;
   }
   return false;
 }
@@ -45,11 +51,14 @@ Gf2Kernel gf2_kernel_of(Gf2Form form) {
       return Gf2Kernel{form, 28, 0, 2, 4096, 512};
     case Gf2Form::vpclmul:
       return Gf2Kernel{form, 36, 0, 2, 12288, 512};
+    case Gf2Form::vpclmul512:
+      return Gf2Kernel{form, 64, 0, 2, 12288, 512};
   }
   return Gf2Kernel{};
 }
 
 Gf2Kernel gf2_kernel_for(const CpuFeatures& cpu) {
+  if (gf2_form_runs(cpu, Gf2Form::vpclmul512)) return gf2_kernel_of(Gf2Form::vpclmul512);
   if (gf2_form_runs(cpu, Gf2Form::vpclmul)) return gf2_kernel_of(Gf2Form::vpclmul);
   if (gf2_form_runs(cpu, Gf2Form::pclmul)) return gf2_kernel_of(Gf2Form::pclmul);
   return gf2_kernel_of(Gf2Form::portable);

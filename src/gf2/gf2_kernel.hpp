@@ -13,6 +13,7 @@ enum class Gf2Form : uint8_t {
   portable,  // 4-bit window tables, any processor
   pclmul,    // PCLMULQDQ on 128-bit registers (x86-64)
   vpclmul,   // VPCLMULQDQ on 256-bit registers for the schoolbook base case (x86-64 with AVX2)
+  vpclmul512,  // VPCLMULQDQ on 512-bit registers for the base case, the gcd's rows as vpclmul (AVX-512)
 };
 
 // gf2_kernel_of gives each form with its measured crossovers.

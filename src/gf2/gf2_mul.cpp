@@ -103,6 +103,10 @@ void gf2_mul_basecase(uint64_t* z, const uint64_t* a, std::size_t na, const uint
     z[0] = gf2_clmul_word_pclmul(a[0], b[0], &z[1]);
     return;
   }
+  if (k.form == Gf2Form::vpclmul512) {
+    gf2_mul_basecase_vpclmul512(z, a, na, b, nb);
+    return;
+  }
   if (k.form == Gf2Form::vpclmul) {
     gf2_mul_basecase_vpclmul(z, a, na, b, nb);
     return;

@@ -1,9 +1,10 @@
 // Products and squares against the naive schoolbook product at p = 2, across
 // word boundaries and the Karatsuba crossovers, and word-for-word agreement of
-// the portable and PCLMULQDQ forms.
+// the portable and carry-less multiply forms.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "gf2_support.hpp"
 #include "gf2/gf2_basecase.hpp"
@@ -127,6 +128,44 @@ TEST(Gf2Mul, WordProductsAgainstNaive) {
         EXPECT_EQ(hi2, hi);
       }
 #endif
+    }
+  }
+}
+
+// The base case of every form on every pair of lengths up to 18 words (the
+// 512-bit form's groups of four digits end at every word of a group), with
+// all-ones top words for the carries, against the naive product; and across
+// the 64-word chunks against the portable form.
+TEST(Gf2Mul, BaseCaseAtEveryLengthAgainstNaive) {
+  std::mt19937_64 rng(16);
+  const auto words = [&](std::size_t n) {
+    Words w(n);
+    for (auto& x : w) x = rng();
+    w.back() = ~uint64_t{0};
+    return w;
+  };
+  for (std::size_t na = 1; na <= 18; ++na) {
+    for (std::size_t nb = 1; nb <= 18; ++nb) {
+      const Words a = words(na), b = words(nb);
+      const naive::Poly want = naive::mul(unpacked(a), unpacked(b), 2);
+      for (kelbo::Gf2Form f : gf2test::forms()) {
+        Words z(na + nb + 1, 0x5a5a5a5a5a5a5a5aull);
+        kelbo::gf2_mul_basecase(z.data(), a.data(), na, b.data(), nb, kelbo::gf2_kernel_of(f));
+        EXPECT_EQ(z[na + nb], 0x5a5a5a5a5a5a5a5aull) << kelbo::gf2_form_name(f) << " " << na << " x " << nb;
+        z.resize(na + nb);
+        EXPECT_EQ(unpacked(z), want) << kelbo::gf2_form_name(f) << " " << na << " x " << nb;
+      }
+    }
+  }
+  const std::pair<std::size_t, std::size_t> long_pairs[] = {{63, 64}, {64, 65}, {65, 129}, {128, 7}, {131, 130}};
+  for (const auto& [na, nb] : long_pairs) {
+    const Words a = words(na), b = words(nb);
+    Words want(na + nb);
+    kelbo::gf2_mul_basecase(want.data(), a.data(), na, b.data(), nb, kelbo::gf2_kernel_portable());
+    for (kelbo::Gf2Form f : gf2test::forms()) {
+      Words z(na + nb);
+      kelbo::gf2_mul_basecase(z.data(), a.data(), na, b.data(), nb, kelbo::gf2_kernel_of(f));
+      EXPECT_EQ(z, want) << kelbo::gf2_form_name(f) << " " << na << " x " << nb;
     }
   }
 }

@@ -49,7 +49,8 @@ inline bool runs(kelbo::Gf2Form f) { return kelbo::gf2_form_runs(kelbo::cpu_prob
 // The forms this processor runs: portable always.
 inline std::vector<kelbo::Gf2Form> forms() {
   std::vector<kelbo::Gf2Form> out;
-  for (kelbo::Gf2Form f : {kelbo::Gf2Form::portable, kelbo::Gf2Form::pclmul, kelbo::Gf2Form::vpclmul})
+  for (kelbo::Gf2Form f : {kelbo::Gf2Form::portable, kelbo::Gf2Form::pclmul, kelbo::Gf2Form::vpclmul,
+                          kelbo::Gf2Form::vpclmul512})
     if (runs(f)) out.push_back(f);
   return out;
 }
