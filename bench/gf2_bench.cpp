@@ -5,6 +5,7 @@
 //
 //   BM_Gf2MulKaratsubaWords/words/form/cut   products of two `words`-word operands, Karatsuba
 //                                             from `cut` words (0: schoolbook only)
+//   BM_Gf2MulToomWords/words/form/cut        the same, Toom-3 from `cut` words (0: never)
 //   BM_Gf2MulmodShiftBits/n/form/0|1         mulmod at degree n dividing by shifts (0) or the inverse (1)
 //   BM_Gf2GcdLehmerWords/bits/form/w         gcd with top-word rounds from w words (0: plain Euclid)
 //   BM_Gf2GcdHalfGcdWords/bits/form/w        gcd with half-gcd steps from w words (0: never)
@@ -166,6 +167,20 @@ void BM_Gf2MulKaratsubaWords(benchmark::State& state) {
   }
 }
 
+void BM_Gf2MulToomWords(benchmark::State& state) {
+  Gf2Kernel k;
+  if (!pick(state, k)) return;
+  k.toom_words = crossover(state);
+  std::mt19937_64 rng(6);
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  const Words a = random_words(rng, 64 * n), b = random_words(rng, 64 * n);
+  Words z(2 * n), s(kelbo::gf2_mul_scratch_words(n, n));
+  for (auto _ : state) {
+    kelbo::gf2_mul(z.data(), a.data(), n, b.data(), n, s.data(), k);
+    benchmark::DoNotOptimize(z.data());
+  }
+}
+
 void BM_Gf2MulmodShiftBits(benchmark::State& state) {
   Gf2Kernel k;
   if (!pick(state, k)) return;
@@ -255,6 +270,9 @@ BENCHMARK(BM_Gf2ModulusBuild)->Apply(sizes);
 BENCHMARK(BM_Gf2Gcd)->Apply(sizes);
 BENCHMARK(BM_Gf2MulKaratsubaWords)
     ->ArgsProduct({{8, 16, 32, 64, 157, 1563, 15625}, {3, 2, 1, 0}, {0, 4, 6, 8, 12, 16, 20, 24, 28, 32, 40, 48, 64, 96, 128}})
+    ->Apply(repeated);
+BENCHMARK(BM_Gf2MulToomWords)
+    ->ArgsProduct({{157, 500, 1563, 5000, 15625}, {3, 2, 1, 0}, {0, 64, 128, 256, 512, 1024, 2048}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2MulmodShiftBits)
     ->ArgsProduct({{16, 32, 63, 64, 100, 128, 192, 256, 512}, {2, 1, 0}, {0, 1}})

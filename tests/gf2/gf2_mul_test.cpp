@@ -31,9 +31,11 @@ Words product(const Words& a, const Words& b, const kelbo::Gf2Kernel& k) {
 
 // Degrees at word boundaries, at 5, 6, 7 words, 27, 28, 29 words and 35, 36,
 // 37 words around the crossovers (2 and 3 in the small-crossover kernels),
-// and at and past the 64-word chunks of the base case (4095, 4159).
+// Toom-3 from 32 words in the small-crossover kernels (32, 33, 34 words: each
+// remainder modulo 3), and at and past the 64-word chunks of the base case
+// (4095, 4159).
 const std::size_t kDegrees[] = {0,   1,   62,   63,   64,   65,   127,  128,  129,  191,  319, 383,
-                                384, 575, 1023, 1727, 1791, 1792, 2239, 2303, 2304, 4095, 4159};
+                                384, 575, 1023, 1727, 1791, 1792, 2047, 2111, 2175, 2239, 2303, 2304, 4095, 4159};
 
 TEST(Gf2Mul, RandomAndAllOnesAgainstNaive) {
   std::mt19937_64 rng(11);
@@ -186,6 +188,7 @@ TEST(Gf2Mul, AllFormsGiveIdenticalWords) {
       kelbo::Gf2Kernel k = kelbo::gf2_kernel_of(f);
       EXPECT_EQ(product(a, b, k), want) << kelbo::gf2_form_name(f) << " " << n;
       k.karatsuba_words = SIZE_MAX;
+      k.toom_words = SIZE_MAX;
       EXPECT_EQ(product(a, b, k), want) << kelbo::gf2_form_name(f) << " " << n << " schoolbook";
       Words sq(2 * n);
       kelbo::gf2_sqr(sq.data(), a.data(), n, k);
