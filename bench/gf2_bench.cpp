@@ -281,7 +281,7 @@ BENCHMARK(BM_Gf2GcdHalfGcdWords)
     ->ArgsProduct({{10000, 100000, 300000, 600000, 1000000}, {2, 1, 0}, {0, 16, 64, 256, 1024}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2MulmodThreads)
-    ->ArgsProduct({{4000, 8000, 16000, 32000, 64000, 100000, 1000000}, {2, 3, 8}, {0, 1}})
+    ->ArgsProduct({{4000, 8000, 16000, 32000, 64000, 100000, 300000, 600000, 1000000}, {2, 3, 8}, {0, 1}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2GcdLehmerWords)
     ->ArgsProduct({{128, 192, 256, 512, 1000, 10000}, {2, 1, 0}, {0, 2, 3, 4, 8}})

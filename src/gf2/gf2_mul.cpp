@@ -71,12 +71,11 @@ constexpr std::size_t toom_least_words = 32;
 // z[0, n) ^= x^s a for a of n words (the bits shifted past word n - 1 go
 // to word n, which z has), 0 < s < 64.
 void add_shifted_bits(uint64_t* z, const uint64_t* a, std::size_t n, unsigned s) {
-  uint64_t carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    z[i] ^= (a[i] << s) | carry;
-    carry = a[i] >> (64 - s);
-  }
-  z[n] ^= carry;
+  // Each word from two words of a, with no carry from one step to the next,
+  // so that the compiler may take several words a step.
+  z[0] ^= a[0] << s;
+  for (std::size_t i = 1; i < n; ++i) z[i] ^= (a[i] << s) | (a[i - 1] >> (64 - s));
+  z[n] ^= a[n - 1] >> (64 - s);
 }
 
 // a := a / x on n words (exact: a's lowest bit is zero).
@@ -108,7 +107,12 @@ void divide_by_x_plus_1(uint64_t* a, std::size_t n) {
 void evaluate(uint64_t* e, const uint64_t* a, std::size_t m, std::size_t h, bool one) {
   const uint64_t* a1 = a + m;
   const uint64_t* a2 = a + 2 * m;
-  for (std::size_t i = 0; i < m; ++i) e[i] = a[i] ^ (one ? a1[i] ^ (i < h ? a2[i] : 0) : 0);
+  if (one) {
+    for (std::size_t i = 0; i < h; ++i) e[i] = a[i] ^ a1[i] ^ a2[i];
+    for (std::size_t i = h; i < m; ++i) e[i] = a[i] ^ a1[i];
+  } else {
+    gf2_copy(e, a, m);
+  }
   e[m] = 0;
   add_shifted_bits(e, a1, m, 1);
   add_shifted_bits(e, a2, h, 2);
@@ -123,7 +127,7 @@ void evaluate(uint64_t* e, const uint64_t* a, std::size_t m, std::size_t h, bool
 // S is r3 (x + 1).
 void toom3(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb, uint64_t* s,
            const Gf2Kernel& k) {
-  const std::size_t m = (na + 2) / 3, ha = na - 2 * m, hb = nb - 2 * m, e4 = ha + hb;
+  const std::size_t m = gf2_toom3_piece_words(na), ha = na - 2 * m, hb = nb - 2 * m;
   const std::size_t w = 2 * m + 2;  // words of a product of values at x or x + 1
   uint64_t* ea = s;                 // the operands' values, m + 1 words each
   uint64_t* eb = s + m + 1;
@@ -136,38 +140,14 @@ void toom3(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, st
   evaluate(ea, a, m, ha, true);
   evaluate(eb, b, m, hb, true);
   mul_rec(sx, ea, m + 1, eb, m + 1, rest, k);
-  for (std::size_t i = 0; i < m; ++i) ea[i] = a[i] ^ a[m + i] ^ (i < ha ? a[2 * m + i] : 0);
-  for (std::size_t i = 0; i < m; ++i) eb[i] = b[i] ^ b[m + i] ^ (i < hb ? b[2 * m + i] : 0);
-  uint64_t* r0 = z;
-  uint64_t* r1 = z + 2 * m;  // W(1), then r1
-  uint64_t* r4 = z + 4 * m;
-  mul_rec(r1, ea, m, eb, m, rest, k);
-  mul_rec(r0, a, m, b, m, rest, k);
-  mul_rec(r4, a + 2 * m, ha, b + 2 * m, hb, rest, k);
-  // Ux and Ux1.
-  gf2_add_to(ux, r0, 2 * m);
-  gf2_add_to(sx, r0, 2 * m);
-  gf2_add_to(sx, r4, e4);
-  add_shifted_bits(ux, r4, e4, 4);
-  add_shifted_bits(sx, r4, e4, 4);
-  divide_by_x(ux, w);
-  divide_by_x_plus_1(sx, w);
-  gf2_add_to(sx, ux, w);  // S
-  gf2_add_to(r1, r0, 2 * m);
-  gf2_add_to(r1, r4, e4);
-  gf2_add_to(r1, sx, 2 * m);  // r1
-  gf2_add_to(ux, r1, 2 * m);
-  divide_by_x(ux, w);     // r2 + r3 x
-  gf2_add_to(ux, sx, w);  // r3 (x + 1)
-  divide_by_x_plus_1(ux, w);
-  gf2_add_to(sx, ux, w);  // r2
-  // z holds r0 | r1 | r4 at words 0, 2m, 4m: r1 moves to m, r2 and r3 go
-  // in at 2m and 3m. Words of r2 and r3 past the product's na + nb are zero.
-  gf2_copy(ea, r1, 2 * m);
-  gf2_copy(z + 2 * m, sx, 2 * m);
-  gf2_add_to(z + m, ea, 2 * m);
-  const std::size_t top = 3 * m + 2 * m <= na + nb ? 2 * m : na + nb - 3 * m;
-  gf2_add_to(z + 3 * m, ux, top);
+  for (std::size_t i = 0; i < m; ++i) ea[i] = a[i] ^ a[m + i];
+  for (std::size_t i = 0; i < m; ++i) eb[i] = b[i] ^ b[m + i];
+  gf2_add_to(ea, a + 2 * m, ha);
+  gf2_add_to(eb, b + 2 * m, hb);
+  mul_rec(z + 2 * m, ea, m, eb, m, rest, k);
+  mul_rec(z, a, m, b, m, rest, k);
+  mul_rec(z + 4 * m, a + 2 * m, ha, b + 2 * m, hb, rest, k);
+  gf2_toom3_combine(z, na, nb, ux, sx, ea);
 }
 
 // na >= nb, nb <= ceil(na / 2): a in pieces of nb words, each product added in.
@@ -193,7 +173,7 @@ void mul_rec(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, 
     return;
   }
   const std::size_t cut = k.karatsuba_words < 2 ? 2 : k.karatsuba_words;
-  if (nb >= k.toom_words && nb >= toom_least_words && nb > 2 * ((na + 2) / 3))
+  if (nb >= k.toom_words && gf2_toom3_fits(na, nb))
     toom3(z, a, na, b, nb, s, k);
   else if (nb < cut)
     gf2_mul_basecase(z, a, na, b, nb, k);
@@ -204,6 +184,50 @@ void mul_rec(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, 
 }
 
 }  // namespace
+
+void gf2_toom3_combine(uint64_t* z, std::size_t na, std::size_t nb, uint64_t* ux, uint64_t* sx, uint64_t* t) {
+  const std::size_t m = gf2_toom3_piece_words(na), e4 = na + nb - 4 * m, w = 2 * m + 2;
+  uint64_t* r0 = z;
+  uint64_t* r1 = z + 2 * m;  // W(1), then r1
+  uint64_t* r4 = z + 4 * m;
+  // Ux and Ux1.
+  gf2_add_to(ux, r0, 2 * m);
+  gf2_add_to(sx, r0, 2 * m);
+  gf2_add_to(sx, r4, e4);
+  add_shifted_bits(ux, r4, e4, 4);
+  add_shifted_bits(sx, r4, e4, 4);
+  divide_by_x(ux, w);
+  divide_by_x_plus_1(sx, w);
+  gf2_add_to(sx, ux, w);  // S
+  gf2_add_to(r1, r0, 2 * m);
+  gf2_add_to(r1, r4, e4);
+  gf2_add_to(r1, sx, 2 * m);  // r1
+  gf2_add_to(ux, r1, 2 * m);
+  divide_by_x(ux, w);     // r2 + r3 x
+  gf2_add_to(ux, sx, w);  // r3 (x + 1)
+  divide_by_x_plus_1(ux, w);
+  gf2_add_to(sx, ux, w);  // r2
+  // z holds r0 | r1 | r4 at words 0, 2m, 4m: r1 moves to m, r2 and r3 go
+  // in at 2m and 3m. Words of r2 and r3 past the product's na + nb are zero.
+  gf2_copy(t, r1, 2 * m);
+  gf2_copy(z + 2 * m, sx, 2 * m);
+  gf2_add_to(z + m, t, 2 * m);
+  const std::size_t top = 3 * m + 2 * m <= na + nb ? 2 * m : na + nb - 3 * m;
+  gf2_add_to(z + 3 * m, ux, top);
+}
+
+void gf2_toom3_values(uint64_t* e, const uint64_t* a, std::size_t na, std::size_t m) {
+  const std::size_t h = na - 2 * m;
+  evaluate(e, a, m, h, false);
+  evaluate(e + m + 1, a, m, h, true);
+  uint64_t* e1 = e + 2 * m + 2;
+  for (std::size_t i = 0; i < m; ++i) e1[i] = a[i] ^ a[m + i];
+  gf2_add_to(e1, a + 2 * m, h);
+}
+
+bool gf2_toom3_fits(std::size_t na, std::size_t nb) {
+  return na >= nb && nb >= toom_least_words && nb > 2 * gf2_toom3_piece_words(na);
+}
 
 std::size_t gf2_mul_scratch_words(std::size_t na, std::size_t nb) { return scratch_bound(na > nb ? na : nb); }
 

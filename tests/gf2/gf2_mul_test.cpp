@@ -54,14 +54,16 @@ TEST(Gf2Mul, RandomAndAllOnesAgainstNaive) {
   }
 }
 
-// Operand lengths where one is many times the other, both ways round, and
-// spans with zero top words.
+// Operand lengths where one is many times the other, both ways round, spans
+// with zero top words, and lengths apart by a word or two where Toom-3 takes
+// them (35 and 33 words in the small-crossover kernels).
 TEST(Gf2Mul, UnbalancedAndPaddedOperands) {
   std::mt19937_64 rng(12);
   struct Row {
     std::size_t da, db, pad_a, pad_b;
   } rows[] = {{4000, 130, 0, 0}, {130, 4000, 0, 0}, {3000, 700, 0, 0}, {2100, 1000, 0, 0}, {1500, 64, 0, 0},
-              {900, 1, 0, 0},    {700, 0, 0, 0},    {300, 200, 3, 0},  {200, 300, 0, 5},   {1200, 1100, 2, 7}};
+              {900, 1, 0, 0},    {700, 0, 0, 0},    {300, 200, 3, 0},  {200, 300, 0, 5},   {1200, 1100, 2, 7},
+              {2239, 2111, 0, 0}, {2111, 2239, 0, 0}};
   const auto ks = kernels();
   for (const Row& r : rows) {
     const naive::Poly a = gf2test::random_poly(rng, r.da), b = gf2test::random_poly(rng, r.db);
