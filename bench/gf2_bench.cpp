@@ -269,7 +269,9 @@ BENCHMARK(BM_Gf2Sqrmod)->Apply(sizes);
 BENCHMARK(BM_Gf2ModulusBuild)->Apply(sizes);
 BENCHMARK(BM_Gf2Gcd)->Apply(sizes);
 BENCHMARK(BM_Gf2MulKaratsubaWords)
-    ->ArgsProduct({{8, 16, 32, 64, 157, 1563, 15625}, {3, 2, 1, 0}, {0, 4, 6, 8, 12, 16, 20, 24, 28, 32, 40, 48, 64, 96, 128}})
+    ->ArgsProduct({{8, 16, 32, 64, 157, 1563, 15625},
+                   {3, 2, 1, 0},
+                   {0, 4, 6, 8, 12, 16, 20, 24, 28, 32, 40, 48, 64, 96, 128}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2MulToomWords)
     ->ArgsProduct({{157, 500, 1563, 5000, 15625}, {3, 2, 1, 0}, {0, 64, 128, 256, 512, 1024, 2048}})
