@@ -1,10 +1,11 @@
 // Timings of packed GF(2)[x] arithmetic: products, squares, products and
 // squares modulo f, modulus set-up and gcds at 10^3, 10^4 and 10^5 bits in
-// every form this processor runs (label: vpclmul, pclmul, portable), and the
+// every form this processor runs (label: vpclmul512, vpclmul, pclmul, portable), and the
 // sweeps behind the crossovers in src/gf2/gf2_kernel.cpp:
 //
 //   BM_Gf2MulKaratsubaWords/words/form/cut   products of two `words`-word operands, Karatsuba
 //                                             from `cut` words (0: schoolbook only)
+//   BM_Gf2MulToomWords/words/form/cut        the same, Toom-3 from `cut` words (0: never)
 //   BM_Gf2MulmodShiftBits/n/form/0|1         mulmod at degree n dividing by shifts (0) or the inverse (1)
 //   BM_Gf2GcdLehmerWords/bits/form/w         gcd with top-word rounds from w words (0: plain Euclid)
 //   BM_Gf2GcdHalfGcdWords/bits/form/w        gcd with half-gcd steps from w words (0: never)
@@ -45,7 +46,7 @@ Words random_words(std::mt19937_64& rng, std::size_t bits) {
   return w;
 }
 
-// Arg 1: the form (0 portable, 1 PCLMULQDQ, 2 VPCLMULQDQ) with its crossovers.
+// Arg 1: the form (0 portable, 1 PCLMULQDQ, 2 VPCLMULQDQ, 3 VPCLMULQDQ on 512 bits) with its crossovers.
 bool pick(benchmark::State& state, Gf2Kernel& k) {
   const auto form = static_cast<kelbo::Gf2Form>(state.range(1));
   if (!kelbo::gf2_form_runs(kelbo::cpu_probe(), form)) {
@@ -166,6 +167,20 @@ void BM_Gf2MulKaratsubaWords(benchmark::State& state) {
   }
 }
 
+void BM_Gf2MulToomWords(benchmark::State& state) {
+  Gf2Kernel k;
+  if (!pick(state, k)) return;
+  k.toom_words = crossover(state);
+  std::mt19937_64 rng(6);
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  const Words a = random_words(rng, 64 * n), b = random_words(rng, 64 * n);
+  Words z(2 * n), s(kelbo::gf2_mul_scratch_words(n, n));
+  for (auto _ : state) {
+    kelbo::gf2_mul(z.data(), a.data(), n, b.data(), n, s.data(), k);
+    benchmark::DoNotOptimize(z.data());
+  }
+}
+
 void BM_Gf2MulmodShiftBits(benchmark::State& state) {
   Gf2Kernel k;
   if (!pick(state, k)) return;
@@ -241,7 +256,7 @@ void repeated(benchmark::internal::Benchmark* b) {
 
 void sizes(benchmark::internal::Benchmark* b) {
   repeated(b);
-  for (int form : {2, 1, 0})
+  for (int form : {3, 2, 1, 0})
     for (int bits : {1000, 10000, 100000}) b->Args({bits, form});
 }
 
@@ -254,7 +269,12 @@ BENCHMARK(BM_Gf2Sqrmod)->Apply(sizes);
 BENCHMARK(BM_Gf2ModulusBuild)->Apply(sizes);
 BENCHMARK(BM_Gf2Gcd)->Apply(sizes);
 BENCHMARK(BM_Gf2MulKaratsubaWords)
-    ->ArgsProduct({{8, 16, 32, 64, 157, 1563}, {2, 1, 0}, {0, 4, 6, 8, 12, 16, 20, 24, 28, 32, 40}})
+    ->ArgsProduct({{8, 16, 32, 64, 157, 1563, 15625},
+                   {3, 2, 1, 0},
+                   {0, 4, 6, 8, 12, 16, 20, 24, 28, 32, 40, 48, 64, 96, 128}})
+    ->Apply(repeated);
+BENCHMARK(BM_Gf2MulToomWords)
+    ->ArgsProduct({{157, 500, 1563, 5000, 15625}, {3, 2, 1, 0}, {0, 64, 128, 256, 512, 1024, 2048}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2MulmodShiftBits)
     ->ArgsProduct({{16, 32, 63, 64, 100, 128, 192, 256, 512}, {2, 1, 0}, {0, 1}})
@@ -263,7 +283,7 @@ BENCHMARK(BM_Gf2GcdHalfGcdWords)
     ->ArgsProduct({{10000, 100000, 300000, 600000, 1000000}, {2, 1, 0}, {0, 16, 64, 256, 1024}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2MulmodThreads)
-    ->ArgsProduct({{4000, 8000, 16000, 32000, 64000, 100000, 1000000}, {2, 3, 8}, {0, 1}})
+    ->ArgsProduct({{4000, 8000, 16000, 32000, 64000, 100000, 300000, 600000, 1000000}, {2, 3, 8}, {0, 1}})
     ->Apply(repeated);
 BENCHMARK(BM_Gf2GcdLehmerWords)
     ->ArgsProduct({{128, 192, 256, 512, 1000, 10000}, {2, 1, 0}, {0, 2, 3, 4, 8}})

@@ -38,6 +38,9 @@ void gf2_mat2_word_pclmul(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m, cons
 void gf2_mul_basecase_vpclmul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
 void gf2_mat2_word_vpclmul(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m, const uint64_t* a, const uint64_t* b,
                            std::size_t n);
+// The base case by VPCLMULQDQ on 512-bit registers; call only where
+// gf2_form_runs(cpu, Gf2Form::vpclmul512).
+void gf2_mul_basecase_vpclmul512(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
 #endif
 
 }  // namespace kelbo

@@ -163,6 +163,8 @@ struct Gf2Engine {
   // z := a b (na + nb words, disjoint from a and b), its parts on the pool's
   // threads (gf2_engine_split.cpp).
   void product_split(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
+  // The same by Toom-3 (na >= nb, gf2_toom3_fits): five products on the threads.
+  void product_split_toom3(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
   // z := a mod f for deg a < 2 deg f (na words; z gets M.core.rw words and may
   // equal a), its products split.
   void rem_split(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);

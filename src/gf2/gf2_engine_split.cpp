@@ -95,7 +95,28 @@ void Gf2Engine::rem_split(uint64_t* z, const uint64_t* a, std::size_t na, const 
   z[rw - 1] &= gf2_top_mask(n);
 }
 
+// From this many threads and this many words a balanced product splits by
+// Toom-3 into five products of a third (one round on the threads) rather
+// than by two Karatsuba levels into nine of a quarter (two rounds on eight
+// threads, the second with one). BM_Gf2MulmodThreads on 8 threads, Toom-3
+// split against Karatsuba split (two interleaved runs): 1.6 times the time
+// at 1563 words, 1.2 at 4688, 0.96 to 1.1 at 9375, 0.84 at 15625 (the
+// values and the combination stay on the calling thread). Long operands also
+// keep its values (10 m + 8 words, m = ceil(na / 3), with the arena's
+// rounding) within the Karatsuba split's words.
+constexpr unsigned toom_split_threads = 5;
+constexpr std::size_t toom_split_words = 12288;
+
 void Gf2Engine::product_split(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb) {
+  if (na < nb) {
+    std::swap(a, b);
+    std::swap(na, nb);
+  }
+  if (split_width() >= toom_split_threads && nb >= toom_split_words && nb >= kernel.toom_words &&
+      gf2_toom3_fits(na, nb)) {
+    product_split_toom3(z, a, na, b, nb);
+    return;
+  }
   ArenaMark mark(ws.arena);
   SplitPlan plan;
   // Nine parts once there are more threads than three.
@@ -113,6 +134,30 @@ void Gf2Engine::product_split(uint64_t* z, const uint64_t* a, std::size_t na, co
     gf2_add_to(J.mid, J.z + 2 * J.m, J.ha + J.hb);
     gf2_add_to(J.z + J.m, J.mid, 2 * J.m);
   }
+}
+
+void Gf2Engine::product_split_toom3(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b,
+                                    std::size_t nb) {
+  ArenaMark mark(ws.arena);
+  const std::size_t m = gf2_toom3_piece_words(na);
+  uint64_t* ea = take(ws.arena, 3 * m + 2);  // a's values at x, x + 1 and 1
+  uint64_t* eb = take(ws.arena, 3 * m + 2);
+  uint64_t* ux = take(ws.arena, 2 * m + 2);
+  uint64_t* sx = take(ws.arena, 2 * m + 2);
+  gf2_toom3_values(ea, a, na, m);
+  gf2_toom3_values(eb, b, nb, m);
+  const Leaf leaves[5] = {{ux, ea, m + 1, eb, m + 1},
+                          {sx, ea + m + 1, m + 1, eb + m + 1, m + 1},
+                          {z + 2 * m, ea + 2 * m + 2, m, eb + 2 * m + 2, m},
+                          {z, a, m, b, m},
+                          {z + 4 * m, a + 2 * m, na - 2 * m, b + 2 * m, nb - 2 * m}};
+  split(5, [&](std::size_t i, Gf2Engine& v) {
+    const Leaf& L = leaves[i];
+    ArenaMark part_mark(v.ws.arena);
+    uint64_t* scratch = take(v.ws.arena, gf2_mul_scratch_words(L.na, L.nb));
+    gf2_mul(L.z, L.a, L.na, L.b, L.nb, scratch, kernel);
+  });
+  gf2_toom3_combine(z, na, nb, ux, sx, ea);
 }
 
 }  // namespace kelbo

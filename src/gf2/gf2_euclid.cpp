@@ -19,7 +19,7 @@ namespace {
 void mat2(uint64_t* t, uint64_t* u, const Gf2WordMatrix& m, const uint64_t* a, const uint64_t* b, std::size_t n,
           const Gf2Kernel& k) {
 #if defined(__x86_64__)
-  if (k.form == Gf2Form::vpclmul) {
+  if (k.form == Gf2Form::vpclmul || k.form == Gf2Form::vpclmul512) {
     gf2_mat2_word_vpclmul(t, u, m, a, b, n);
     return;
   }

@@ -13,12 +13,14 @@ enum class Gf2Form : uint8_t {
   portable,  // 4-bit window tables, any processor
   pclmul,    // PCLMULQDQ on 128-bit registers (x86-64)
   vpclmul,   // VPCLMULQDQ on 256-bit registers for the schoolbook base case (x86-64 with AVX2)
+  vpclmul512,  // VPCLMULQDQ on 512-bit registers for the base case, the gcd's rows as vpclmul (AVX-512)
 };
 
 // gf2_kernel_of gives each form with its measured crossovers.
 struct Gf2Kernel {
   Gf2Form form = Gf2Form::portable;
   std::size_t karatsuba_words = 8;        // products split when the shorter operand has this many words (>= 2)
+  std::size_t toom_words = SIZE_MAX;      // balanced products go by Toom-3 from this many words (at least 32)
   std::size_t shift_rem_bits = 0;         // divisors of degree below this divide by shift and xor
   std::size_t lehmer_words = 2;           // gcds go by top-word rounds while the divisor has this many words (>= 2)
   std::size_t half_gcd_words = SIZE_MAX;  // gcds start by half-gcd steps while the divisor has this many words

@@ -10,6 +10,7 @@ struct CpuFeatures {
   bool avx512ifma = false;  // 512-bit lanes with 52-bit multiply-adds (transforms; needs avx2 too)
   bool pclmul = false;   // carry-less products on 128-bit registers (GF(2))
   bool vpclmul = false;  // carry-less products on 256-bit registers (GF(2), needs avx2 too)
+  bool vpclmul512 = false;  // carry-less products on 512-bit registers (GF(2), needs vpclmul and avx512f, dq, bw)
 
   bool operator==(const CpuFeatures&) const = default;
 };

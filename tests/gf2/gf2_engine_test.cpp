@@ -6,6 +6,7 @@
 // which must give the same entries and the same "-vv" progress text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -20,6 +21,7 @@
 #include "kernels/cpu.hpp"
 #include "support/engines.hpp"
 #include "support/factor_assert.hpp"
+#include "support/valgrind.hpp"
 
 namespace {
 
@@ -235,6 +237,48 @@ TEST(Gf2Engine, SplitProductsAgainstThePlainOnes) {
         EXPECT_EQ(e.ws.arena.top, 0u);
       }
     }
+  }
+}
+
+// Products long enough for the eight threads' Toom-3 split (from 12288
+// words), balanced and a word apart, and their products and squares modulo
+// f (the remainder's products split too), against one thread, word for word.
+TEST(Gf2Engine, ToomSplitOfLongProductsAgainstOneThread) {
+  if (support::under_valgrind()) GTEST_SKIP() << "degrees near 10^6 take minutes under valgrind";
+  const auto ctx = kelbo::gf2_context_build(kelbo::cpu_probe());
+  std::mt19937_64 rng(65);
+  const auto random_block = [&](Gf2Engine& e, uint32_t deg) {
+    Gf2Poly p = e.poly_new(deg);
+    uint64_t* w = kelbo::gf2_words(p.get());
+    for (uint32_t i = 0; i <= deg / 64; ++i) w[i] = rng();
+    w[deg / 64] &= ~uint64_t{0} >> (63 - deg % 64);
+    w[deg / 64] |= uint64_t{1} << (deg % 64);
+    p->deg = deg;
+    return p;
+  };
+  const auto same = [](const Gf2Poly& x, const Gf2Poly& y) {
+    if (x->deg != y->deg) return false;
+    const uint64_t *a = kelbo::gf2_words(x.get()), *b = kelbo::gf2_words(y.get());
+    return std::equal(a, a + x->deg / 64 + 1, b);
+  };
+  for (uint32_t n : {64u * 12288 + 1, 64u * 12290 + 64}) {
+    SCOPED_TRACE("deg f = " + std::to_string(n));
+    kelbo::Workspace plain_ws, ws;
+    Gf2Engine plain(*ctx, plain_ws, 2 * n);
+    kelbo::ThreadPool pool(8, 3);
+    Gf2Engine e(*ctx, ws, 2 * n, kelbo::ViewShare{&pool, 7, nullptr});
+    const Gf2Poly f = random_block(e, n), a = random_block(e, n - 1), b = random_block(e, n - 65);
+    const auto M = e.modulus_build(f, 2 * n), Mp = plain.modulus_build(f, 2 * n);
+    Gf2Poly R = e.poly_new(2 * n), W = plain.poly_new(2 * n);
+    e.poly_mul(R.get(), a.get(), b.get());
+    plain.poly_mul(W.get(), a.get(), b.get());
+    EXPECT_TRUE(same(R, W)) << "product";
+    e.poly_mulmod(R.get(), a.get(), b.get(), M);
+    plain.poly_mulmod(W.get(), a.get(), b.get(), Mp);
+    EXPECT_TRUE(same(R, W)) << "product modulo f";
+    e.poly_mulmod(R.get(), a.get(), a.get(), M);
+    plain.poly_mulmod(W.get(), a.get(), a.get(), Mp);
+    EXPECT_TRUE(same(R, W)) << "square modulo f";
   }
 }
 

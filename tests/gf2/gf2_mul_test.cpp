@@ -1,9 +1,10 @@
 // Products and squares against the naive schoolbook product at p = 2, across
 // word boundaries and the Karatsuba crossovers, and word-for-word agreement of
-// the portable and PCLMULQDQ forms.
+// the portable and carry-less multiply forms.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "gf2_support.hpp"
 #include "gf2/gf2_basecase.hpp"
@@ -30,9 +31,11 @@ Words product(const Words& a, const Words& b, const kelbo::Gf2Kernel& k) {
 
 // Degrees at word boundaries, at 5, 6, 7 words, 27, 28, 29 words and 35, 36,
 // 37 words around the crossovers (2 and 3 in the small-crossover kernels),
-// and at and past the 64-word chunks of the base case (4095, 4159).
+// Toom-3 from 32 words in the small-crossover kernels (32, 33, 34 words: each
+// remainder modulo 3), and at and past the 64-word chunks of the base case
+// (4095, 4159).
 const std::size_t kDegrees[] = {0,   1,   62,   63,   64,   65,   127,  128,  129,  191,  319, 383,
-                                384, 575, 1023, 1727, 1791, 1792, 2239, 2303, 2304, 4095, 4159};
+                                384, 575, 1023, 1727, 1791, 1792, 2047, 2111, 2175, 2239, 2303, 2304, 4095, 4159};
 
 TEST(Gf2Mul, RandomAndAllOnesAgainstNaive) {
   std::mt19937_64 rng(11);
@@ -51,14 +54,16 @@ TEST(Gf2Mul, RandomAndAllOnesAgainstNaive) {
   }
 }
 
-// Operand lengths where one is many times the other, both ways round, and
-// spans with zero top words.
+// Operand lengths where one is many times the other, both ways round, spans
+// with zero top words, and lengths apart by a word or two where Toom-3 takes
+// them (35 and 33 words in the small-crossover kernels).
 TEST(Gf2Mul, UnbalancedAndPaddedOperands) {
   std::mt19937_64 rng(12);
   struct Row {
     std::size_t da, db, pad_a, pad_b;
   } rows[] = {{4000, 130, 0, 0}, {130, 4000, 0, 0}, {3000, 700, 0, 0}, {2100, 1000, 0, 0}, {1500, 64, 0, 0},
-              {900, 1, 0, 0},    {700, 0, 0, 0},    {300, 200, 3, 0},  {200, 300, 0, 5},   {1200, 1100, 2, 7}};
+              {900, 1, 0, 0},    {700, 0, 0, 0},    {300, 200, 3, 0},  {200, 300, 0, 5},   {1200, 1100, 2, 7},
+              {2239, 2111, 0, 0}, {2111, 2239, 0, 0}};
   const auto ks = kernels();
   for (const Row& r : rows) {
     const naive::Poly a = gf2test::random_poly(rng, r.da), b = gf2test::random_poly(rng, r.db);
@@ -131,6 +136,44 @@ TEST(Gf2Mul, WordProductsAgainstNaive) {
   }
 }
 
+// The base case of every form on every pair of lengths up to 18 words (the
+// 512-bit form's groups of four digits end at every word of a group), with
+// all-ones top words for the carries, against the naive product; and across
+// the 64-word chunks against the portable form.
+TEST(Gf2Mul, BaseCaseAtEveryLengthAgainstNaive) {
+  std::mt19937_64 rng(16);
+  const auto words = [&](std::size_t n) {
+    Words w(n);
+    for (auto& x : w) x = rng();
+    w.back() = ~uint64_t{0};
+    return w;
+  };
+  for (std::size_t na = 1; na <= 18; ++na) {
+    for (std::size_t nb = 1; nb <= 18; ++nb) {
+      const Words a = words(na), b = words(nb);
+      const naive::Poly want = naive::mul(unpacked(a), unpacked(b), 2);
+      for (kelbo::Gf2Form f : gf2test::forms()) {
+        Words z(na + nb + 1, 0x5a5a5a5a5a5a5a5aull);
+        kelbo::gf2_mul_basecase(z.data(), a.data(), na, b.data(), nb, kelbo::gf2_kernel_of(f));
+        EXPECT_EQ(z[na + nb], 0x5a5a5a5a5a5a5a5aull) << kelbo::gf2_form_name(f) << " " << na << " x " << nb;
+        z.resize(na + nb);
+        EXPECT_EQ(unpacked(z), want) << kelbo::gf2_form_name(f) << " " << na << " x " << nb;
+      }
+    }
+  }
+  const std::pair<std::size_t, std::size_t> long_pairs[] = {{63, 64}, {64, 65}, {65, 129}, {128, 7}, {131, 130}};
+  for (const auto& [na, nb] : long_pairs) {
+    const Words a = words(na), b = words(nb);
+    Words want(na + nb);
+    kelbo::gf2_mul_basecase(want.data(), a.data(), na, b.data(), nb, kelbo::gf2_kernel_portable());
+    for (kelbo::Gf2Form f : gf2test::forms()) {
+      Words z(na + nb);
+      kelbo::gf2_mul_basecase(z.data(), a.data(), na, b.data(), nb, kelbo::gf2_kernel_of(f));
+      EXPECT_EQ(z, want) << kelbo::gf2_form_name(f) << " " << na << " x " << nb;
+    }
+  }
+}
+
 // Large random operands: every form, with and without Karatsuba, gives the
 // words of the portable form (the naive product is too slow here).
 TEST(Gf2Mul, AllFormsGiveIdenticalWords) {
@@ -147,6 +190,7 @@ TEST(Gf2Mul, AllFormsGiveIdenticalWords) {
       kelbo::Gf2Kernel k = kelbo::gf2_kernel_of(f);
       EXPECT_EQ(product(a, b, k), want) << kelbo::gf2_form_name(f) << " " << n;
       k.karatsuba_words = SIZE_MAX;
+      k.toom_words = SIZE_MAX;
       EXPECT_EQ(product(a, b, k), want) << kelbo::gf2_form_name(f) << " " << n << " schoolbook";
       Words sq(2 * n);
       kelbo::gf2_sqr(sq.data(), a.data(), n, k);

@@ -49,7 +49,8 @@ inline bool runs(kelbo::Gf2Form f) { return kelbo::gf2_form_runs(kelbo::cpu_prob
 // The forms this processor runs: portable always.
 inline std::vector<kelbo::Gf2Form> forms() {
   std::vector<kelbo::Gf2Form> out;
-  for (kelbo::Gf2Form f : {kelbo::Gf2Form::portable, kelbo::Gf2Form::pclmul, kelbo::Gf2Form::vpclmul})
+  for (kelbo::Gf2Form f : {kelbo::Gf2Form::portable, kelbo::Gf2Form::pclmul, kelbo::Gf2Form::vpclmul,
+                          kelbo::Gf2Form::vpclmul512})
     if (runs(f)) out.push_back(f);
   return out;
 }
@@ -63,11 +64,13 @@ inline std::vector<NamedKernel> kernels() {
     kelbo::Gf2Kernel k = kelbo::gf2_kernel_of(f);
     out.push_back({kelbo::gf2_form_name(f), k});
     k.karatsuba_words = 2;
+    k.toom_words = 32;  // the least Toom-3 takes
     k.shift_rem_bits = 65;  // shifts up to degree 64, the inverse above
     k.lehmer_words = 2;
     k.half_gcd_words = 16;
     out.push_back({std::string(kelbo::gf2_form_name(f)) + "-small-crossovers", k});
     k.karatsuba_words = SIZE_MAX;
+    k.toom_words = SIZE_MAX;
     k.shift_rem_bits = SIZE_MAX;
     k.lehmer_words = SIZE_MAX;
     k.half_gcd_words = SIZE_MAX;
