@@ -237,14 +237,19 @@ void split_pieces(E& eng, PieceBoard& b, std::size_t n, Part&& part) {
 
 // With threads, h_2 .. h_l (h_l = H_1): up to h_W, W the threads, one step
 // after another, each step's composition spread over the threads; then
-// h_(a+i) = h_i^(p^a) = h_i(h_a) through one table of h_a, a whole
-// composition on each thread (no joins between chunks, and the longer tables
-// of more uses save Horner steps): for i = 1 .. a in one batch while a < 2W,
-// and from a >= 2W on for every i up to l - a, as pieces of one split that
-// wait for h_i where it is one of them (a chains side by side, with no
-// table beyond h_a's and no thread waiting for a whole batch to end).
-// Writes the counters of h_2 .. h_(l-1) in order: after each batch, and from
-// the calling thread between its pieces as they are made.
+// h_(a+i) = h_i^(p^a) = h_i(h_a) for every i up to l - a, a = W, through
+// one table of h_a, a whole composition on each thread (no joins between
+// chunks), as pieces of one split that wait for h_i where it is one of them:
+// W chains side by side, with no thread waiting for a whole batch to end.
+// A batch h_(W+1) .. h_(2W) through a table of h_W before chains from h_(2W)
+// cost one more table (serial) and a wait for the batch's slowest
+// composition: without it the baby steps of dense inputs at degree 10^4
+// take 0.92 of the time on 8 threads over GF(65521) (101 against 110 ms)
+// and over GF(2^31 - 1) (171 against 185 ms), 0.94 and 0.95 on 4 threads,
+// the same on 2; at 3 10^4 over GF(65521) on 8 threads the same time
+// (medians of 4 to 8 interleaved runs on a quiet machine).
+// Writes the counters of h_2 .. h_(l-1) in order, from the calling thread
+// between its pieces as they are made.
 template <FactorDomain E>
 void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Frobenius& step, PhaseCounters& counters,
                                   const Progress& sink) {
@@ -257,17 +262,6 @@ void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Fr
     eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
     w.h.push_back(eng.poly_clone(w.P));
     if (i < l) counters.advance(sink, i - 1);
-  }
-  while (w.h.size() <= l && w.h.size() <= 2 * uint64_t{serial}) {
-    eng.check_cancel();
-    const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1, count = std::min(a, l - a);
-    const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, count);
-    for (uint32_t r = 0; r < count; ++r) w.h.push_back(eng.poly_new(w.n));
-    eng.split(count, [&](std::size_t r, E& v) {
-      v.check_cancel();
-      v.frobenius_apply_here(w.h[a + 1 + r].get(), w.h[r + 1].get(), F, w.Mf);
-    });
-    for (uint32_t i = a + 1; i <= a + count && i < l; ++i) counters.advance(sink, i - 1);
   }
   if (w.h.size() > l) return;
   eng.check_cancel();
