@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "gf2/gf2_basecase.hpp"
+#include "gf2/gf2_basecase_chunks.hpp"
 
 namespace kelbo {
 
@@ -73,16 +74,7 @@ __attribute__((target("pclmul,vpclmulqdq,avx2,sse4.1"))) void mul_chunk(uint64_t
 }  // namespace
 
 void gf2_mul_basecase_vpclmul(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb) {
-  if (na <= chunk && nb <= chunk) {
-    mul_chunk<false>(z, a, na, b, nb);
-    return;
-  }
-  for (std::size_t i = 0; i < na + nb; ++i) z[i] = 0;
-  for (std::size_t oa = 0; oa < na; oa += chunk) {
-    const std::size_t ca = na - oa < chunk ? na - oa : chunk;
-    for (std::size_t ob = 0; ob < nb; ob += chunk)
-      mul_chunk<true>(z + oa + ob, a + oa, ca, b + ob, nb - ob < chunk ? nb - ob : chunk);
-  }
+  gf2_mul_in_chunks<chunk>(z, a, na, b, nb, [](auto add, auto... x) { mul_chunk<decltype(add)::value>(x...); });
 }
 
 namespace {
