@@ -222,7 +222,8 @@ TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
 }
 
 // The table itself, built with 1, 2 and 7 helpers (h^1 .. h^T by doubling,
-// then chains) and alone: every row h^j mod f, h^m and the leaps of the
+// then chains, into storage that is not zeroed first) and alone: every word
+// of every row h^j mod f, h^m and the leaps of the
 // chunk tree against naive powers, and the words of each split build equal
 // to those of the build alone; degrees on both sides of comp_split_degree,
 // steps below, at and past the thread count.
@@ -249,11 +250,13 @@ TEST(ComposeTableTest, SplitTableHoldsTheNaivePowers) {
           scope->helpers = 0;
           const std::string at = "p=" + std::to_string(p) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                  " helpers=" + std::to_string(helpers);
-          std::vector<uint32_t> row(n);
+          // Every word of the table, the columns past n (zeros) included.
+          ASSERT_EQ(T.rows.size(), kelbo::comp_table_words(m, n)) << at;
+          const uint32_t padded = static_cast<uint32_t>(kelbo::comp_padded(n));
           for (uint32_t j = 0; j < m; ++j) {
-            kelbo::comp_table_get_row(row.data(), T.rows.data(), m, n, j);
-            std::vector<uint32_t> want(powers[j].begin(), powers[j].end());
-            want.resize(n, 0);
+            std::vector<uint32_t> row(padded), want(powers[j].begin(), powers[j].end());
+            for (uint32_t c = 0; c < padded; ++c) row[c] = T.rows[kelbo::comp_table_index(m, j, c)];
+            want.resize(padded, 0);
             ASSERT_EQ(row, want) << at << " row " << j;
           }
           ASSERT_TRUE(holds(T.hm, powers[m])) << at;
