@@ -186,7 +186,16 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
   T.n = M.g->deg;
   T.m = m;
   if (T.n == 0) return T;  // everything is 0 modulo a constant
-  T.rows.resize(static_cast<std::size_t>(comp_table_words(m, T.n)));
+  T.rows.resize(static_cast<std::size_t>(comp_table_words(m, T.n)));  // not zeroed (unfilled_allocator.hpp)
+  // The rows' fresh pages first touched in contiguous slices, one a thread:
+  // cheaper than one thread zeroing them all, or every chain faulting on
+  // pages all the others share (the strips interleave the rows).
+  const std::size_t slices = E.split_width() >= 2 && T.n >= comp_split_degree ? E.split_width() : 1;
+  const std::size_t words = T.rows.size(), per = (words + slices - 1) / slices;
+  E.split(slices, [&](std::size_t s, Engine&) {
+    const std::size_t lo = std::min(words, s * per), hi = std::min(words, lo + per);
+    std::fill(T.rows.begin() + lo, T.rows.begin() + hi, 0u);
+  });
   T.hm = E.poly_new(T.n);
   detail::comp_powers(E, T.rows.data(), T.hm.get(), h.get(), M, m);
   T.hm_kept = E.factor_keep(T.hm.get(), T.n);

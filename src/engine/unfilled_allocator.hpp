@@ -1,7 +1,7 @@
 // An allocator whose value-initialisation leaves the storage as it is, for a
 // vector that its maker fills whole afterwards: resizing a large table then
 // costs no serial pass of zeros, and its pages are first touched by the
-// threads that write them.
+// threads that write them (or zero them in slices).
 #pragma once
 #include <memory>
 #include <new>

@@ -222,7 +222,7 @@ TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
 }
 
 // The table itself, built with 1, 2 and 7 helpers (h^1 .. h^T by doubling,
-// then chains, into storage that is not zeroed first) and alone: every word
+// then chains, into rows zeroed in slices on the threads) and alone: every word
 // of every row h^j mod f, h^m and the leaps of the
 // chunk tree against naive powers, and the words of each split build equal
 // to those of the build alone; degrees on both sides of comp_split_degree,
