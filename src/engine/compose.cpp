@@ -3,7 +3,7 @@
 // product), and Horner's rule in h^m puts the groups together.
 //
 // With threads the table's rows come from T chains, chain c making h^c,
-// h^(c+T), ... by products with h^T; and the groups of g are cut into chunks,
+// h^(c+T), ... by products with h^T, after h^1 .. h^T by doubling; and the groups of g are cut into chunks,
 // each summed by Horner's rule on its own thread, the chunks' sums then put
 // together level by level, pairs of neighbours at level l joined through
 // h^(m L 2^l), L the chunk's groups.
@@ -42,13 +42,33 @@ void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, c
     }
     return;
   }
-  // h^0 .. h^T, then T chains that step by h^T.
+  // h^0 .. h^T by doubling, then T chains that step by h^T. Doubling: with
+  // h^0 .. h^k in the rows, h^(k+i) = h^k h^i for 1 <= i <= min(k, T - k) are
+  // independent products, one level of parts; log2 T levels rather than T
+  // products one after another.
   ArenaMark mark(E.ws.arena);
-  PolyBlock* start = arena_block(E.ws.arena, n);
-  poly_set_constant(start, 1);
-  for (uint32_t c = 0; c < T; ++c) {
-    set_row(rows, m, n, c, start);
-    E.poly_mulmod(start, start, h, M);
+  PolyBlock* start = arena_block(E.ws.arena, n);  // h^T, which may be past the rows
+  PolyBlock* one = arena_block(E.ws.arena, 1);
+  poly_set_constant(one, 1);
+  set_row(rows, m, n, 0, one);
+  set_row(rows, m, n, 1, h);
+  for (uint32_t k = 1; k < T; k *= 2) {
+    const uint32_t count = std::min(k, T - k);
+    E.split(count, [&](std::size_t part, Engine& W) {
+      const uint32_t i = static_cast<uint32_t>(part) + 1;
+      ArenaMark scope(W.ws.arena);
+      PolyBlock* a = arena_block(W.ws.arena, n);
+      PolyBlock* b = arena_block(W.ws.arena, n);
+      comp_table_get_row(a->coeffs(), rows, m, n, k);
+      a->deg = n - 1;
+      poly_trim(a);
+      comp_table_get_row(b->coeffs(), rows, m, n, i);
+      b->deg = n - 1;
+      poly_trim(b);
+      W.poly_mulmod(a, a, b, M);
+      if (k + i < m) set_row(rows, m, n, k + i, a);
+      if (k + i == T) poly_copy(start, a);
+    });
   }
   const KeptFactor leap = E.factor_keep(start, n);  // h^T
   const uint32_t last = m % T;  // the chain that ends at h^m
@@ -166,7 +186,16 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
   T.n = M.g->deg;
   T.m = m;
   if (T.n == 0) return T;  // everything is 0 modulo a constant
-  T.rows.resize(static_cast<std::size_t>(comp_table_words(m, T.n)));
+  T.rows.resize(static_cast<std::size_t>(comp_table_words(m, T.n)));  // not zeroed (unfilled_allocator.hpp)
+  // The rows' fresh pages first touched in contiguous slices, one a thread:
+  // cheaper than one thread zeroing them all, or every chain faulting on
+  // pages all the others share (the strips interleave the rows).
+  const std::size_t slices = E.split_width() >= 2 && T.n >= comp_split_degree ? E.split_width() : 1;
+  const std::size_t words = T.rows.size(), per = (words + slices - 1) / slices;
+  E.split(slices, [&](std::size_t s, Engine&) {
+    const std::size_t lo = std::min(words, s * per), hi = std::min(words, lo + per);
+    std::fill(T.rows.begin() + lo, T.rows.begin() + hi, 0u);
+  });
   T.hm = E.poly_new(T.n);
   detail::comp_powers(E, T.rows.data(), T.hm.get(), h.get(), M, m);
   T.hm_kept = E.factor_keep(T.hm.get(), T.n);
@@ -181,7 +210,7 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
     E.poly_powmod(leap, T.hm.get(), T.chunk, M);
     for (uint32_t span = 1; span < chunks; span *= 2) {
       T.leaps.push_back(E.factor_keep(leap, T.n));
-      E.poly_mulmod(leap, leap, leap, M);
+      if (2 * span < chunks) E.poly_mulmod(leap, leap, leap, M);  // the last leap needs no square
     }
   }
   return T;

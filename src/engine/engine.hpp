@@ -21,6 +21,7 @@
 #include "engine/poly_block.hpp"
 #include "engine/split.hpp"
 #include "engine/thread_pool.hpp"
+#include "engine/unfilled_allocator.hpp"
 #include "engine/view_share.hpp"
 #include "engine/workspace.hpp"
 #include "kernels/field.hpp"
@@ -70,7 +71,7 @@ struct Modulus {
 struct CompositionTable {
   uint32_t n = 0;
   uint32_t m = 0;
-  std::vector<uint32_t> rows;
+  std::vector<uint32_t, UnfilledAllocator<uint32_t>> rows;  // every word written by comp_table_build
   Polynomial hm{nullptr};  // no block until comp_table_build makes one
   KeptFactor hm_kept;
   // With threads: the groups go in chunks of `chunk` groups, each summed by

@@ -221,6 +221,56 @@ TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
   }
 }
 
+// The table itself, built with 1, 2 and 7 helpers (h^1 .. h^T by doubling,
+// then chains, into rows zeroed in slices on the threads) and alone: every word
+// of every row h^j mod f, h^m and the leaps of the
+// chunk tree against naive powers, and the words of each split build equal
+// to those of the build alone; degrees on both sides of comp_split_degree,
+// steps below, at and past the thread count.
+TEST(ComposeTableTest, SplitTableHoldsTheNaivePowers) {
+  std::mt19937_64 rng(44);
+  for (uint32_t p : {65521u, 2147483647u}) {
+    support::use_prime(p);
+    for (uint32_t n : {kelbo::comp_split_degree - 1, kelbo::comp_split_degree, 640u}) {
+      const naive::Poly fc = support::random_poly(rng, n, true), h = support::random_reduced(rng, n);
+      std::vector<naive::Poly> powers{naive::Poly{1}};
+      for (uint32_t j = 1; j <= 17; ++j) powers.push_back(naive::mulmod(powers.back(), h, fc, p));
+      EngineScope scope(p, n);
+      Polynomial f = block_of(fc);
+      const Modulus M = scope->modulus_build(f, 2 * n);
+      Polynomial H = block_of(h, n);
+      kelbo::ThreadPool pool(8);
+      for (uint32_t m : {2u, 3u, 7u, 8u, 9u, 17u}) {
+        const kelbo::CompositionTable alone = scope->comp_table_build(H, M, m);
+        for (unsigned helpers : {1u, 2u, 7u}) {
+          scope->pool = &pool;
+          scope->helpers = helpers;
+          const kelbo::CompositionTable T = scope->comp_table_build(H, M, m);
+          scope->pool = nullptr;
+          scope->helpers = 0;
+          const std::string at = "p=" + std::to_string(p) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                                 " helpers=" + std::to_string(helpers);
+          // Every word of the table, the columns past n (zeros) included.
+          ASSERT_EQ(T.rows.size(), kelbo::comp_table_words(m, n)) << at;
+          const uint32_t padded = static_cast<uint32_t>(kelbo::comp_padded(n));
+          for (uint32_t j = 0; j < m; ++j) {
+            std::vector<uint32_t> row(padded), want(powers[j].begin(), powers[j].end());
+            for (uint32_t c = 0; c < padded; ++c) row[c] = T.rows[kelbo::comp_table_index(m, j, c)];
+            want.resize(padded, 0);
+            ASSERT_EQ(row, want) << at << " row " << j;
+          }
+          ASSERT_TRUE(holds(T.hm, powers[m])) << at;
+          naive::Poly leap = naive::powmod(powers[m], T.chunk, fc, p);  // h^(m chunk 2^l)
+          for (std::size_t l = 0; l < T.leaps.size(); ++l, leap = naive::mulmod(leap, leap, fc, p))
+            ASSERT_TRUE(holds(T.leaps[l].b, leap)) << at << " leap " << l;
+          ASSERT_EQ(T.rows, alone.rows) << at;
+        }
+      }
+      EXPECT_EQ(scope->ws.arena.top, 0u);
+    }
+  }
+}
+
 // g^(p^k) mod f by whichever way frobenius_prepare picks, and by each way
 // forced, against k naive p-th powers.
 TEST(ComposeTableTest, FrobeniusPowersByEitherWay) {
