@@ -13,24 +13,19 @@ namespace kelbo {
 
 // The costs below are in products modulo f of the same degree, measured by
 // kelbo_bench_arith (BM_FrobeniusStep against BM_ProductModulo at degree
-// 10^4, p = 3, 65521 and 2^31 - 1): a squaring costs 0.75 of a product, a
-// product with the plain base 1.1 (binary powering: 1.9, 24 and 56
-// products), a product by a kept power of the base 1.0 and keeping one (its
-// transform) 0.25 (by windows: 18.9 and 36.4 products for the larger two).
-inline constexpr double frobenius_square_cost = 0.75, frobenius_plain_multiply_cost = 1.1,
-                        frobenius_multiply_cost = 1.0, frobenius_keep_cost = 0.25;
+// 10^4, p = 3, 65521 and 2^31 - 1: 1.9, 24 and 56 products): a squaring
+// costs 0.75 of a product, a product with the running power 1.1.
+inline constexpr double frobenius_square_cost = 0.75, frobenius_multiply_cost = 1.1;
 
-// One p-th power modulo f of degree n: by sliding windows (power_windows.hpp)
-// from power_windows_degree on, a product by a kept power; below it binary,
-// a product by the plain base.
-inline double frobenius_power_cost(uint32_t p, uint32_t n) {
-  if (n < power_windows_degree) {
-    const PowerWindowsCount c = power_windows_count(p, 1);
-    return frobenius_square_cost * c.squarings + frobenius_plain_multiply_cost * c.products;
-  }
-  const PowerWindowsCount c = power_windows_plan(p);
-  return frobenius_square_cost * c.squarings + frobenius_multiply_cost * c.products +
-         frobenius_keep_cost * ((c.top + 1) / 2 + (c.top >= 3 ? 1 : 0));
+// One p-th power modulo f, priced as binary powering: a squaring per bit, a
+// product per set bit. From power_windows_degree on a power goes by sliding
+// windows and costs less (18.9 and 36.4 products for the larger two primes),
+// but pricing it so made the stage power where composing was faster: distinct
+// linear factors over GF(2^31 - 1) at degree 3000 took 80 ms against 33, dense
+// degree 10^4 1.91 s against 1.73 (one core, side by side).
+inline double frobenius_power_cost(uint32_t p, uint32_t /*n*/) {
+  const PowerWindowsCount c = power_windows_count(p, 1);
+  return frobenius_square_cost * c.squarings + frobenius_multiply_cost * c.products;
 }
 
 // A composition: the table's combinations, about n^2 multiply-adds, of which
