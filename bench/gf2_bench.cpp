@@ -153,10 +153,12 @@ std::size_t crossover(benchmark::State& state) {
   return state.range(2) == 0 ? SIZE_MAX : static_cast<std::size_t>(state.range(2));
 }
 
-void BM_Gf2MulKaratsubaWords(benchmark::State& state) {
+// One balanced product of range(0) words with one crossover of the kernel set
+// to range(2) words.
+void gf2_mul_with_crossover(benchmark::State& state, std::size_t Gf2Kernel::*words) {
   Gf2Kernel k;
   if (!pick(state, k)) return;
-  k.karatsuba_words = crossover(state);
+  k.*words = crossover(state);
   std::mt19937_64 rng(6);
   const std::size_t n = static_cast<std::size_t>(state.range(0));
   const Words a = random_words(rng, 64 * n), b = random_words(rng, 64 * n);
@@ -167,19 +169,9 @@ void BM_Gf2MulKaratsubaWords(benchmark::State& state) {
   }
 }
 
-void BM_Gf2MulToomWords(benchmark::State& state) {
-  Gf2Kernel k;
-  if (!pick(state, k)) return;
-  k.toom_words = crossover(state);
-  std::mt19937_64 rng(6);
-  const std::size_t n = static_cast<std::size_t>(state.range(0));
-  const Words a = random_words(rng, 64 * n), b = random_words(rng, 64 * n);
-  Words z(2 * n), s(kelbo::gf2_mul_scratch_words(n, n));
-  for (auto _ : state) {
-    kelbo::gf2_mul(z.data(), a.data(), n, b.data(), n, s.data(), k);
-    benchmark::DoNotOptimize(z.data());
-  }
-}
+void BM_Gf2MulKaratsubaWords(benchmark::State& state) { gf2_mul_with_crossover(state, &Gf2Kernel::karatsuba_words); }
+
+void BM_Gf2MulToomWords(benchmark::State& state) { gf2_mul_with_crossover(state, &Gf2Kernel::toom_words); }
 
 void BM_Gf2MulmodShiftBits(benchmark::State& state) {
   Gf2Kernel k;
