@@ -39,7 +39,7 @@ FrobeniusCosts frobenius_costs(const Engine& E, uint32_t k, uint32_t n, uint32_t
     for (uint32_t w = 1; w < width; w *= 2) levels += 1;
     c.compose = c.compose / width + levels;
   }
-  c.powering = static_cast<double>(k) * frobenius_power_cost(E.field.p, n);
+  c.powering = static_cast<double>(k) * frobenius_power_cost(E.field.p);
   return c;
 }
 

@@ -23,7 +23,7 @@ inline constexpr double frobenius_square_cost = 0.75, frobenius_multiply_cost = 
 // but pricing it so made the stage power where composing was faster: distinct
 // linear factors over GF(2^31 - 1) at degree 3000 took 80 ms against 33, dense
 // degree 10^4 1.91 s against 1.73 (one core, side by side).
-inline double frobenius_power_cost(uint32_t p, uint32_t /*n*/) {
+inline double frobenius_power_cost(uint32_t p) {
   const PowerWindowsCount c = power_windows_count(p, 1);
   return frobenius_square_cost * c.squarings + frobenius_multiply_cost * c.products;
 }
