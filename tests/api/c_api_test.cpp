@@ -345,20 +345,24 @@ TEST(CApiWithSeveralThreads, SharedHandleMessages) {
 }
 
 // A call cancelled from another thread while it runs returns
-// KELBO_CANCELLED, and the handle then factors as before.
+// KELBO_CANCELLED, and the handle then factors as before. A cancel that
+// lands before the call has started is dropped by it, so the other thread
+// keeps asking until the call returns: under a slow checker the call's start
+// may come well after the other thread's first request.
 TEST(CApiWithSeveralThreads, CancelStopsTheRunningCall) {
   Handles h;
   ASSERT_EQ(kelbo_set_field(h.f, 65521), KELBO_OK);
   std::mt19937_64 rng(5);
   const Coefficients big = coefficients_of(random_poly(rng, 6000, 65521));
-  std::atomic<bool> running{false};
+  std::atomic<bool> returned{false};
   std::thread canceller([&] {
-    while (!running) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kelbo_cancel(h.f);
+    while (!returned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      kelbo_cancel(h.f);
+    }
   });
-  running = true;
   const int st = kelbo_factor(h.f, big.data(), big.size(), h.r);
+  returned = true;
   canceller.join();
   EXPECT_EQ(st, KELBO_CANCELLED);
   EXPECT_STREQ(kelbo_message(h.f), "Cancelled!\n");
