@@ -21,19 +21,22 @@ struct Small {
   kelbo::MemoryAdmission admission{1000, 4};
 };
 
-// Whether a scope of `bytes`, made on another thread, is admitted within a
-// short while; the thread holds it until `let_go` is set.
+// Whether a scope of `bytes`, made on another thread, is admitted within
+// `patience`; the thread holds it until `let_go` is set. Waits that should end
+// get a long patience (a loaded or checked run starts threads slowly), waits
+// that should not end a short one.
 struct Waiter {
   std::atomic<bool> done{false};
   std::atomic<bool> let_go{false};
   std::thread t;
-  bool admitted_soon(kelbo::MemoryAdmission& a, uint64_t bytes) {
+  bool admitted_within(kelbo::MemoryAdmission& a, uint64_t bytes, std::chrono::milliseconds patience) {
     t = std::thread([this, &a, bytes] {
       Scope held(&a, bytes);
       done = true;
       while (!let_go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-    for (int i = 0; i < 50 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return done;
   }
   ~Waiter() {
@@ -46,9 +49,9 @@ TEST(StreamAdmission, WhatDoesNotFitWaitsForARelease) {
   Small m;
   std::optional<Scope> first(std::in_place, &m.admission, 600);
   Waiter w;
-  EXPECT_FALSE(w.admitted_soon(m.admission, 600)) << "600 + 600 bytes do not fit in 1000";
+  EXPECT_FALSE(w.admitted_within(m.admission, 600, std::chrono::milliseconds(100))) << "600 + 600 bytes do not fit in 1000";
   first.reset();
-  for (int i = 0; i < 500 && !w.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 10000 && !w.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_TRUE(w.done);
 }
 
@@ -56,20 +59,20 @@ TEST(StreamAdmission, WhatFitsGoesAtOnce) {
   Small m;
   Scope first(&m.admission, 300);
   Waiter w;
-  EXPECT_TRUE(w.admitted_soon(m.admission, 600));
+  EXPECT_TRUE(w.admitted_within(m.admission, 600, std::chrono::seconds(20)));
 }
 
 TEST(StreamAdmission, APolynomialAloneGoesHoweverLarge) {
   Small m;
   Waiter w;
-  EXPECT_TRUE(w.admitted_soon(m.admission, 5000));
+  EXPECT_TRUE(w.admitted_within(m.admission, 5000, std::chrono::seconds(20)));
 }
 
 TEST(StreamAdmission, SmallPolynomialsNeedNone) {
   Small m;
   Scope first(&m.admission, 900);
   Waiter w;
-  EXPECT_TRUE(w.admitted_soon(m.admission, 61)) << "below the floor of 1000 / (4 * 4)";
+  EXPECT_TRUE(w.admitted_within(m.admission, 61, std::chrono::seconds(20))) << "below the floor of 1000 / (4 * 4)";
 }
 
 TEST(StreamAdmission, NoAdmissionAdmitsEverything) {
