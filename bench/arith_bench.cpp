@@ -119,25 +119,26 @@ void BM_ComposeKept(benchmark::State& state) {
   state.counters["steps"] = m;
 }
 
-// The matrix step of one composition alone: the groups of a reduced g
-// (ceil_sqrt(D) steps) combined with a table of random entries, in batches
-// as the composition takes them, by one form of comp_combine (range(2): 0
-// portable, 1 AVX2, 2 AVX-512 with 52-bit multiply-adds). Against
-// BM_ProductModulo it sets the combinations' costs of the lines in
-// kernels/gfp_kernels.cpp.
-void BM_CompCombine(benchmark::State& state) {
-  const uint32_t n = degree(state), p = prime(state), m = kelbo::ceil_sqrt(n);
+// The kernels of one form (0 portable, 1 AVX2, 2 AVX-512 with 52-bit
+// multiply-adds), or none where the processor lacks it.
+std::optional<kelbo::GfpKernels> combine_form(int64_t form) {
   const kelbo::CpuFeatures probe = kelbo::cpu_probe();
   kelbo::CpuFeatures K;
-  if (state.range(2) >= 1) K.avx2 = probe.avx2;
-  if (state.range(2) >= 2) K.avx512ifma = probe.avx512ifma;
-  if ((state.range(2) >= 1 && !K.avx2) || (state.range(2) >= 2 && !K.avx512ifma))
-    return state.SkipWithError("the processor lacks this form");
-  const kelbo::GfpKernels kernels = kelbo::gfp_kernels_for(K);
+  if (form >= 1) K.avx2 = probe.avx2;
+  if (form >= 2) K.avx512ifma = probe.avx512ifma;
+  if ((form >= 1 && !K.avx2) || (form >= 2 && !K.avx512ifma)) return std::nullopt;
+  return kelbo::gfp_kernels_for(K);
+}
+
+// The combinations of one composition: the groups of a reduced g of n
+// coefficients with a table of m rows of random entries (Word wide), in
+// batches as the composition takes them.
+template <class Word>
+void combine_groups(benchmark::State& state, const kelbo::GfpKernels& kernels, uint32_t p, uint32_t n, uint32_t m) {
   const kelbo::Field F = kelbo::field_make(p);
   std::mt19937_64 rng(77);
-  std::vector<uint32_t> B(kelbo::comp_table_words(m, n)), g(n);
-  std::vector<uint32_t> row(n);
+  std::vector<Word> B(kelbo::comp_table_words(m, n));
+  std::vector<uint32_t> g(n), row(n);
   for (uint32_t j = 0; j < m; ++j) {
     for (auto& c : row) c = static_cast<uint32_t>(rng() % p);
     kelbo::comp_table_put_row(B.data(), m, n, j, row.data(), n);
@@ -159,6 +160,36 @@ void BM_CompCombine(benchmark::State& state) {
   }
   state.counters["products_per_ns"] =
       benchmark::Counter(static_cast<double>(n) * n * state.iterations() / 1e9, benchmark::Counter::kIsRate);
+  state.counters["table_MB"] = static_cast<double>(B.size() * sizeof(Word)) / 1e6;
+}
+
+// The matrix step of one composition alone, ceil_sqrt(D) steps, by one form
+// of comp_combine (range(2)) over the table the field takes. Against
+// BM_ProductModulo it sets the combinations' costs of the lines in
+// kernels/gfp_kernels.cpp.
+void BM_CompCombine(benchmark::State& state) {
+  const uint32_t n = degree(state), p = prime(state), m = kelbo::ceil_sqrt(n);
+  const std::optional<kelbo::GfpKernels> kernels = combine_form(state.range(2));
+  if (!kernels) return state.SkipWithError("the processor lacks this form");
+  if (kelbo::comp_rows16(p)) {
+    combine_groups<uint16_t>(state, *kernels, p, n, m);
+  } else {
+    combine_groups<uint32_t>(state, *kernels, p, n, m);
+  }
+}
+
+// The same over GF(65521) with tables of 32-bit (range(2) = 32) or 16-bit
+// words (16) and range(3) steps: at the steps the table's bound allows each
+// width at large degrees, the two widths' combinations per product.
+void BM_CompCombineWidth(benchmark::State& state) {
+  const uint32_t n = degree(state), m = static_cast<uint32_t>(state.range(3));
+  const std::optional<kelbo::GfpKernels> kernels = combine_form(state.range(1));
+  if (!kernels) return state.SkipWithError("the processor lacks this form");
+  if (state.range(2) == 16) {
+    combine_groups<uint16_t>(state, *kernels, 65521, n, m);
+  } else {
+    combine_groups<uint32_t>(state, *kernels, 65521, n, m);
+  }
 }
 
 // One step of the Frobenius map, g -> g^p mod f, by powering (range(2) = 0) or
@@ -171,7 +202,8 @@ void BM_FrobeniusStep(benchmark::State& state) {
   kelbo::FrobeniusPower F;
   F.k = 1;
   F.by_powering = state.range(2) == 0;
-  if (!F.by_powering) F.table = s.e.comp_table_build(xp, *s.M, kelbo::comp_steps_for(degree(state), 8));
+  const uint32_t m = kelbo::comp_steps_for(degree(state), 8, kelbo::comp_rows16(prime(state)));
+  if (!F.by_powering) F.table = s.e.comp_table_build(xp, *s.M, m);
   Polynomial dest = kelbo::poly_new(degree(state));
   for (auto _ : state) s.e.frobenius_apply(dest.get(), s.a.get(), F, *s.M);
 }
@@ -265,6 +297,23 @@ BENCHMARK(BM_CompCombine)
     ->Apply([](auto* b) { grid_methods(b, {0, 1, 2}, 30000); })
     ->ArgNames({"deg", "p", "form"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompCombineWidth)
+    ->Apply([](auto* b) {
+      for (int64_t form : {0, 1, 2})
+        for (int64_t bits : {32, 16}) {
+          b->Args({2000, form, bits, 90});
+          b->Args({5000, form, bits, 142});
+          b->Args({10000, form, bits, 200});
+          b->Args({20000, form, bits, 284});
+          b->Args({30000, form, bits, 174});
+          b->Args({30000, form, bits, 279});
+          b->Args({30000, form, bits, 348});
+          b->Args({100000, form, bits, 448});
+          b->Args({100000, form, bits, 634});
+        }
+    })
+    ->ArgNames({"deg", "form", "bits", "steps"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrobeniusStep)
     ->Apply([](auto* b) { grid_methods(b, {0, 1}, 10000); })
     ->ArgNames({"deg", "p", "compose"})

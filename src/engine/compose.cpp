@@ -19,19 +19,18 @@ namespace kelbo {
 
 namespace detail {
 
-void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, const uint32_t* rows,
-                         uint32_t m, uint32_t lo, uint32_t hi, const KeptFactor& kept, const Modulus& M);
-
 namespace {
 
 // Row j of the table := a, zero-padded.
-void set_row(uint32_t* rows, uint32_t m, uint32_t n, uint32_t j, const PolyBlock* a) {
+template <class Word>
+void set_row(Word* rows, uint32_t m, uint32_t n, uint32_t j, const PolyBlock* a) {
   comp_table_put_row(rows, m, n, j, a->coeffs(), a->deg + 1);
 }
 
 // Row j of the table rows (m rows of n = deg f columns, comp_combine.hpp) :=
 // h^j mod f for j < m; hm := h^m mod f. deg h < n; hm has room for n slots.
-void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, const Modulus& M, uint32_t m) {
+template <class Word>
+void comp_powers(Engine& E, Word* rows, PolyBlock* hm, const PolyBlock* h, const Modulus& M, uint32_t m) {
   const uint32_t n = M.g->deg;
   const uint32_t T = std::min(E.split_width(), m);
   if (T < 2 || n < comp_split_degree) {
@@ -87,16 +86,15 @@ void comp_powers(Engine& E, uint32_t* rows, PolyBlock* hm, const PolyBlock* h, c
   });
 }
 
-}  // namespace
-
 // The sum over the groups lo <= i < hi of g of (group i combined with the
 // table's rows) times hm^(i - lo), by Horner's rule from the top group down;
 // into acc (room for n slots). The groups are combined a batch at a time
 // (comp_batch_groups), so the table is read once per batch; the top group of
 // g, short when m does not divide deg g + 1, is combined over its own
 // coefficients.
-void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, const uint32_t* rows,
-                         uint32_t m, uint32_t lo, uint32_t hi, const KeptFactor& kept, const Modulus& M) {
+template <class Word>
+void evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, const Word* rows, uint32_t m,
+                    uint32_t lo, uint32_t hi, const KeptFactor& kept, const Modulus& M) {
   const uint32_t n = M.g->deg;
   const uint64_t padded = comp_padded(n);
   const uint32_t batch = comp_batch_groups(n);
@@ -133,7 +131,15 @@ void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t
   }
 }
 
-namespace {
+// The same over the table T, whichever width its rows have.
+void comp_evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, const CompositionTable& T,
+                         uint32_t lo, uint32_t hi, const Modulus& M) {
+  if (T.rows16.empty()) {
+    evaluate_range(E, acc, g, dg, T.rows.data(), T.m, lo, hi, T.hm_kept, M);
+  } else {
+    evaluate_range(E, acc, g, dg, T.rows16.data(), T.m, lo, hi, T.hm_kept, M);
+  }
+}
 
 // result := g(h) mod f from the table T of h (g of any degree: every group is
 // used).
@@ -146,7 +152,7 @@ void comp_evaluate(Engine& E, PolyBlock* result, const PolyBlock* g, const Compo
   if (chunks < 2 || E.split_width() < 2) {
     ArenaMark mark(E.ws.arena);
     PolyBlock* acc = arena_block(E.ws.arena, n);
-    comp_evaluate_range(E, acc, g, dg, T.rows.data(), m, 0, groups, T.hm_kept, M);
+    comp_evaluate_range(E, acc, g, dg, T, 0, groups, M);
     poly_copy(result, acc);
     return;
   }
@@ -161,7 +167,7 @@ void comp_evaluate(Engine& E, PolyBlock* result, const PolyBlock* g, const Compo
   }
   E.split(chunks, [&](std::size_t c, Engine& W) {
     const uint32_t lo = static_cast<uint32_t>(c) * L, hi = std::min(groups, lo + L);
-    comp_evaluate_range(W, sums[c], g, dg, T.rows.data(), m, lo, hi, T.hm_kept, M);
+    comp_evaluate_range(W, sums[c], g, dg, T, lo, hi, M);
   });
   // Level l joins chunk c with chunk c + 2^l for c a multiple of 2^(l+1).
   for (uint32_t l = 0; (uint32_t{1} << l) < chunks; ++l) {
@@ -177,6 +183,24 @@ void comp_evaluate(Engine& E, PolyBlock* result, const PolyBlock* g, const Compo
   poly_copy(result, sums[0]);
 }
 
+// The table's rows (not zeroed by resizing, unfilled_allocator.hpp) := the
+// powers h^j, j < m; hm := h^m. The rows' fresh pages are first touched in
+// contiguous slices, one a thread: cheaper than one thread zeroing them all,
+// or every chain faulting on pages all the others share (the strips
+// interleave the rows).
+template <class Rows>
+void comp_rows_fill(Engine& E, Rows& rows, const PolyBlock* h, const Modulus& M, uint32_t m, PolyBlock* hm) {
+  const uint32_t n = M.g->deg;
+  rows.resize(static_cast<std::size_t>(comp_table_words(m, n)));
+  const std::size_t slices = E.split_width() >= 2 && n >= comp_split_degree ? E.split_width() : 1;
+  const std::size_t words = rows.size(), per = (words + slices - 1) / slices;
+  E.split(slices, [&](std::size_t s, Engine&) {
+    const std::size_t lo = std::min(words, s * per), hi = std::min(words, lo + per);
+    std::fill(rows.begin() + lo, rows.begin() + hi, 0u);
+  });
+  comp_powers(E, rows.data(), hm, h, M, m);
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -186,18 +210,12 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
   T.n = M.g->deg;
   T.m = m;
   if (T.n == 0) return T;  // everything is 0 modulo a constant
-  T.rows.resize(static_cast<std::size_t>(comp_table_words(m, T.n)));  // not zeroed (unfilled_allocator.hpp)
-  // The rows' fresh pages first touched in contiguous slices, one a thread:
-  // cheaper than one thread zeroing them all, or every chain faulting on
-  // pages all the others share (the strips interleave the rows).
-  const std::size_t slices = E.split_width() >= 2 && T.n >= comp_split_degree ? E.split_width() : 1;
-  const std::size_t words = T.rows.size(), per = (words + slices - 1) / slices;
-  E.split(slices, [&](std::size_t s, Engine&) {
-    const std::size_t lo = std::min(words, s * per), hi = std::min(words, lo + per);
-    std::fill(T.rows.begin() + lo, T.rows.begin() + hi, 0u);
-  });
   T.hm = E.poly_new(T.n);
-  detail::comp_powers(E, T.rows.data(), T.hm.get(), h.get(), M, m);
+  if (comp_rows16(E.field)) {
+    detail::comp_rows_fill(E, T.rows16, h.get(), M, m, T.hm.get());
+  } else {
+    detail::comp_rows_fill(E, T.rows, h.get(), M, m, T.hm.get());
+  }
   T.hm_kept = E.factor_keep(T.hm.get(), T.n);
   // Chunks for the threads there are, when the groups of a full g are many
   // enough to share: leaps h^(m L), h^(2 m L), ... by squaring.
@@ -225,7 +243,7 @@ void Engine::poly_compose_table_here(PolyBlock* result, const PolyBlock* g, cons
   ArenaMark mark(ws.arena);
   PolyBlock* acc = arena_block(ws.arena, T.n);
   const uint32_t dg = poly_trimmed_degree(g);
-  detail::comp_evaluate_range(*this, acc, g, dg, T.rows.data(), T.m, 0, dg / T.m + 1, T.hm_kept, M);
+  detail::comp_evaluate_range(*this, acc, g, dg, T, 0, dg / T.m + 1, M);
   poly_copy(result, acc);
 }
 

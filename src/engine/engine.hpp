@@ -66,12 +66,16 @@ struct Modulus {
 
 // The powers of an inner polynomial h modulo f, built once and used by every
 // composition g(h) mod f with that h and f: m rows of n = deg f coefficients
-// (in the strips of comp_combine.hpp) and h^m mod f, also kept as the factor
+// (in the strips of comp_combine.hpp; 16-bit words where the field's residues
+// fit them, comp_rows16, else 32-bit) and h^m mod f, also kept as the factor
 // of the Horner steps. Building allocates; using it allocates nothing.
 struct CompositionTable {
   uint32_t n = 0;
   uint32_t m = 0;
-  std::vector<uint32_t, UnfilledAllocator<uint32_t>> rows;  // every word written by comp_table_build
+  // Every word written by comp_table_build, in one of the two (the other
+  // stays empty).
+  std::vector<uint32_t, UnfilledAllocator<uint32_t>> rows;
+  std::vector<uint16_t, UnfilledAllocator<uint16_t>> rows16;
   Polynomial hm{nullptr};  // no block until comp_table_build makes one
   KeptFactor hm_kept;
   // With threads: the groups go in chunks of `chunk` groups, each summed by
@@ -134,9 +138,9 @@ struct Engine {
   }
   // Words held outside the arena by one Modulus of degree at most D (divisor,
   // inverse, table of powers or kept spectra) and by one Frobenius table at
-  // degree D.
+  // degree D over GF(p).
   static uint64_t modulus_words(uint32_t D);
-  static uint64_t frobenius_table_words(uint32_t D);
+  static uint64_t frobenius_table_words(uint32_t p, uint32_t D);
 
   uint32_t prime() const { return field.p; }
   uint32_t inverse(uint32_t a) const { return field_inv(field, a); }

@@ -8,11 +8,13 @@
 
 namespace kelbo {
 
-// The most words a table from comp_steps_for holds at degree n, whatever its
-// uses: comp_steps_max(n) rows of comp_padded(n) words, h^m, and h^m kept for
-// products with operands of n coefficients.
-uint64_t Engine::frobenius_table_words(uint32_t n) {
-  const uint64_t rows = comp_table_words(comp_steps_max(n), n);
+// The most 32-bit words a table from comp_steps_for holds at degree n over
+// GF(p), whatever its uses: comp_steps_max(n) rows of comp_padded(n) words
+// (of 16 bits where comp_rows16 takes p), h^m, and h^m kept for products with
+// operands of n coefficients.
+uint64_t Engine::frobenius_table_words(uint32_t p, uint32_t n) {
+  const uint64_t bytes = comp_table_bytes(p, comp_steps_max(n, comp_rows16(p)), n);
+  const uint64_t rows = (bytes + sizeof(uint32_t) - 1) / sizeof(uint32_t);
   return rows + 2 * block_words(uint64_t{n} + 1) + kept_factor_words(n, n + 1);
 }
 
@@ -28,7 +30,7 @@ struct FrobeniusCosts {
 
 FrobeniusCosts frobenius_costs(const Engine& E, uint32_t k, uint32_t n, uint32_t uses) {
   FrobeniusCosts c;
-  c.m = comp_steps_for(n, uses);
+  c.m = comp_steps_for(n, uses, comp_rows16(E.field));
   double log_n = 1;
   for (uint32_t v = n; v > 1; v >>= 1) log_n += 1;
   const double combine = comp_combine_per_product(E.kernels, comp_combine_halves(E.field, E.kernels, c.m));

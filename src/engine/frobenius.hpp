@@ -63,15 +63,26 @@ inline constexpr uint32_t comp_steps_sqrt_times = 2;
 // of the time (176 s against 193, one pair side by side), its peak 431 MB
 // against 380. Rows up to 2 ceil_sqrt(n) (634) took 0.88 of the time but 504
 // MB, which at 5 10^4 (448 rows) would pass half of what FLINT 3 takes there.
+//
+// The bounds are bytes: the cap and comp_table_rows_wide(n) rows count
+// 32-bit words, and a table of 16-bit words (comp_rows16) holds twice the
+// rows in them, which lifts its bound to comp_steps_sqrt_times ceil_sqrt(n)
+// at every degree. At 10^5 that is 634 rows in 127 MB against 448 rows of
+// 32-bit words in 179 MB: the combinations of one composition by AVX-512
+// lanes 0.73 of the time (202 ms against 277, kelbo_bench_arith,
+// BM_CompCombineWidth), a dense factorization over GF(65521) on one core
+// 0.91 (115 s against 127, two pairs side by side), its peak 369 MB against
+// 420; at 3 10^4 (348 rows against 279) 0.98 and 71 MB against 84.
 inline uint64_t comp_table_rows_wide(uint32_t n) { return 2 * uint64_t{ceil_sqrt(n >> 1)}; }
-inline uint32_t comp_steps_max(uint32_t n, uint64_t cap_words = comp_table_cap_words) {
+inline uint32_t comp_steps_max(uint32_t n, bool rows16, uint64_t cap_words = comp_table_cap_words) {
   const uint64_t s = ceil_sqrt(n);
-  const uint64_t rows = std::max(cap_words / std::max(n, 1u), comp_table_rows_wide(n));
+  const uint64_t words = std::max(cap_words / std::max(n, 1u), comp_table_rows_wide(n));
+  const uint64_t rows = rows16 ? 2 * words : words;
   const uint64_t most = std::min({rows, uint64_t{n}, comp_steps_sqrt_times * s});
   return static_cast<uint32_t>(std::max(s, most));
 }
-inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
-  const uint64_t most = comp_steps_max(n, cap_words);
+inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, bool rows16, uint64_t cap_words = comp_table_cap_words) {
+  const uint64_t most = comp_steps_max(n, rows16, cap_words);
   uint64_t m = ceil_sqrt(n);
   while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && m + 1 <= most) ++m;
   return static_cast<uint32_t>(m);

@@ -39,7 +39,7 @@ uint64_t gf2_factoring_words(uint32_t D) {
 
 uint64_t factoring_bytes(uint32_t p, uint32_t D) {
   if (p == 2) return gf2_factoring_words(D) * sizeof(uint32_t);
-  const uint64_t held = Engine::modulus_words(D) + 2 * Engine::frobenius_table_words(D);
+  const uint64_t held = Engine::modulus_words(D) + 2 * Engine::frobenius_table_words(p, D);
   return (context_words(p, D) + Engine::arena_need(D) + stage_words(D) + held) * sizeof(uint32_t);
 }
 

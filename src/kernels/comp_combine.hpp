@@ -11,6 +11,11 @@
 // strip, columns c and c + 8 share a 64-bit word (c in the low half), so the
 // even and the odd 32-bit words of a vector are columns 0..7 and 8..15 in
 // order, ready for 64-bit lanes. Columns past n are zero.
+//
+// Where p < 2^16 the table's words are 16 bits in the same order
+// (comp_rows16): half the bytes, so a table of twice the rows takes the same
+// memory and a combination reads half as much of it from memory. The kernels
+// widen a strip row to 32-bit words as they load it.
 #pragma once
 #include <cstdint>
 
@@ -25,29 +30,45 @@ inline constexpr uint32_t comp_strip = 16;
 inline constexpr uint64_t comp_padded(uint32_t n) { return (uint64_t{n} + comp_strip - 1) / comp_strip * comp_strip; }
 inline constexpr uint64_t comp_table_words(uint32_t m, uint32_t n) { return uint64_t{m} * comp_padded(n); }
 
-// Where column c of row j of a table of m rows sits.
+// Where column c of row j of a table of m rows sits, in a table of either
+// width.
 inline constexpr uint64_t comp_table_index(uint32_t m, uint32_t j, uint32_t c) {
   const uint32_t s = c / comp_strip, i = c % comp_strip;
   return (uint64_t{s} * m + j) * comp_strip + (i < 8 ? 2 * i : 2 * (i - 8) + 1);
 }
 
+// True when the field's residues fit the table's 16-bit words.
+inline constexpr bool comp_rows16(uint32_t p) { return p <= 0xFFFF; }
+inline bool comp_rows16(const Field& F) { return comp_rows16(F.p); }
+
+// Bytes of a table of m rows of n columns over GF(p).
+inline constexpr uint64_t comp_table_bytes(uint32_t p, uint32_t m, uint32_t n) {
+  return comp_table_words(m, n) * (comp_rows16(p) ? sizeof(uint16_t) : sizeof(uint32_t));
+}
+
 // Row j of the table B of m rows of n columns := row[0 .. len), zero after.
-inline void comp_table_put_row(uint32_t* B, uint32_t m, uint32_t n, uint32_t j, const uint32_t* row, uint32_t len) {
+// Word is uint32_t, or uint16_t for a field comp_rows16 takes.
+template <class Word>
+inline void comp_table_put_row(Word* B, uint32_t m, uint32_t n, uint32_t j, const uint32_t* row, uint32_t len) {
   const uint32_t padded = static_cast<uint32_t>(comp_padded(n));
-  for (uint32_t c = 0; c < padded; ++c) B[comp_table_index(m, j, c)] = c < len ? row[c] : 0;
+  for (uint32_t c = 0; c < padded; ++c) B[comp_table_index(m, j, c)] = static_cast<Word>(c < len ? row[c] : 0);
 }
 
 // row[0 .. n) := row j of the table B.
-inline void comp_table_get_row(uint32_t* row, const uint32_t* B, uint32_t m, uint32_t n, uint32_t j) {
+template <class Word>
+inline void comp_table_get_row(uint32_t* row, const Word* B, uint32_t m, uint32_t n, uint32_t j) {
   for (uint32_t c = 0; c < n; ++c) row[c] = B[comp_table_index(m, j, c)];
 }
 
 // C[r * comp_padded(n) + c] := sum_{j < k} A[r * k + j] * B(j, c) mod p for
 // r < rows, c < comp_padded(n), B a table of m >= k >= 1 rows of n columns
 // (the first k rows take part). The columns past n come out 0. C overlaps
-// neither A nor B. By K's kernel, or the portable sums.
+// neither A nor B. By K's kernel, or the portable sums; the second form takes
+// a table of 16-bit words (comp_rows16).
 void comp_combine(const Field& F, const GfpKernels& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
                   const uint32_t* B, uint32_t m, uint32_t n);
+void comp_combine(const Field& F, const GfpKernels& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                  const uint16_t* B, uint32_t m, uint32_t n);
 
 #if defined(__x86_64__)
 // The same on AVX2 lanes, and on AVX-512 lanes with 52-bit multiply-adds:
@@ -56,6 +77,10 @@ void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t 
                        uint32_t m, uint32_t n);
 void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
                          const uint32_t* B, uint32_t m, uint32_t n);
+void comp_combine16_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                         const uint16_t* B, uint32_t m, uint32_t n);
+void comp_combine16_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                           const uint16_t* B, uint32_t m, uint32_t n);
 #endif
 
 // True when a sum of k products of residues can pass 64 bits.

@@ -2,7 +2,8 @@
 // loaded once per step for every row of a block: its even words are 4
 // columns in 64-bit lanes as they stand (the multiply reads only the low
 // halves) and its odd words 4 more after a shift. The sums stay in registers
-// until the block is done with the strip.
+// until the block is done with the strip. A table of 16-bit words is widened
+// to the same lanes as it is loaded.
 #include "kernels/comp_combine.hpp"
 
 #if defined(__x86_64__)
@@ -20,15 +21,26 @@ constexpr uint32_t wide_rows = 2;    // 8 halves, 4 running sums, 2 table vector
 // copy, which the multiply does not read).
 KELBO_AVX2 inline __m256i coefficient(const uint32_t* a) { return _mm256_set1_epi32(static_cast<int>(*a)); }
 
+// Half a strip row, 8 words at s, from a table of either width: its 4 even
+// and 4 odd words as the low halves of 64-bit lanes.
+KELBO_AVX2 inline void load_half(const uint32_t* s, __m256i& low, __m256i& high) {
+  low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  high = _mm256_srli_epi64(low, 32);
+}
+KELBO_AVX2 inline void load_half(const uint16_t* s, __m256i& low, __m256i& high) {
+  low = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  high = _mm256_srli_epi64(low, 32);
+}
+
 // Sums of rows r0 .. r0 + R - 1 over half h of a strip S (k rows):
 // out[r][0 .. 3] columns 4h .. 4h + 3, out[r][4 .. 7] columns 8 + 4h ...
-template <uint32_t R>
-KELBO_AVX2 void half_narrow(uint64_t (*out)[8], const uint32_t* A, uint32_t k, const uint32_t* S) {
+template <uint32_t R, class Word>
+KELBO_AVX2 void half_narrow(uint64_t (*out)[8], const uint32_t* A, uint32_t k, const Word* S) {
   __m256i acc[R][2];
   for (uint32_t r = 0; r < R; ++r) acc[r][0] = acc[r][1] = _mm256_setzero_si256();
   for (uint32_t j = 0; j < k; ++j) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + static_cast<uint64_t>(j) * comp_strip));
-    const __m256i odd = _mm256_srli_epi64(v, 32);
+    __m256i v, odd;
+    load_half(S + static_cast<uint64_t>(j) * comp_strip, v, odd);
     for (uint32_t r = 0; r < R; ++r) {
       const __m256i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
       acc[r][0] = _mm256_add_epi64(acc[r][0], _mm256_mul_epu32(a, v));
@@ -43,8 +55,8 @@ KELBO_AVX2 void half_narrow(uint64_t (*out)[8], const uint32_t* A, uint32_t k, c
 
 // The same where sums may pass 64 bits: four products (each below 2^62) are
 // added before their low and high 32-bit halves join sums of their own.
-template <uint32_t R>
-KELBO_AVX2 void half_wide(uint64_t (*lo)[8], uint64_t (*hi)[8], const uint32_t* A, uint32_t k, const uint32_t* S) {
+template <uint32_t R, class Word>
+KELBO_AVX2 void half_wide(uint64_t (*lo)[8], uint64_t (*hi)[8], const uint32_t* A, uint32_t k, const Word* S) {
   const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
   __m256i l[R][2], h[R][2], s[R][2];
   for (uint32_t r = 0; r < R; ++r) l[r][0] = l[r][1] = h[r][0] = h[r][1] = _mm256_setzero_si256();
@@ -52,8 +64,8 @@ KELBO_AVX2 void half_wide(uint64_t (*lo)[8], uint64_t (*hi)[8], const uint32_t* 
     const uint32_t end = k - j0 < 4 ? k : j0 + 4;
     for (uint32_t r = 0; r < R; ++r) s[r][0] = s[r][1] = _mm256_setzero_si256();
     for (uint32_t j = j0; j < end; ++j) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + static_cast<uint64_t>(j) * comp_strip));
-      const __m256i odd = _mm256_srli_epi64(v, 32);
+      __m256i v, odd;
+      load_half(S + static_cast<uint64_t>(j) * comp_strip, v, odd);
       for (uint32_t r = 0; r < R; ++r) {
         const __m256i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
         s[r][0] = _mm256_add_epi64(s[r][0], _mm256_mul_epu32(a, v));
@@ -77,8 +89,8 @@ KELBO_AVX2 void half_wide(uint64_t (*lo)[8], uint64_t (*hi)[8], const uint32_t* 
 // Column of word i of half h's sums.
 inline uint32_t column(uint32_t h, uint32_t i) { return i < 4 ? 4 * h + i : 8 + 4 * h + (i - 4); }
 
-template <uint32_t R>
-void block_narrow(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k, const uint32_t* S,
+template <uint32_t R, class Word>
+void block_narrow(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k, const Word* S,
                   uint64_t c0) {
   uint64_t s[R][8];
   for (uint32_t h = 0; h < 2; ++h) {
@@ -88,8 +100,8 @@ void block_narrow(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* 
   }
 }
 
-template <uint32_t R>
-void block_wide(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k, const uint32_t* S,
+template <uint32_t R, class Word>
+void block_wide(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k, const Word* S,
                 uint64_t c0) {
   uint64_t lo[R][8], hi[R][8];
   for (uint32_t h = 0; h < 2; ++h) {
@@ -104,13 +116,13 @@ void block_wide(const Field& F, uint32_t* C, uint64_t padded, const uint32_t* A,
 // Rows of A in blocks of `most` (then one block of the rest), each over every
 // strip while the block's coefficients stay in cache; the strip loop is
 // outermost so the table is read from memory once.
-template <bool wide>
-void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
+template <bool wide, class Word>
+void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const Word* B,
              uint32_t m, uint32_t n) {
   constexpr uint32_t most = wide ? wide_rows : narrow_rows;
   const uint64_t padded = comp_padded(n);
   for (uint64_t c0 = 0; c0 < padded; c0 += comp_strip) {
-    const uint32_t* S = B + c0 * m;
+    const Word* S = B + c0 * m;
     for (uint32_t r0 = 0; r0 < rows; r0 += most) {
       const uint32_t R = rows - r0 < most ? rows - r0 : most;
       uint32_t* Cr = C + r0 * padded;
@@ -132,15 +144,26 @@ void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint
   }
 }
 
-}  // namespace
-
-void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
-                       uint32_t m, uint32_t n) {
+template <class Word>
+void combine_either(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const Word* B,
+                    uint32_t m, uint32_t n) {
   if (comp_combine_wide(F, k)) {
     combine<true>(F, C, A, rows, k, B, m, n);
   } else {
     combine<false>(F, C, A, rows, k, B, m, n);
   }
+}
+
+}  // namespace
+
+void comp_combine_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
+                       uint32_t m, uint32_t n) {
+  combine_either(F, C, A, rows, k, B, m, n);
+}
+
+void comp_combine16_avx2(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                         const uint16_t* B, uint32_t m, uint32_t n) {
+  combine_either(F, C, A, rows, k, B, m, n);
 }
 
 }  // namespace kelbo

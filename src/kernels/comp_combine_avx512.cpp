@@ -4,7 +4,8 @@
 // Where every product is below 2^52 (p <= 2^26) one low multiply-add per
 // product is exact; otherwise the low and the high 52-bit halves of each
 // product go to sums of their own, the low sums folded into the high ones
-// before they could pass 64 bits.
+// before they could pass 64 bits. A table of 16-bit words is widened to the
+// same lanes as it is loaded.
 #include "kernels/comp_combine.hpp"
 
 #if defined(__x86_64__)
@@ -33,6 +34,19 @@ constexpr uint32_t fold_steps = 4095;  // low halves below 2^52 added to a folde
 // A coefficient in every 64-bit lane, high half zero.
 KELBO_AVX512 inline __m512i coefficient(const uint32_t* a) {
   return _mm512_maskz_set1_epi32(0x5555, static_cast<int>(*a));
+}
+
+// A strip row's even and odd words (columns 0..7 and 8..15) in 64-bit lanes,
+// from a table of either width.
+KELBO_AVX512 inline void load_row(const uint32_t* s, __m512i& even, __m512i& odd) {
+  const __m512i v = _mm512_loadu_si512(s);
+  even = _mm512_and_si512(v, _mm512_set1_epi64(0xFFFFFFFF));
+  odd = _mm512_srli_epi64(v, 32);
+}
+KELBO_AVX512 inline void load_row(const uint16_t* s, __m512i& even, __m512i& odd) {
+  const __m512i v = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+  even = _mm512_and_si512(v, _mm512_set1_epi64(0xFFFFFFFF));
+  odd = _mm512_srli_epi64(v, 32);
 }
 
 // What the lanes' reductions modulo p need: p and 1/p as doubles, 2^51 and
@@ -77,15 +91,14 @@ KELBO_AVX512 inline void store8(uint32_t* out, __m512d r) {
 
 // C rows 0 .. R-1 (stride `padded`), columns 0 .. 15 := the sums of rows
 // 0 .. R-1 of A (k each) over the strip S, reduced.
-template <uint32_t R>
+template <uint32_t R, class Word>
 KELBO_AVX512 void strip_low(const Reducer& Z, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k,
-                            const uint32_t* S) {
-  const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF);
+                            const Word* S) {
   __m512i acc[R][2];
   for (uint32_t r = 0; r < R; ++r) acc[r][0] = acc[r][1] = _mm512_setzero_si512();
   for (uint32_t j = 0; j < k; ++j) {
-    const __m512i v = _mm512_loadu_si512(S + static_cast<uint64_t>(j) * comp_strip);
-    const __m512i even = _mm512_and_si512(v, low32), odd = _mm512_srli_epi64(v, 32);
+    __m512i even, odd;
+    load_row(S + static_cast<uint64_t>(j) * comp_strip, even, odd);
     for (uint32_t r = 0; r < R; ++r) {
       const __m512i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
       acc[r][0] = _mm512_madd52lo_epu64(acc[r][0], a, even);
@@ -97,17 +110,17 @@ KELBO_AVX512 void strip_low(const Reducer& Z, uint32_t* C, uint64_t padded, cons
 }
 
 // The same from sums lo + 2^52 hi, lo below 2^52.
-template <uint32_t R>
+template <uint32_t R, class Word>
 KELBO_AVX512 void strip_pair(const Reducer& Z, uint32_t* C, uint64_t padded, const uint32_t* A, uint32_t k,
-                             const uint32_t* S) {
-  const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFF), low52 = _mm512_set1_epi64((uint64_t{1} << 52) - 1);
+                             const Word* S) {
+  const __m512i low52 = _mm512_set1_epi64((uint64_t{1} << 52) - 1);
   __m512i l[R][2], h[R][2];
   for (uint32_t r = 0; r < R; ++r) l[r][0] = l[r][1] = h[r][0] = h[r][1] = _mm512_setzero_si512();
   for (uint32_t j0 = 0; j0 < k; j0 += fold_steps) {
     const uint32_t end = k - j0 < fold_steps ? k : j0 + fold_steps;
     for (uint32_t j = j0; j < end; ++j) {
-      const __m512i v = _mm512_loadu_si512(S + static_cast<uint64_t>(j) * comp_strip);
-      const __m512i even = _mm512_and_si512(v, low32), odd = _mm512_srli_epi64(v, 32);
+      __m512i even, odd;
+      load_row(S + static_cast<uint64_t>(j) * comp_strip, even, odd);
       for (uint32_t r = 0; r < R; ++r) {
         const __m512i a = coefficient(A + static_cast<uint64_t>(r) * k + j);
         l[r][0] = _mm512_madd52lo_epu64(l[r][0], a, even);
@@ -133,14 +146,14 @@ KELBO_AVX512 void strip_pair(const Reducer& Z, uint32_t* C, uint64_t padded, con
 
 // Every strip in turn, outermost, so the table is read from memory once; the
 // rows of A in blocks over it.
-template <bool low>
+template <bool low, class Word>
 KELBO_AVX512 void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
-                          const uint32_t* B, uint32_t m, uint32_t n) {
+                          const Word* B, uint32_t m, uint32_t n) {
   constexpr uint32_t most = low ? low_rows : pair_rows;
   const uint64_t padded = comp_padded(n);
   const Reducer Z = reducer(F);
   for (uint64_t c0 = 0; c0 < padded; c0 += comp_strip) {
-    const uint32_t* S = B + c0 * m;
+    const Word* S = B + c0 * m;
     for (uint32_t r0 = 0; r0 < rows; r0 += most) {
       const uint32_t R = rows - r0 < most ? rows - r0 : most;
       uint32_t* Cr = C + r0 * padded + c0;
@@ -174,17 +187,28 @@ KELBO_AVX512 void combine(const Field& F, uint32_t* C, const uint32_t* A, uint32
   }
 }
 
-}  // namespace
-
-void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
-                         const uint32_t* B, uint32_t m, uint32_t n) {
-  // One low multiply-add is exact for products below 2^52, and k of them
-  // stay within 64 bits.
+// One low multiply-add is exact for products below 2^52, and k of them stay
+// within 64 bits.
+template <class Word>
+void combine_either(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const Word* B,
+                    uint32_t m, uint32_t n) {
   if (!comp_combine_halves_by(F, true, k)) {
     combine<true>(F, C, A, rows, k, B, m, n);
   } else {
     combine<false>(F, C, A, rows, k, B, m, n);
   }
+}
+
+}  // namespace
+
+void comp_combine_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                         const uint32_t* B, uint32_t m, uint32_t n) {
+  combine_either(F, C, A, rows, k, B, m, n);
+}
+
+void comp_combine16_avx512(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                           const uint16_t* B, uint32_t m, uint32_t n) {
+  combine_either(F, C, A, rows, k, B, m, n);
 }
 
 }  // namespace kelbo

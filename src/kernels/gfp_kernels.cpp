@@ -47,12 +47,14 @@ GfpKernels gfp_kernels_of(GfpForm form) {
       K = with_avx2_lanes(K);
       K.transform = TransformForm::avx2;
       K.combine = &comp_combine_avx2;
+      K.combine16 = &comp_combine16_avx2;
       K.combine_cost = avx2_combine_cost;
       break;
     case GfpForm::avx512:
       K = with_avx2_lanes(K);
       K.transform = TransformForm::avx512;
       K.combine = &comp_combine_avx512;
+      K.combine16 = &comp_combine16_avx512;
       K.combine_halves_large_primes = true;
       K.combine_cost = avx512_combine_cost;
       break;

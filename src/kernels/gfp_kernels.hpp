@@ -30,10 +30,13 @@ struct GfpKernels {
   GfpForm form = GfpForm::portable;
   TransformForm transform = TransformForm::portable;
 
-  // comp_combine.hpp: the combinations (their contract), and whether products
+  // comp_combine.hpp: the combinations (their contract) over tables of 32-bit
+  // and of 16-bit words, and whether products
   // of primes above comp_combine_low_prime_max are summed in halves there.
   void (*combine)(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint32_t* B,
                   uint32_t m, uint32_t n) = nullptr;
+  void (*combine16)(const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k, const uint16_t* B,
+                    uint32_t m, uint32_t n) = nullptr;
   bool combine_halves_large_primes = false;
   CombineCost combine_cost{0, 0};
 

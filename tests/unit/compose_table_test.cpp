@@ -53,12 +53,13 @@ class CombineTest : public ::testing::TestWithParam<Form> {
   }
 };
 
-// The table of m rows built row by row from B's first k rows (the others
-// random), combined, against the plain sums; the columns past n must be 0.
+// The table of m rows of Word built row by row from B's first k rows (the
+// others p - 1), combined, against the plain sums; the columns past n must be 0.
+template <class Word>
 ::testing::AssertionResult combines(const kelbo::Field& F, const kelbo::CpuFeatures& K,
                                     const std::vector<uint32_t>& A, uint32_t rows, uint32_t k,
                                     const std::vector<uint32_t>& B, uint32_t m, uint32_t n) {
-  std::vector<uint32_t> T(kelbo::comp_table_words(m, n), 0xFFFFFFFFu);
+  std::vector<Word> T(kelbo::comp_table_words(m, n), static_cast<Word>(~0u));
   std::vector<uint32_t> junk(n, F.p - 1);
   for (uint32_t j = 0; j < m; ++j) kelbo::comp_table_put_row(T.data(), m, n, j, j < k ? &B[j * n] : junk.data(), n);
   std::vector<uint32_t> row(n);
@@ -96,12 +97,13 @@ std::vector<uint32_t> boundary_steps(uint32_t p) {
 // and 6 AVX-512), columns around strips of 16, steps from 1 to past the wide
 // and fold boundaries, tables with more rows than the steps used; random
 // entries and all entries p - 1. The primes cross 2^26, where the AVX-512
-// form leaves single 52-bit products.
+// form leaves single 52-bit products; those below 2^16 (up to 65521, the
+// largest) take tables of 16-bit words as well.
 TEST_P(CombineTest, MatchesPlainSums) {
   kelbo::CpuFeatures K;
   if (!features(K)) GTEST_SKIP() << "the processor lacks this form";
   std::mt19937_64 rng(40);
-  for (uint32_t p : {2u, 3u, 65521u, 1000003u, 67108859u, 67108879u, 2147483647u}) {
+  for (uint32_t p : {2u, 3u, 65521u, 65537u, 1000003u, 67108859u, 67108879u, 2147483647u}) {
     const kelbo::Field F = kelbo::field_make(p);
     std::vector<std::pair<uint32_t, bool>> steps;  // k, and whether to try every shape
     for (uint32_t k : {1u, 2u, 4u, 5u, 17u, 64u, 175u}) steps.push_back({k, true});
@@ -118,8 +120,13 @@ TEST_P(CombineTest, MatchesPlainSums) {
             std::vector<uint32_t> A(rows * k), B(k * n);
             for (auto& a : A) a = full ? p - 1 : static_cast<uint32_t>(rng() % p);
             for (auto& b : B) b = full ? p - 1 : static_cast<uint32_t>(rng() % p);
-            ASSERT_TRUE(combines(F, K, A, rows, k, B, m, n))
+            ASSERT_TRUE(combines<uint32_t>(F, K, A, rows, k, B, m, n))
                 << "p=" << p << " k=" << k << " m=" << m << " n=" << n << " rows=" << rows << (full ? " all p-1" : "");
+            if (p < 65536) {
+              ASSERT_TRUE(combines<uint16_t>(F, K, A, rows, k, B, m, n))
+                  << "16-bit table: p=" << p << " k=" << k << " m=" << m << " n=" << n << " rows=" << rows
+                  << (full ? " all p-1" : "");
+            }
           }
         }
       }
@@ -226,10 +233,11 @@ TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
 // of every row h^j mod f, h^m and the leaps of the
 // chunk tree against naive powers, and the words of each split build equal
 // to those of the build alone; degrees on both sides of comp_split_degree,
-// steps below, at and past the thread count.
+// steps below, at and past the thread count; rows of 16-bit words below
+// 2^16, of 32-bit words above.
 TEST(ComposeTableTest, SplitTableHoldsTheNaivePowers) {
   std::mt19937_64 rng(44);
-  for (uint32_t p : {65521u, 2147483647u}) {
+  for (uint32_t p : {65521u, 65537u, 2147483647u}) {
     support::use_prime(p);
     for (uint32_t n : {kelbo::comp_split_degree - 1, kelbo::comp_split_degree, 640u}) {
       const naive::Poly fc = support::random_poly(rng, n, true), h = support::random_reduced(rng, n);
@@ -251,11 +259,16 @@ TEST(ComposeTableTest, SplitTableHoldsTheNaivePowers) {
           const std::string at = "p=" + std::to_string(p) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                  " helpers=" + std::to_string(helpers);
           // Every word of the table, the columns past n (zeros) included.
-          ASSERT_EQ(T.rows.size(), kelbo::comp_table_words(m, n)) << at;
+          const bool rows16 = p < 65536;
+          ASSERT_EQ(rows16 ? T.rows16.size() : T.rows.size(), kelbo::comp_table_words(m, n)) << at;
+          ASSERT_TRUE(rows16 ? T.rows.empty() : T.rows16.empty()) << at;
           const uint32_t padded = static_cast<uint32_t>(kelbo::comp_padded(n));
           for (uint32_t j = 0; j < m; ++j) {
             std::vector<uint32_t> row(padded), want(powers[j].begin(), powers[j].end());
-            for (uint32_t c = 0; c < padded; ++c) row[c] = T.rows[kelbo::comp_table_index(m, j, c)];
+            for (uint32_t c = 0; c < padded; ++c) {
+              const uint64_t i = kelbo::comp_table_index(m, j, c);
+              row[c] = rows16 ? T.rows16[i] : T.rows[i];
+            }
             want.resize(padded, 0);
             ASSERT_EQ(row, want) << at << " row " << j;
           }
@@ -264,6 +277,7 @@ TEST(ComposeTableTest, SplitTableHoldsTheNaivePowers) {
           for (std::size_t l = 0; l < T.leaps.size(); ++l, leap = naive::mulmod(leap, leap, fc, p))
             ASSERT_TRUE(holds(T.leaps[l].b, leap)) << at << " leap " << l;
           ASSERT_EQ(T.rows, alone.rows) << at;
+          ASSERT_EQ(T.rows16, alone.rows16) << at;
         }
       }
       EXPECT_EQ(scope->ws.arena.top, 0u);
