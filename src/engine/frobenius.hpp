@@ -72,7 +72,10 @@ inline constexpr uint32_t comp_steps_sqrt_times = 2;
 // lanes 0.73 of the time (202 ms against 277, kelbo_bench_arith,
 // BM_CompCombineWidth), a dense factorization over GF(65521) on one core
 // 0.91 (115 s against 127, two pairs side by side), its peak 369 MB against
-// 420; at 3 10^4 (348 rows against 279) 0.98 and 71 MB against 84.
+// 420; at 5 10^4 (448 rows against 318) 0.91, 143 MB against 162; at 3 10^4
+// (348 rows against 279) 0.98, 71 MB against 84. Rows up to the bytes' bound
+// past that (3 ceil_sqrt(n) from 5 10^4: 636 rows there, 896 at 10^5) took
+// 0.97 and 0.99 of the time for 162 and 420 MB, so the bound stays.
 inline uint64_t comp_table_rows_wide(uint32_t n) { return 2 * uint64_t{ceil_sqrt(n >> 1)}; }
 inline uint32_t comp_steps_max(uint32_t n, bool rows16, uint64_t cap_words = comp_table_cap_words) {
   const uint64_t s = ceil_sqrt(n);
