@@ -40,7 +40,9 @@ inline double comp_combine_per_product(const GfpKernels& K, bool halves) {
 // Compositions from this degree of f on split when there are threads to
 // share them (below it a product modulo f costs too little to hand over), and
 // a split composition costs about its sequential cost over the threads, plus
-// a product for each level of the tree that joins the chunks.
+// a product for each level of a tree over the threads: the price of the
+// chunks' joins when they went in a tree, kept as it was measured (each
+// chunk now moves to its place by one product on its own thread).
 inline constexpr uint32_t comp_split_degree = 600;
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
@@ -70,11 +72,29 @@ inline uint32_t comp_steps_max(uint32_t n, uint64_t cap_words = comp_table_cap_w
   const uint64_t most = std::min({rows, uint64_t{n}, comp_steps_sqrt_times * s});
   return static_cast<uint32_t>(std::max(s, most));
 }
-inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
-  const uint64_t most = comp_steps_max(n, cap_words);
+inline uint32_t comp_steps_up_to(uint32_t n, uint32_t uses, uint64_t most) {
   uint64_t m = ceil_sqrt(n);
   while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && m + 1 <= most) ++m;
   return static_cast<uint32_t>(m);
+}
+inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = comp_table_cap_words) {
+  return comp_steps_up_to(n, uses, comp_steps_max(n, cap_words));
+}
+
+// A table that only whole compositions side by side read, one on each
+// thread, while no other table is held, may take up to this many times
+// ceil_sqrt(n) steps within the cap (at most twice comp_steps_max, the two
+// tables the memory estimate counts): the threads share its rows in the
+// last-level cache, and every step more saves Horner steps in each of its
+// many uses. Dense degree 10^4 over GF(65521) on 8 threads, the baby steps'
+// and giant steps' tables of 200, 400, 600 and 800 steps: a batch's
+// composition 8.7, 5.5, 5.2 and 4.5 ms, but the tables 6.3, 10.1, 14.0
+// and 17.6 ms to build; the baby steps 96, 84, 94 and 98 ms.
+inline constexpr uint32_t comp_steps_whole_sqrt_times = 4;
+inline uint32_t comp_steps_whole(uint32_t n, uint32_t uses) {
+  const uint64_t wide = std::min<uint64_t>({uint64_t{comp_steps_whole_sqrt_times} * ceil_sqrt(n),
+                                            comp_table_cap_words / std::max(n, 1u), n});
+  return comp_steps_up_to(n, uses, std::max<uint64_t>(comp_steps_max(n), wide));
 }
 
 }  // namespace kelbo

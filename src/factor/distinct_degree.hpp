@@ -251,22 +251,23 @@ void split_pieces(E& eng, PieceBoard& b, std::size_t n, Part&& part) {
 // Writes the counters of h_2 .. h_(l-1) in order, from the calling thread
 // between its pieces as they are made.
 template <FactorDomain E>
-void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Frobenius& step, PhaseCounters& counters,
-                                  const Progress& sink) {
+void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, std::optional<typename E::Frobenius>& step,
+                                  PhaseCounters& counters, const Progress& sink) {
   E& eng = w.eng;
   const uint32_t l = w.plan.baby, serial = std::min(l, eng.split_width());
   w.h.reserve(uint64_t{l} + 1);
   while (w.h.size() <= serial) {
     eng.check_cancel();
     const uint32_t i = static_cast<uint32_t>(w.h.size());
-    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), *step, w.Mf);
     w.h.push_back(eng.poly_clone(w.P));
     if (i < l) counters.advance(sink, i - 1);
   }
   if (w.h.size() > l) return;
   eng.check_cancel();
   const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1;
-  const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, l - a);
+  step.reset();  // the table of h_a is the only one held
+  const auto F = eng.frobenius_prepare_whole(w.h[a], a, w.Mf, l - a);
   for (uint32_t i = a + 1; i <= l; ++i) w.h.push_back(eng.poly_new(w.n));
   std::vector<std::atomic<bool>> made(uint64_t{l} + 1);
   for (uint32_t i = 0; i <= a; ++i) made[i].store(true, std::memory_order_relaxed);
@@ -306,14 +307,15 @@ void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) 
   w.H.reserve(w.plan.intervals + 1);
   w.H.push_back(eng.poly_constant(0));
   // h_i = h_(i-1)^p and H_1 = h_(l-1)^p: one step of the Frobenius map each.
-  const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
-  const bool batches = eng.frobenius_batches(step, w.Mf) && w.n < ddf_baby_batch_degree_max;
+  std::optional<typename E::Frobenius> step;
+  step.emplace(eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1));
+  const bool batches = eng.frobenius_batches(*step, w.Mf) && w.n < ddf_baby_batch_degree_max;
   if (batches) {
     distinct_degree_baby_batches(w, step, baby_counters, sink);
   } else {
     for (uint32_t i = 2; i < l; ++i) {
       eng.check_cancel();
-      eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+      eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), *step, w.Mf);
       w.h.push_back(eng.poly_clone(w.P));
       baby_counters.advance(sink, i - 1);
     }
@@ -326,7 +328,7 @@ void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) 
     w.H.push_back(std::move(w.h.back()));
     w.h.pop_back();
   } else {
-    eng.frobenius_apply(w.P.get(), w.h[l - 1].get(), step, w.Mf);
+    eng.frobenius_apply(w.P.get(), w.h[l - 1].get(), *step, w.Mf);
     w.H.push_back(eng.poly_clone(w.P));
   }
   progress_detail(sink, "[%d/%d] ", 1, ti);
@@ -499,7 +501,7 @@ void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& si
     return;
   }
   w.giant.reset();
-  w.giant.emplace(eng.frobenius_prepare(w.H[R], l * R, w.Mf, g - R));
+  w.giant.emplace(eng.frobenius_prepare_whole(w.H[R], l * R, w.Mf, g - R));
   // Every interval's product at once: g <= t polynomials, within what
   // distinct_degree_words allows for them.
   std::vector<Poly> I;

@@ -145,6 +145,9 @@ struct Gf2Engine {
   // The squarings of an application already share the threads: applications
   // never run side by side.
   bool frobenius_batches(const Gf2Frobenius&, const Modulus&) const { return false; }
+  Gf2Frobenius frobenius_prepare_whole(const Gf2Poly& h, uint32_t k, const Modulus& M, uint32_t uses) {
+    return frobenius_prepare(h, k, M, uses);
+  }
   void frobenius_apply_here(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M) {
     frobenius_apply(result, g, F, M);
   }
