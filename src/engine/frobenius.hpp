@@ -86,11 +86,14 @@ inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = c
 // ceil_sqrt(n) steps within the cap (at most twice comp_steps_max, the two
 // tables the memory estimate counts): the threads share its rows in the
 // last-level cache, and every step more saves Horner steps in each of its
-// many uses. Dense degree 10^4 over GF(65521) on 8 threads, the baby steps'
-// and giant steps' tables of 200, 400, 600 and 800 steps: a batch's
-// composition 8.7, 5.5, 5.2 and 4.5 ms, but the tables 6.3, 10.1, 14.0
-// and 17.6 ms to build; the baby steps 96, 84, 94 and 98 ms.
-inline constexpr uint32_t comp_steps_whole_sqrt_times = 4;
+// many uses. Dense degree 10^4 on 8 threads, the tables of h_a and H_R of
+// the distinct-degree stage: a batch's composition took 8.7 ms with 200
+// steps, 5.5 with 400. Whole factorizations (farm-bench, 7 pairs, GF(65521)
+// and GF(2^31 - 1)): 3 against 4 times, 1.06 and 1.07 of the time; 5
+// against 4, 0.975 and 0.974; 6 against 5, 1.04 and 1.03; 8 against 5,
+// 1.05 and 1.04. Peak 46 MB at 5, 56 MB at 8, 38 MB with the tables of
+// comp_steps_for.
+inline constexpr uint32_t comp_steps_whole_sqrt_times = 5;
 inline uint32_t comp_steps_whole(uint32_t n, uint32_t uses) {
   const uint64_t wide = std::min<uint64_t>({uint64_t{comp_steps_whole_sqrt_times} * ceil_sqrt(n),
                                             comp_table_cap_words / std::max(n, 1u), n});
