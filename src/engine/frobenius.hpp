@@ -82,22 +82,20 @@ inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, uint64_t cap_words = c
 }
 
 // A table that only whole compositions side by side read, one on each
-// thread, while no other table is held, may take up to this many times
-// ceil_sqrt(n) steps within the cap (at most twice comp_steps_max, the two
-// tables the memory estimate counts): the threads share its rows in the
-// last-level cache, and every step more saves Horner steps in each of its
-// many uses. Dense degree 10^4 on 8 threads, the tables of h_a and H_R of
-// the distinct-degree stage: a batch's composition took 8.7 ms with 200
-// steps, 5.5 with 400. Whole factorizations (farm-bench, 7 pairs, GF(65521)
-// and GF(2^31 - 1)): 3 against 4 times, 1.06 and 1.07 of the time; 5
-// against 4, 0.975 and 0.974; 6 against 5, 1.04 and 1.03; 8 against 5,
-// 1.05 and 1.04. Peak 46 MB at 5, 56 MB at 8, 38 MB with the tables of
-// comp_steps_for.
-inline constexpr uint32_t comp_steps_whole_sqrt_times = 5;
+// thread, while no other table is held, may take up to twice comp_steps_max
+// steps (the two tables the memory estimate counts), within the cap: the
+// threads share its rows in the last-level cache, and every step more saves
+// Horner steps in each of its many uses. Dense degree 10^4 on 8 threads, the
+// tables of h_a and H_R of the distinct-degree stage: a batch's composition
+// took 8.7 ms with 200 steps, 5.5 with 400. Whole factorizations
+// (farm-bench, 7 pairs, GF(65521) and GF(2^31 - 1)) with 3, 4, 5, 6 and 8
+// times ceil_sqrt(n) steps: 3 against 4, 1.06 and 1.07 of the time; 5
+// against 4, 0.975 and 0.974, but past the two tables; 6 against 5, 1.04 and
+// 1.03; 8 against 5, 1.05 and 1.04.
 inline uint32_t comp_steps_whole(uint32_t n, uint32_t uses) {
-  const uint64_t wide = std::min<uint64_t>({uint64_t{comp_steps_whole_sqrt_times} * ceil_sqrt(n),
-                                            comp_table_cap_words / std::max(n, 1u), n});
-  return comp_steps_up_to(n, uses, std::max<uint64_t>(comp_steps_max(n), wide));
+  const uint64_t most = comp_steps_max(n);
+  const uint64_t wide = std::min<uint64_t>({2 * most, comp_table_cap_words / std::max(n, 1u), n});
+  return comp_steps_up_to(n, uses, std::max(most, wide));
 }
 
 }  // namespace kelbo
