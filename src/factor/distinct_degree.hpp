@@ -631,16 +631,23 @@ void distinct_degree_split_small(DistinctDegreeWork<E>& w, uint32_t j, typename 
   const uint32_t l = w.plan.baby, d = Fj->deg;
   const Poly G = eng.poly_clone(Fj);  // Fj shrinks as its factors come out
   const typename E::Modulus M = eng.modulus_build(G, std::max(w.n, 2 * d));
-  // r[k] = h_k mod F_j = x^(p^k) mod F_j; R = H_j mod F_j.
+  // r[k] = h_k mod F_j = x^(p^k) mod F_j; R = H_j mod F_j. With threads
+  // (from ddf_split_degree on, as the rounds) the chain goes in `parts`
+  // runs side by side, each started by reducing its first h_k.
   std::vector<Poly> r;
   r.reserve(l);
-  r.push_back(eng.poly_new(d));
-  eng.poly_mulmod(r[0].get(), eng.x(), eng.one(), M);
-  for (uint32_t k = 1; k < l; ++k) {
-    eng.check_cancel();
-    r.push_back(eng.poly_new(d));
-    eng.poly_powmod(r[k].get(), r[k - 1].get(), eng.prime(), M);
-  }
+  for (uint32_t k = 0; k < l; ++k) r.push_back(eng.poly_new(d));
+  const uint32_t parts = w.n >= ddf_split_degree ? std::min(eng.split_width(), l) : 1;
+  const uint32_t run = (l + parts - 1) / parts;
+  eng.split(parts, [&](std::size_t c, E& v) {
+    const uint32_t lo = static_cast<uint32_t>(c) * run, hi = std::min(l, lo + run);
+    if (lo >= hi) return;
+    v.poly_mulmod(r[lo].get(), w.h[lo].get(), v.one(), M);
+    for (uint32_t k = lo + 1; k < hi; ++k) {
+      v.check_cancel();
+      v.poly_powmod(r[k].get(), r[k - 1].get(), v.prime(), M);
+    }
+  });
   Poly R = eng.poly_new(d);
   eng.poly_mulmod(R.get(), w.H[j].get(), eng.one(), M);
   for (uint32_t k = l; k-- > 0 && Fj->deg > 0;) {
