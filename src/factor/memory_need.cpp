@@ -33,6 +33,9 @@ uint64_t gf2_factoring_words(uint32_t D) {
   // moduli of the distinct-degree stage and of a factor the equal-degree
   // stage splits; no Frobenius tables (a power of x is k squarings).
   words += 4 * (t + 1) * packed + 12 * packed;
+  // While the giant steps run, the interval products' kept factors: a
+  // reduced polynomial for each of the l <= 2 t baby steps.
+  words += 2 * (t + 1) * packed;
   words += 2 * (2 * gf2_modulus_words(D) + packed);
   return words + Gf2Engine::arena_need(D);
 }

@@ -120,7 +120,7 @@ uint64_t Gf2Engine::arena_need(uint32_t D) {
   // and product, beside the split's own words.
   const uint64_t split = 2 * block + 5 * arena_words64(W) + 2 * arena_words64(2 * W) + arena_words64(2 * W + 1) +
                          product_split_words(W + 1);
-  return std::max({mul, rem, build, mulmod, quotient, gcd, pow, powmod, split});
+  return std::max({mul, rem, build, mulmod, quotient, gcd, pow, powmod, split, interval_kept_words(D)});
 }
 
 void Gf2Engine::set_u128(Gf2Block* dest, unsigned __int128 v) {

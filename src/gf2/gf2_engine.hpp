@@ -65,11 +65,24 @@ struct Gf2Frobenius {
   uint32_t k = 0;
 };
 
+// The factors H - h_k (k < l) of an interval product, kept in runs of
+// `run` consecutive k: each run's product prod (Y - h_k) as a polynomial in
+// Y over the ring modulo f, its coefficients below the leading 1 reduced
+// modulo f, rw words each (the coefficient of Y^i of run q at words (q run
+// + i) rw, the last run shorter where run does not divide l). run = 0: none
+// kept, the products go factor by factor (gf2_engine_interval.cpp).
+struct Gf2IntervalFactors {
+  uint32_t run = 0;
+  uint32_t l = 0;
+  std::vector<uint64_t> coeffs;
+};
+
 struct Gf2Engine {
   using Poly = Gf2Poly;
   using Block = Gf2Block;
   using Modulus = Gf2ModulusOf;
   using Frobenius = Gf2Frobenius;
+  using IntervalFactors = Gf2IntervalFactors;
 
   const Gf2Context& ctx;
   Workspace& ws;
@@ -150,6 +163,15 @@ struct Gf2Engine {
   }
   // One application is k squarings modulo f, a product each.
   double frobenius_cost(uint32_t k, const Modulus&, uint32_t) const { return k; }
+  // The factors H - h_k, k < l, of interval products modulo f = M.g, for
+  // about `uses` products, kept where that pays (run > 0).
+  Gf2IntervalFactors interval_factors_prepare(const std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M,
+                                              uint32_t uses);
+  // I := prod (H - h_k) over k < K.l modulo f, for K with run > 0 and H
+  // reduced.
+  void interval_product_kept(Gf2Block* I, const Gf2Block* H, const Gf2IntervalFactors& K, const Modulus& M);
+  // Arena words interval_product_kept takes for f of degree D.
+  static uint64_t interval_kept_words(uint32_t D);
 
  private:
   // dest := the words z[0 .. n) as a polynomial, trimmed.
@@ -168,6 +190,12 @@ struct Gf2Engine {
   // z := a mod f for deg a < 2 deg f (na words; z gets M.core.rw words and may
   // equal a), its products split.
   void rem_split(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);
+  // On words of M.core.rw (z of 2 rw words for a product): z := a b, z := a
+  // mod f for deg a < 2 deg f (na words, z may equal a), each split where
+  // that pays. The arena words they take at most, for a modulus of degree D.
+  void product_words(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
+  void rem_words(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);
+  static uint64_t product_rem_words(uint32_t D);
 };
 
 }  // namespace kelbo

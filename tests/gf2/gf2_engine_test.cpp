@@ -282,6 +282,54 @@ TEST(Gf2Engine, ToomSplitOfLongProductsAgainstOneThread) {
   }
 }
 
+// Interval products by kept runs of factors against the factors multiplied
+// in one by one (the plain form): moduli at the degree the runs start from
+// and around word boundaries past it, run lengths that divide l and that do
+// not, one thread and three (the runs' coefficients made side by side, and
+// with products split from 8 words). The h_k and H are random reduced
+// polynomials: the product's value does not depend on them being powers.
+TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
+  struct Shape {
+    uint32_t n, l, uses;
+  };
+  const Shape shapes[] = {{1500, 40, 40}, {1535, 33, 100}, {1536, 200, 40}, {1537, 30, 1000}, {1600, 700, 100000}, {2112, 64, 1000}};
+  std::mt19937_64 rng(66);
+  for (const unsigned threads : {1u, 3u}) {
+    kelbo::Gf2Kernel k = kelbo::gf2_kernel_for(kelbo::cpu_probe());
+    if (threads > 1) k.split_words = 8;
+    const auto ctx = kelbo::gf2_context_build(k);
+    kelbo::ThreadPool pool(threads, 3);
+    kelbo::Workspace ws;
+    Gf2Engine e(*ctx, ws, 2 * 2112, kelbo::ViewShare{threads > 1 ? &pool : nullptr, threads - 1, nullptr});
+    for (const Shape& s : shapes) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, deg f = " + std::to_string(s.n) + ", l = " +
+                   std::to_string(s.l));
+      const Gf2Poly f = packed(e, gf2test::random_poly(rng, s.n));
+      const auto M = e.modulus_build(f, 2 * s.n);
+      std::vector<Gf2Poly> h;
+      for (uint32_t i = 0; i < s.l; ++i) h.push_back(packed(e, gf2test::random_poly(rng, s.n - 1 - rng() % 70)));
+      const auto K = e.interval_factors_prepare(h, s.l, M, s.uses);
+      ASSERT_GT(K.run, 0u);
+      for (int trial = 0; trial < 2; ++trial) {
+        const Gf2Poly H = packed(e, gf2test::random_poly(rng, s.n - 1 - trial * 64));
+        Gf2Poly want = e.poly_new(s.n), factor = e.poly_new(s.n), got = e.poly_new(s.n);
+        e.poly_set_constant(want.get(), 1);
+        for (const Gf2Poly& hk : h) {
+          e.poly_sub(factor.get(), H.get(), hk.get());
+          e.poly_mulmod(want.get(), want.get(), factor.get(), M);
+        }
+        e.interval_product_kept(got.get(), H.get(), K, M);
+        EXPECT_TRUE(holds(e, got, unpacked(e, want))) << "run of " << K.run;
+      }
+    }
+    const Gf2Poly f = packed(e, gf2test::random_poly(rng, 1499));
+    std::vector<Gf2Poly> h;
+    for (int i = 0; i < 3; ++i) h.push_back(packed(e, gf2test::random_poly(rng, 1000)));
+    EXPECT_EQ(e.interval_factors_prepare(h, 3, e.modulus_build(f, 2998), 40).run, 0u) << "below the runs' degree";
+    EXPECT_EQ(ws.arena.top, 0u);
+  }
+}
+
 // The entries of one factorization, and what the stages printed at "-vv".
 template <class E>
 std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const Poly& input) {
@@ -301,7 +349,7 @@ std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const
 TEST(Gf2Factoring, SameEntriesAndProgressAsTheGeneralEngine) {
   std::mt19937_64 rng(63);
   std::vector<Poly> inputs;
-  for (std::size_t d : {1, 2, 3, 5, 8, 13, 63, 64, 65, 127, 128, 129, 200, 600}) inputs.push_back(gf2test::random_poly(rng, d));
+  for (std::size_t d : {1, 2, 3, 5, 8, 13, 63, 64, 65, 127, 128, 129, 200, 600, 1700}) inputs.push_back(gf2test::random_poly(rng, d));
   inputs.push_back(naive::pow(gf2test::random_poly(rng, 10), 12, 2));
   inputs.push_back(naive::mul(naive::pow({0, 1}, 70, 2), naive::pow({1, 1}, 33, 2), 2));
   Poly many{1};

@@ -1,0 +1,170 @@
+// Interval products prod (H - h_k), k < l, modulo f with fewer reductions.
+// The factors go in runs of c consecutive k; a run's product is a monic
+// polynomial in Y of degree c whose coefficients e_i (reduced modulo f) do
+// not depend on H, so they are made once for every interval. An interval
+// then takes the powers H^2 .. H^c (c products modulo f) and for each run
+// the sum of e_i H^i, i < c, and H^c: c - 1 products left unreduced and
+// added, one reduction, and one product modulo f into the interval's
+// product. Factor by factor each of the l factors takes a product and a
+// reduction, which costs two products more (the two of a Barrett remainder):
+// about 3 l products against l + 5 l / c + 2.5 c, beside 1.5 l c once for
+// the runs' coefficients.
+#include <algorithm>
+#include <cmath>
+
+#include "gf2/gf2_engine.hpp"
+#include "gf2/gf2_modulus.hpp"
+#include "gf2/gf2_mul.hpp"
+#include "gf2/gf2_poly.hpp"
+
+namespace kelbo {
+
+namespace {
+
+uint64_t* take(ScratchArena& a, std::size_t n) { return reinterpret_cast<uint64_t*>(arena_take(a, 2 * n)); }
+uint64_t arena_words64(uint64_t n) { return arena_words(2 * n); }
+
+// Moduli of this degree and more keep their interval factors in runs, where
+// the cost model says it pays. Whole factorizations of dense inputs, one
+// core, kept runs against factor by factor (kelbo_bench_gen_dense 2 D seed,
+// 4 10^8 / D^2 inputs a file, three interleaved runs each): 1.00 to 1.04 of
+// the time at D = 600 and 1000, 0.93 to 0.97 at 1500, 0.91 at 2000, 0.89 at
+// 3000, 0.87 at 5000; 0.74 at 10^5 (one pair).
+constexpr uint32_t gf2_interval_kept_degree = 1500;
+
+// Runs hold at most this many factors (the powers of H an interval keeps in
+// the arena).
+constexpr uint32_t gf2_interval_run_max = 32;
+
+}  // namespace
+
+void Gf2Engine::product_words(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb) {
+  if (product_splits(na, nb)) {
+    product_split(z, a, na, b, nb);
+    return;
+  }
+  ArenaMark mark(ws.arena);
+  uint64_t* scratch = take(ws.arena, gf2_mul_scratch_words(na, nb));
+  gf2_mul(z, a, na, b, nb, scratch, kernel);
+}
+
+void Gf2Engine::rem_words(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M) {
+  if (product_splits(M.core.rw, M.core.rw)) {
+    rem_split(z, a, na, M);
+    return;
+  }
+  ArenaMark mark(ws.arena);
+  uint64_t* scratch = take(ws.arena, gf2_modulus_scratch_words(M.core.n));
+  gf2_rem(z, a, na, M.core, scratch);
+}
+
+uint64_t Gf2Engine::product_rem_words(uint32_t D) {
+  const uint64_t W = uint64_t{D} / 64 + 2;
+  const uint64_t plain = std::max(arena_words64(gf2_mul_scratch_words(W, W)), arena_words64(gf2_modulus_scratch_words(D)));
+  const uint64_t split = arena_words64(W) + arena_words64(2 * W + 1) + product_split_words(W + 1);
+  return std::max(plain, split);
+}
+
+uint64_t Gf2Engine::interval_kept_words(uint32_t D) {
+  const uint64_t W = uint64_t{D} / 64 + 2;
+  // The powers H .. H^c, the run's sum, a product, the interval's product.
+  return arena_words64((gf2_interval_run_max + 1) * W) + 2 * arena_words64(2 * W) + arena_words64(W) +
+         product_rem_words(D);
+}
+
+Gf2IntervalFactors Gf2Engine::interval_factors_prepare(const std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M,
+                                                       uint32_t uses) {
+  Gf2IntervalFactors K;
+  const uint32_t n = M.g->deg;
+  if (n < gf2_interval_kept_degree || l < 2 || uses == 0) return K;
+  // Products per interval (in products of reduced operands): 2.5 c for the
+  // powers of H, l + 5 l / c for the runs; 1.5 l c once for the runs.
+  const double L = l, U = uses;
+  const double best = std::sqrt(5 * L * U / (2.5 * U + 1.5 * L));
+  const uint32_t c = std::clamp<uint32_t>(static_cast<uint32_t>(std::lround(best)), 2, std::min(l, gf2_interval_run_max));
+  const double kept = U * (2.5 * c + L + 5 * L / c) + 1.5 * L * c;
+  if (kept >= 3 * L * U) return K;
+  const std::size_t rw = M.core.rw;
+  K.run = c;
+  K.l = l;
+  K.coeffs.assign(std::size_t{l} * rw, 0);
+  // Run q's product, one factor at a time: with d factors in, e_0 .. e_(d-1)
+  // and a leading 1, the factor Y + h (minus is plus) makes e_d = e_(d-1) +
+  // h, e_i = e_(i-1) + h e_i and e_0 = h e_0.
+  const uint32_t runs = (l + c - 1) / c;
+  split(runs, [&](std::size_t q, Gf2Engine& v) {
+    ArenaMark mark(v.ws.arena);
+    uint64_t* hk = take(v.ws.arena, rw);
+    uint64_t* p = take(v.ws.arena, 2 * rw);
+    const uint32_t k0 = static_cast<uint32_t>(q) * c, cq = std::min(c, l - k0);
+    uint64_t* e = K.coeffs.data() + std::size_t{k0} * rw;
+    auto load = [&](uint64_t* z, uint32_t k) {
+      const std::size_t w = std::min(rw, std::size_t{h[k]->deg} / 64 + 1);
+      gf2_copy(z, gf2_words(h[k].get()), w);
+      gf2_zero(z + w, rw - w);
+    };
+    load(e, k0);
+    for (uint32_t d = 1; d < cq; ++d) {
+      v.check_cancel();
+      load(hk, k0 + d);
+      uint64_t* top = e + std::size_t{d} * rw;
+      for (std::size_t j = 0; j < rw; ++j) top[j] = e[(d - 1) * rw + j] ^ hk[j];
+      for (uint32_t i = d; i-- > 0;) {
+        uint64_t* ei = e + std::size_t{i} * rw;
+        v.product_words(p, hk, rw, ei, rw);
+        v.rem_words(p, p, 2 * rw, M);
+        if (i > 0) {
+          const uint64_t* prev = ei - rw;
+          for (std::size_t j = 0; j < rw; ++j) ei[j] = prev[j] ^ p[j];
+        } else {
+          gf2_copy(ei, p, rw);
+        }
+      }
+    }
+  });
+  return K;
+}
+
+void Gf2Engine::interval_product_kept(Gf2Block* I, const Gf2Block* H, const Gf2IntervalFactors& K,
+                                      const Modulus& M) {
+  const std::size_t rw = M.core.rw;
+  const uint32_t c = K.run, l = K.l;
+  ArenaMark mark(ws.arena);
+  uint64_t* pw = take(ws.arena, (std::size_t{c} + 1) * rw);  // H^i at pw + i rw, 1 <= i <= c
+  uint64_t* sum = take(ws.arena, 2 * rw);
+  uint64_t* p = take(ws.arena, 2 * rw);
+  uint64_t* acc = take(ws.arena, rw);
+  auto power = [&](uint32_t i) { return pw + std::size_t{i} * rw; };
+  const std::size_t hw = std::min(rw, std::size_t{H->deg} / 64 + 1);
+  gf2_copy(power(1), gf2_words(H), hw);
+  gf2_zero(power(1) + hw, rw - hw);
+  for (uint32_t i = 2; i <= c; ++i) {
+    if (i % 2 == 0) {
+      gf2_sqr(p, power(i / 2), rw, kernel);
+    } else {
+      product_words(p, power(i - 1), rw, power(1), rw);
+    }
+    rem_words(power(i), p, 2 * rw, M);
+  }
+  for (uint32_t k0 = 0; k0 < l; k0 += c) {
+    check_cancel();
+    const uint32_t cq = std::min(c, l - k0);
+    const uint64_t* e = K.coeffs.data() + std::size_t{k0} * rw;
+    for (std::size_t j = 0; j < rw; ++j) sum[j] = power(cq)[j] ^ e[j];
+    gf2_zero(sum + rw, rw);
+    for (uint32_t i = 1; i < cq; ++i) {
+      product_words(p, e + std::size_t{i} * rw, rw, power(i), rw);
+      gf2_add_to(sum, p, 2 * rw);
+    }
+    if (k0 == 0) {
+      rem_words(acc, sum, 2 * rw, M);
+    } else {
+      rem_words(sum, sum, 2 * rw, M);
+      product_words(p, acc, rw, sum, rw);
+      rem_words(acc, p, 2 * rw, M);
+    }
+  }
+  set_words(I, acc, rw);
+}
+
+}  // namespace kelbo
