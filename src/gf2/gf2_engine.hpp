@@ -60,9 +60,15 @@ struct Gf2ModulusOf {
   Gf2Modulus core;
 };
 
-// g -> g^(2^k) mod f: k squarings.
+// g -> g^(2^k) mod f: k squarings, or where tables pay (m > 0) the
+// composition g(G), G = x^(2^k) mod f (gf2_engine_compose.cpp). The table
+// holds T_i = G^i for i < m, then S^i for 1 <= i < r and S^r, S = G^m,
+// each M.core.rw words.
 struct Gf2Frobenius {
   uint32_t k = 0;
+  uint32_t m = 0;
+  uint32_t r = 0;
+  std::vector<uint64_t> table;
 };
 
 // The factors H - h_k (k < l) of an interval product, kept in runs of
@@ -172,6 +178,10 @@ struct Gf2Engine {
   void interval_product_kept(Gf2Block* I, const Gf2Block* H, const Gf2IntervalFactors& K, const Modulus& M);
   // Arena words interval_product_kept takes for f of degree D.
   static uint64_t interval_kept_words(uint32_t D);
+  // Arena words frobenius_apply takes by composition for f of degree D.
+  static uint64_t frobenius_compose_words(uint32_t D);
+  // Polynomials of degree below D a Frobenius table holds at most.
+  static uint64_t frobenius_table_polys(uint32_t D);
 
  private:
   // dest := the words z[0 .. n) as a polynomial, trimmed.
@@ -196,6 +206,8 @@ struct Gf2Engine {
   void product_words(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
   void rem_words(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);
   static uint64_t product_rem_words(uint32_t D);
+  // result := g(G) mod f by F's table.
+  void frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M);
 };
 
 }  // namespace kelbo

@@ -330,6 +330,44 @@ TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
   }
 }
 
+// Powers of the Frobenius map by composition with a table against k
+// squarings (the plain form): moduli from the degree composition starts at,
+// with one group of chunks, a group and one more chunk, and three groups
+// (tables of 64 and 128 rows); zero, one, random and all-ones arguments; one
+// thread and three (with products split from 8 words).
+TEST(Gf2Engine, FrobeniusByCompositionAgainstSquarings) {
+  std::mt19937_64 rng(67);
+  const uint32_t k = 50;
+  for (const unsigned threads : {1u, 3u}) {
+    kelbo::Gf2Kernel kernel = kelbo::gf2_kernel_for(kelbo::cpu_probe());
+    if (threads > 1) kernel.split_words = 8;
+    const auto ctx = kelbo::gf2_context_build(kernel);
+    kelbo::ThreadPool pool(threads, 3);
+    kelbo::Workspace ws;
+    Gf2Engine e(*ctx, ws, 2 * 8200, kelbo::ViewShare{threads > 1 ? &pool : nullptr, threads - 1, nullptr});
+    for (const uint32_t n : {2000u, 2049u, 8200u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, deg f = " + std::to_string(n));
+      const Gf2Poly f = packed(e, gf2test::random_poly(rng, n));
+      const auto M = e.modulus_build(f, 2 * n);
+      const auto squarings = e.frobenius_prepare(f, k, M, 1);
+      ASSERT_EQ(squarings.m, 0u);
+      Gf2Poly G = e.poly_new(n);
+      e.frobenius_apply(G.get(), e.x(), squarings, M);
+      const auto table = e.frobenius_prepare(G, k, M, 100);
+      ASSERT_GT(table.m, 0u);
+      for (const Poly& a : {Poly{}, Poly{1}, gf2test::random_poly(rng, n - 1), gf2test::ones(n - 1),
+                            gf2test::random_poly(rng, n / 3)}) {
+        const Gf2Poly A = packed(e, a);
+        Gf2Poly got = e.poly_new(n), want = e.poly_new(n);
+        e.frobenius_apply(got.get(), A.get(), table, M);
+        e.frobenius_apply(want.get(), A.get(), squarings, M);
+        EXPECT_TRUE(holds(e, got, unpacked(e, want))) << "argument of degree " << a.size() - 1;
+      }
+    }
+    EXPECT_EQ(ws.arena.top, 0u);
+  }
+}
+
 // The entries of one factorization, and what the stages printed at "-vv".
 template <class E>
 std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const Poly& input) {
@@ -349,7 +387,7 @@ std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const
 TEST(Gf2Factoring, SameEntriesAndProgressAsTheGeneralEngine) {
   std::mt19937_64 rng(63);
   std::vector<Poly> inputs;
-  for (std::size_t d : {1, 2, 3, 5, 8, 13, 63, 64, 65, 127, 128, 129, 200, 600, 1700}) inputs.push_back(gf2test::random_poly(rng, d));
+  for (std::size_t d : {1, 2, 3, 5, 8, 13, 63, 64, 65, 127, 128, 129, 200, 600, 1700, 2500}) inputs.push_back(gf2test::random_poly(rng, d));
   inputs.push_back(naive::pow(gf2test::random_poly(rng, 10), 12, 2));
   inputs.push_back(naive::mul(naive::pow({0, 1}, 70, 2), naive::pow({1, 1}, 33, 2), 2));
   Poly many{1};
