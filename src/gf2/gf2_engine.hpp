@@ -206,6 +206,9 @@ struct Gf2Engine {
   void product_words(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
   void rem_words(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);
   static uint64_t product_rem_words(uint32_t D);
+  // e := the coefficients below the leading 1 of prod (Y + h_k) over k0 <= k
+  // < k0 + d, reduced, M.core.rw words each.
+  void run_product(uint64_t* e, const std::vector<Gf2Poly>& h, uint32_t k0, uint32_t d, const Modulus& M);
   // result := g(G) mod f by F's table.
   void frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M);
 };

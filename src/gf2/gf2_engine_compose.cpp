@@ -36,22 +36,102 @@ constexpr uint32_t gf2_compose_degree = 2000;
 // few): the table would cost more than it saves, and memory beside.
 constexpr uint32_t gf2_compose_uses_min = 8;
 
-// Chunks summed before one reduction (and rows of the table sums made at a
-// time).
-constexpr uint32_t gf2_compose_rows = 32;
+// Chunks summed before one reduction (and chunks whose table sums are made
+// at a time: each tile's sums of four rows serve them all).
+constexpr uint32_t gf2_compose_rows = 64;
 
-// Words of a tile of the table sums: sixteen sums of four rows fit the
-// first-level cache beside the rows' tiles.
-constexpr std::size_t gf2_compose_tile = 64;
+// Words of a tile of the table sums: a chunk's sum on a tile stays in
+// registers while the sums of four rows are added in.
+constexpr std::size_t gf2_compose_tile = 32;
+
+// B_(j0 + i)(G) := the sum of rows T_s over the set bits s of chunk j0 + i
+// of a (m bits a chunk, mw = m / 64 words), i < rq, rw words each; a tile of
+// words at a time: the sixteen sums of rows 4u .. 4u + 3 for every u
+// (`sums`, 4 m tiles), then each chunk's sum from one of them per u.
+struct RowSums {
+  const uint64_t* rows;
+  std::size_t rw;
+  uint32_t m;
+  const uint64_t* a;
+  std::size_t aw;
+};
+
+// Eight words as one value (the arena's takes, and so the sums, are 64-byte
+// aligned; the table's rows need not be).
+typedef uint64_t Lane __attribute__((vector_size(64), may_alias));
+typedef uint64_t LaneUnaligned __attribute__((vector_size(64), may_alias, aligned(8)));
+constexpr std::size_t lanes = gf2_compose_tile / 8;
+
+inline __attribute__((always_inline)) void row_sums_body(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq,
+                                                          uint64_t* sums) {
+  constexpr std::size_t TW = gf2_compose_tile;
+  const std::size_t rw = R.rw, mw = R.m / 64;
+  alignas(64) uint64_t tail[TW];
+  for (std::size_t w0 = 0; w0 < rw; w0 += TW) {
+    const std::size_t tw = std::min(TW, rw - w0);
+    for (uint32_t u = 0; u < R.m / 4; ++u) {
+      Lane* T = reinterpret_cast<Lane*>(sums + std::size_t{u} * 16 * TW);
+      for (std::size_t j = 0; j < lanes; ++j) T[j] = Lane{};
+      for (unsigned b = 0; b < 4; ++b) {
+        const uint64_t* row = R.rows + (4 * std::size_t{u} + b) * rw + w0;
+        Lane t[lanes];
+        if (tw == TW) {
+          for (std::size_t j = 0; j < lanes; ++j) t[j] = reinterpret_cast<const LaneUnaligned*>(row)[j];
+        } else {
+          for (std::size_t j = 0; j < TW; ++j) tail[j] = j < tw ? row[j] : 0;
+          for (std::size_t j = 0; j < lanes; ++j) t[j] = reinterpret_cast<const Lane*>(tail)[j];
+        }
+        for (std::size_t e = 0; e < (std::size_t{1} << b); ++e)
+          for (std::size_t j = 0; j < lanes; ++j) T[((std::size_t{1} << b) + e) * lanes + j] = T[e * lanes + j] ^ t[j];
+      }
+    }
+    for (uint32_t i = 0; i < rq; ++i) {
+      Lane acc[lanes] = {};
+      const std::size_t base = std::size_t{j0 + i} * mw;
+      for (std::size_t uw = 0; uw < mw; ++uw) {
+        uint64_t bits = base + uw < R.aw ? R.a[base + uw] : 0;
+        const Lane* T = reinterpret_cast<const Lane*>(sums + uw * 16 * 16 * TW);
+#pragma GCC unroll 4
+        for (unsigned s = 0; s < 16; ++s, bits >>= 4) {
+          const Lane* t = T + (s * 16 + (bits & 15)) * lanes;
+          for (std::size_t j = 0; j < lanes; ++j) acc[j] ^= t[j];
+        }
+      }
+      uint64_t* z = B + std::size_t{i} * rw + w0;
+      if (tw == TW) {
+        for (std::size_t j = 0; j < lanes; ++j) reinterpret_cast<LaneUnaligned*>(z)[j] = acc[j];
+      } else {
+        for (std::size_t j = 0; j < lanes; ++j) reinterpret_cast<Lane*>(tail)[j] = acc[j];
+        for (std::size_t j = 0; j < tw; ++j) z[j] = tail[j];
+      }
+    }
+  }
+}
+
+void row_sums_plain(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq, uint64_t* sums) {
+  row_sums_body(R, B, j0, rq, sums);
+}
+
+// The same on wider registers, for the forms whose processors have them.
+__attribute__((target("avx2"))) void row_sums_avx2(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq,
+                                                   uint64_t* sums) {
+  row_sums_body(R, B, j0, rq, sums);
+}
+
+__attribute__((target("avx512f,avx2"))) void row_sums_avx512(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq,
+                                                             uint64_t* sums) {
+  row_sums_body(R, B, j0, rq, sums);
+}
 
 }  // namespace
 
 uint64_t Gf2Engine::frobenius_compose_words(uint32_t D) {
   const uint64_t W = uint64_t{D} / 64 + 2;
   // r chunks' table sums, the sum of their products, a product, the running
-  // value, the sums of four rows.
+  // value, the sums of four rows on a tile (m <= 2 ceil_sqrt(D / 2)).
+  const uint64_t m = 2 * uint64_t{ceil_sqrt(D >> 1)};
   return arena_words64(gf2_compose_rows * W) + 2 * arena_words64(2 * W) + arena_words64(W) +
-         arena_words64(16 * gf2_compose_tile) + product_rem_words(D);
+         arena_words64(4 * m * gf2_compose_tile) + product_rem_words(D);
 }
 
 uint64_t Gf2Engine::frobenius_table_polys(uint32_t D) { return 2 * (uint64_t{ceil_sqrt(D >> 1)} + 1) + gf2_compose_rows; }
@@ -108,45 +188,24 @@ void Gf2Engine::frobenius_apply(Gf2Block* result, const Gf2Block* g, const Gf2Fr
 
 void Gf2Engine::frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M) {
   const uint32_t n = M.g->deg, m = F.m, r = F.r;
-  const std::size_t rw = M.core.rw, mw = m / 64, aw = std::size_t{g->deg} / 64 + 1;
+  const std::size_t rw = M.core.rw, aw = std::size_t{g->deg} / 64 + 1;
   const uint32_t chunks = (n + m - 1) / m, groups = (chunks + r - 1) / r;
   const uint64_t* a = gf2_words(g);
   auto row = [&](uint32_t i) { return F.table.data() + std::size_t{i} * rw; };
-  // The four coefficients 4u .. 4u + 3 of chunk j.
-  auto nibble = [&](uint32_t j, uint32_t u) -> unsigned {
-    const std::size_t w = j * mw + u / 16;
-    return w < aw ? static_cast<unsigned>(a[w] >> (4 * (u % 16))) & 15 : 0;
-  };
   ArenaMark mark(ws.arena);
   uint64_t* B = take(ws.arena, std::size_t{r} * rw);
   uint64_t* sum = take(ws.arena, 2 * rw);
   uint64_t* p = take(ws.arena, 2 * rw);
   uint64_t* acc = take(ws.arena, rw);
-  uint64_t* sums = take(ws.arena, 16 * gf2_compose_tile);
+  uint64_t* sums = take(ws.arena, 4 * std::size_t{m} * gf2_compose_tile);
+  const RowSums R{F.table.data(), rw, m, a, aw};
+  auto row_sums = kernel.form == Gf2Form::vpclmul512 ? row_sums_avx512
+                  : kernel.form == Gf2Form::vpclmul  ? row_sums_avx2
+                                                     : row_sums_plain;
   for (uint32_t q = groups; q-- > 0;) {
     check_cancel();
     const uint32_t j0 = q * r, rq = std::min(r, chunks - j0);
-    gf2_zero(B, std::size_t{rq} * rw);
-    // B_(j0 + i)(G) for i < rq, a tile of words at a time: the sixteen sums
-    // of rows 4u .. 4u + 3, then each chunk's sum by its four coefficients.
-    for (std::size_t w0 = 0; w0 < rw; w0 += gf2_compose_tile) {
-      const std::size_t tw = std::min(gf2_compose_tile, rw - w0);
-      for (uint32_t u = 0; u < m / 4; ++u) {
-        gf2_zero(sums, tw);
-        for (unsigned b = 0; b < 4; ++b) {
-          const uint64_t* t = row(4 * u + b) + w0;
-          for (unsigned s = 0; s < (1u << b); ++s) {
-            uint64_t* z = sums + ((1u << b) + s) * gf2_compose_tile;
-            const uint64_t* y = sums + s * gf2_compose_tile;
-            for (std::size_t i = 0; i < tw; ++i) z[i] = y[i] ^ t[i];
-          }
-        }
-        for (uint32_t i = 0; i < rq; ++i) {
-          const unsigned c = nibble(j0 + i, u);
-          if (c != 0) gf2_add_to(B + std::size_t{i} * rw + w0, sums + c * gf2_compose_tile, tw);
-        }
-      }
-    }
+    row_sums(R, B, j0, rq, sums);
     gf2_copy(sum, B, rw);
     gf2_zero(sum + rw, rw);
     for (uint32_t i = 1; i < rq; ++i) {

@@ -7,8 +7,9 @@
 // added, one reduction, and one product modulo f into the interval's
 // product. Factor by factor each of the l factors takes a product and a
 // reduction, which costs two products more (the two of a Barrett remainder):
-// about 3 l products against l + 5 l / c + 2.5 c, beside 1.5 l c once for
-// the runs' coefficients.
+// about 3 l products against l + 5 l / c + 2.5 c, beside the runs'
+// coefficients once (each run's product from its halves', the products of
+// one coefficient added unreduced: about c / 2 products a coefficient).
 #include <algorithm>
 #include <cmath>
 
@@ -67,9 +68,63 @@ uint64_t Gf2Engine::product_rem_words(uint32_t D) {
 
 uint64_t Gf2Engine::interval_kept_words(uint32_t D) {
   const uint64_t W = uint64_t{D} / 64 + 2;
-  // The powers H .. H^c, the run's sum, a product, the interval's product.
-  return arena_words64((gf2_interval_run_max + 1) * W) + 2 * arena_words64(2 * W) + arena_words64(W) +
-         product_rem_words(D);
+  // An interval: the powers H .. H^c, the run's sum, a product, the
+  // interval's product. A run's coefficients: its halves' at each level of
+  // the halving (at most 2 c rows), a sum and a product.
+  const uint64_t product = arena_words64((gf2_interval_run_max + 1) * W) + 2 * arena_words64(2 * W) +
+                           arena_words64(W) + product_rem_words(D);
+  const uint64_t runs = 2 * gf2_interval_run_max * arena_words64(W) + 2 * arena_words64(2 * W) + product_rem_words(D);
+  return std::max(product, runs);
+}
+
+namespace {
+
+// Products and reductions (in products of reduced operands, a reduction
+// costing two) that run_product takes for d factors.
+double run_cost(uint32_t d) {
+  if (d <= 1) return 0;
+  const uint32_t d1 = d / 2, d2 = d - d1;
+  return static_cast<double>(d1) * d2 + 2.0 * (d - 1) + run_cost(d1) + run_cost(d2);
+}
+
+}  // namespace
+
+void Gf2Engine::run_product(uint64_t* e, const std::vector<Gf2Poly>& h, uint32_t k0, uint32_t d, const Modulus& M) {
+  const std::size_t rw = M.core.rw;
+  if (d == 1) {
+    const std::size_t w = std::min(rw, std::size_t{h[k0]->deg} / 64 + 1);
+    gf2_copy(e, gf2_words(h[k0].get()), w);
+    gf2_zero(e + w, rw - w);
+    return;
+  }
+  check_cancel();
+  // The halves' products A (d1 factors) and B (d2), monic: e_i is the sum of
+  // a_s b_t over s + t = i, with a_d1 = b_d2 = 1. The products a_s b_t
+  // (s < d1, t < d2) of one i are added unreduced, with one reduction.
+  const uint32_t d1 = d / 2, d2 = d - d1;
+  ArenaMark mark(ws.arena);
+  uint64_t* A = take(ws.arena, std::size_t{d1} * rw);
+  uint64_t* B = take(ws.arena, std::size_t{d2} * rw);
+  uint64_t* sum = take(ws.arena, 2 * rw);
+  uint64_t* p = take(ws.arena, 2 * rw);
+  run_product(A, h, k0, d1, M);
+  run_product(B, h, k0 + d1, d2, M);
+  for (uint32_t i = 0; i < d; ++i) {
+    uint64_t* ei = e + std::size_t{i} * rw;
+    const uint32_t s_lo = i + 1 > d2 ? i + 1 - d2 : 0, s_hi = std::min(i + 1, d1);  // s in [s_lo, s_hi)
+    if (s_lo < s_hi) {
+      gf2_zero(sum, 2 * rw);
+      for (uint32_t s = s_lo; s < s_hi; ++s) {
+        product_words(p, A + std::size_t{s} * rw, rw, B + std::size_t{i - s} * rw, rw);
+        gf2_add_to(sum, p, 2 * rw);
+      }
+      rem_words(ei, sum, 2 * rw, M);
+    } else {
+      gf2_zero(ei, rw);
+    }
+    if (i >= d2) gf2_add_to(ei, A + std::size_t{i - d2} * rw, rw);  // a_(i-d2) b_d2
+    if (i >= d1) gf2_add_to(ei, B + std::size_t{i - d1} * rw, rw);  // a_d1 b_(i-d1)
+  }
 }
 
 Gf2IntervalFactors Gf2Engine::interval_factors_prepare(const std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M,
@@ -78,49 +133,24 @@ Gf2IntervalFactors Gf2Engine::interval_factors_prepare(const std::vector<Gf2Poly
   const uint32_t n = M.g->deg;
   if (n < gf2_interval_kept_degree || l < 2 || uses == 0) return K;
   // Products per interval (in products of reduced operands): 2.5 c for the
-  // powers of H, l + 5 l / c for the runs; 1.5 l c once for the runs.
+  // powers of H, l + 5 l / c for the runs; and the runs' coefficients once.
   const double L = l, U = uses;
-  const double best = std::sqrt(5 * L * U / (2.5 * U + 1.5 * L));
-  const uint32_t c = std::clamp<uint32_t>(static_cast<uint32_t>(std::lround(best)), 2, std::min(l, gf2_interval_run_max));
-  const double kept = U * (2.5 * c + L + 5 * L / c) + 1.5 * L * c;
-  if (kept >= 3 * L * U) return K;
-  const std::size_t rw = M.core.rw;
+  uint32_t c = 0;
+  double best = 3 * L * U;  // factor by factor
+  for (uint32_t run = 2; run <= std::min(l, gf2_interval_run_max); ++run) {
+    const double cost = U * (2.5 * run + L + 5 * L / run) + L / run * run_cost(run);
+    if (cost < best) {
+      best = cost;
+      c = run;
+    }
+  }
+  if (c == 0) return K;
   K.run = c;
   K.l = l;
-  K.coeffs.assign(std::size_t{l} * rw, 0);
-  // Run q's product, one factor at a time: with d factors in, e_0 .. e_(d-1)
-  // and a leading 1, the factor Y + h (minus is plus) makes e_d = e_(d-1) +
-  // h, e_i = e_(i-1) + h e_i and e_0 = h e_0.
-  const uint32_t runs = (l + c - 1) / c;
-  split(runs, [&](std::size_t q, Gf2Engine& v) {
-    ArenaMark mark(v.ws.arena);
-    uint64_t* hk = take(v.ws.arena, rw);
-    uint64_t* p = take(v.ws.arena, 2 * rw);
-    const uint32_t k0 = static_cast<uint32_t>(q) * c, cq = std::min(c, l - k0);
-    uint64_t* e = K.coeffs.data() + std::size_t{k0} * rw;
-    auto load = [&](uint64_t* z, uint32_t k) {
-      const std::size_t w = std::min(rw, std::size_t{h[k]->deg} / 64 + 1);
-      gf2_copy(z, gf2_words(h[k].get()), w);
-      gf2_zero(z + w, rw - w);
-    };
-    load(e, k0);
-    for (uint32_t d = 1; d < cq; ++d) {
-      v.check_cancel();
-      load(hk, k0 + d);
-      uint64_t* top = e + std::size_t{d} * rw;
-      for (std::size_t j = 0; j < rw; ++j) top[j] = e[(d - 1) * rw + j] ^ hk[j];
-      for (uint32_t i = d; i-- > 0;) {
-        uint64_t* ei = e + std::size_t{i} * rw;
-        v.product_words(p, hk, rw, ei, rw);
-        v.rem_words(p, p, 2 * rw, M);
-        if (i > 0) {
-          const uint64_t* prev = ei - rw;
-          for (std::size_t j = 0; j < rw; ++j) ei[j] = prev[j] ^ p[j];
-        } else {
-          gf2_copy(ei, p, rw);
-        }
-      }
-    }
+  K.coeffs.assign(std::size_t{l} * M.core.rw, 0);
+  split((l + c - 1) / c, [&](std::size_t q, Gf2Engine& v) {
+    const uint32_t k0 = static_cast<uint32_t>(q) * c;
+    v.run_product(K.coeffs.data() + std::size_t{k0} * M.core.rw, h, k0, std::min(c, l - k0), M);
   });
   return K;
 }

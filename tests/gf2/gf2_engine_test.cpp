@@ -332,39 +332,49 @@ TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
 
 // Powers of the Frobenius map by composition with a table against k
 // squarings (the plain form): moduli from the degree composition starts at,
-// with one group of chunks, a group and one more chunk, and three groups
-// (tables of 64 and 128 rows); zero, one, random and all-ones arguments; one
-// thread and three (with products split from 8 words).
+// with one group of chunks (32 and 33 chunks), a group and one more, and
+// three groups (tables of 64 and 128 rows); zero, one, random and all-ones
+// arguments; in every form this processor runs (the table sums are written
+// for each register width; the longest modulus not in the portable form,
+// whose products are slow, while the pclmul form takes the same table sums),
+// on one thread, and on three with products split from 8 words (the two
+// shortest moduli).
 TEST(Gf2Engine, FrobeniusByCompositionAgainstSquarings) {
   std::mt19937_64 rng(67);
-  const uint32_t k = 50;
-  for (const unsigned threads : {1u, 3u}) {
-    kelbo::Gf2Kernel kernel = kelbo::gf2_kernel_for(kelbo::cpu_probe());
-    if (threads > 1) kernel.split_words = 8;
-    const auto ctx = kelbo::gf2_context_build(kernel);
-    kelbo::ThreadPool pool(threads, 3);
-    kelbo::Workspace ws;
-    Gf2Engine e(*ctx, ws, 2 * 8200, kelbo::ViewShare{threads > 1 ? &pool : nullptr, threads - 1, nullptr});
-    for (const uint32_t n : {2000u, 2049u, 8200u}) {
-      SCOPED_TRACE(std::to_string(threads) + " threads, deg f = " + std::to_string(n));
-      const Gf2Poly f = packed(e, gf2test::random_poly(rng, n));
-      const auto M = e.modulus_build(f, 2 * n);
-      const auto squarings = e.frobenius_prepare(f, k, M, 1);
-      ASSERT_EQ(squarings.m, 0u);
-      Gf2Poly G = e.poly_new(n);
-      e.frobenius_apply(G.get(), e.x(), squarings, M);
-      const auto table = e.frobenius_prepare(G, k, M, 100);
-      ASSERT_GT(table.m, 0u);
-      for (const Poly& a : {Poly{}, Poly{1}, gf2test::random_poly(rng, n - 1), gf2test::ones(n - 1),
-                            gf2test::random_poly(rng, n / 3)}) {
-        const Gf2Poly A = packed(e, a);
-        Gf2Poly got = e.poly_new(n), want = e.poly_new(n);
-        e.frobenius_apply(got.get(), A.get(), table, M);
-        e.frobenius_apply(want.get(), A.get(), squarings, M);
-        EXPECT_TRUE(holds(e, got, unpacked(e, want))) << "argument of degree " << a.size() - 1;
+  for (const kelbo::Gf2Form form : gf2test::forms()) {
+    for (const unsigned threads : {1u, 3u}) {
+      kelbo::Gf2Kernel kernel = kelbo::gf2_kernel_of(form);
+      if (threads > 1) kernel.split_words = 8;
+      const auto ctx = kelbo::gf2_context_build(kernel);
+      kelbo::ThreadPool pool(threads, 3);
+      kelbo::Workspace ws;
+      Gf2Engine e(*ctx, ws, 2 * 16500, kelbo::ViewShare{threads > 1 ? &pool : nullptr, threads - 1, nullptr});
+      for (const uint32_t n : {2000u, 2049u, 8200u, 16500u}) {
+        // Splits from 8 words make many small parts, and portable products
+        // are slow (the pclmul form takes the same table sums).
+        if ((threads > 1 && n > 2049) || (n > 8200 && form == kelbo::Gf2Form::portable)) continue;
+        const uint32_t k = n < 10000 ? 50 : 150;  // where the table pays
+        SCOPED_TRACE(std::string(kelbo::gf2_form_name(form)) + ", " + std::to_string(threads) +
+                     " threads, deg f = " + std::to_string(n));
+        const Gf2Poly f = packed(e, gf2test::random_poly(rng, n));
+        const auto M = e.modulus_build(f, 2 * n);
+        const auto squarings = e.frobenius_prepare(f, k, M, 1);
+        ASSERT_EQ(squarings.m, 0u);
+        Gf2Poly G = e.poly_new(n);
+        e.frobenius_apply(G.get(), e.x(), squarings, M);
+        const auto table = e.frobenius_prepare(G, k, M, 100);
+        ASSERT_GT(table.m, 0u);
+        for (const Poly& a : {Poly{}, Poly{1}, gf2test::random_poly(rng, n - 1), gf2test::ones(n - 1),
+                              gf2test::random_poly(rng, n / 3)}) {
+          const Gf2Poly A = packed(e, a);
+          Gf2Poly got = e.poly_new(n), want = e.poly_new(n);
+          e.frobenius_apply(got.get(), A.get(), table, M);
+          e.frobenius_apply(want.get(), A.get(), squarings, M);
+          EXPECT_TRUE(holds(e, got, unpacked(e, want))) << "argument of " << a.size() << " coefficients";
+        }
       }
+      EXPECT_EQ(ws.arena.top, 0u);
     }
-    EXPECT_EQ(ws.arena.top, 0u);
   }
 }
 
