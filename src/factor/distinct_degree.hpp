@@ -165,11 +165,12 @@ struct PhaseCounters {
 };
 
 // Engines that keep the factors H - h_k of the interval products between
-// intervals (E::IntervalFactors, made once the baby steps are done) and those
-// that multiply them in one by one.
+// intervals (E::IntervalFactors, made once the baby steps are done, in the
+// baby steps' place: the h_k are made again for the results where needed)
+// and those that multiply them in one by one.
 template <class E>
 concept KeepsIntervalFactors = requires(E& e, typename E::Block* d, const typename E::Block* a,
-                                        const std::vector<typename E::Poly>& h, const typename E::Modulus& M,
+                                        std::vector<typename E::Poly>& h, const typename E::Modulus& M,
                                         const typename E::IntervalFactors& K, uint32_t u) {
   { e.interval_factors_prepare(h, u, M, u) } -> std::same_as<typename E::IntervalFactors>;
   e.interval_product_kept(d, a, K, M);
@@ -618,7 +619,8 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   w.giant_counters = PhaseCounters{1, w.t, g - 1, w.t};
   w.F.reserve(g + 1);
   for (uint32_t j = 0; j <= g; ++j) w.F.push_back(eng.poly_constant(1));
-  // The kept factors serve about the share of the intervals the stage makes.
+  // The kept factors serve about the share of the intervals the stage makes;
+  // where they are kept they take the baby steps' blocks.
   if constexpr (KeepsIntervalFactors<E>)
     w.kept = eng.interval_factors_prepare(w.h, w.plan.baby, w.Mf, static_cast<uint32_t>(std::ceil(ddf_giant_share * g)));
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
@@ -694,6 +696,27 @@ void distinct_degree_split_small(DistinctDegreeWork<E>& w, uint32_t j, typename 
   }
 }
 
+// The baby steps h_0 .. h_(l-1) again, where the kept interval factors took
+// their blocks: the same steps as the first time, one after another.
+template <FactorDomain E>
+void distinct_degree_baby_steps_again(DistinctDegreeWork<E>& w) {
+  E& eng = w.eng;
+  const uint32_t l = w.plan.baby;
+  if (w.h.size() == l) return;
+  w.h.clear();
+  w.h.reserve(l);
+  w.h.push_back(eng.poly_new(1));
+  eng.poly_copy(w.h[0].get(), eng.x());
+  eng.poly_powmod(w.P.get(), eng.x(), eng.prime(), w.Mf);
+  w.h.push_back(eng.poly_clone(w.P));
+  const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
+  for (uint32_t i = 2; i < l; ++i) {
+    eng.check_cancel();
+    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+    w.h.push_back(eng.poly_clone(w.P));
+  }
+}
+
 // Appends (d, the product of the factors of degree d) for every interval
 // factor F_j, splitting those that may hold several degrees by gcds with
 // H_j - h_k, and the leftover of f last.
@@ -719,6 +742,7 @@ void distinct_degree_results(DistinctDegreeWork<E>& w, FactorListOf<typename E::
       distinct_degree_split_small(w, j, Fj, out);
       continue;
     }
+    distinct_degree_baby_steps_again(w);
     for (uint32_t k = l; k-- > 0 && Fj->deg > 0;) {
       eng.check_cancel();
       eng.poly_sub(w.Q.get(), w.H[j].get(), w.h[k].get());

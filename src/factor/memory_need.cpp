@@ -33,10 +33,8 @@ uint64_t gf2_factoring_words(uint32_t D) {
   // moduli of the distinct-degree stage and of a factor the equal-degree
   // stage splits.
   words += 4 * (t + 1) * packed + 12 * packed;
-  // While the giant steps run, the interval products' kept factors: a
-  // reduced polynomial for each of the l <= 2 t baby steps.
-  words += 2 * (t + 1) * packed;
-  // And the giant steps' Frobenius table (the equal-degree stage keeps none).
+  // The giant steps' Frobenius table (the equal-degree stage keeps none;
+  // the interval products' kept factors take the baby steps' blocks).
   words += Gf2Engine::frobenius_table_polys(D) * packed;
   words += 2 * (2 * gf2_modulus_words(D) + packed);
   return words + Gf2Engine::arena_need(D);

@@ -74,13 +74,14 @@ struct Gf2Frobenius {
 // The factors H - h_k (k < l) of an interval product, kept in runs of
 // `run` consecutive k: each run's product prod (Y - h_k) as a polynomial in
 // Y over the ring modulo f, its coefficients below the leading 1 reduced
-// modulo f, rw words each (the coefficient of Y^i of run q at words (q run
-// + i) rw, the last run shorter where run does not divide l). run = 0: none
-// kept, the products go factor by factor (gf2_engine_interval.cpp).
+// modulo f (the coefficient of Y^i of run q in rows[q run + i], the last run
+// shorter where run does not divide l; each row's block holds M.core.rw
+// words, zero above its degree). The rows take the blocks of the h_k. run =
+// 0: none kept, the products go factor by factor (gf2_engine_interval.cpp).
 struct Gf2IntervalFactors {
   uint32_t run = 0;
   uint32_t l = 0;
-  std::vector<uint64_t> coeffs;
+  std::vector<Gf2Poly> rows;
 };
 
 struct Gf2Engine {
@@ -169,10 +170,10 @@ struct Gf2Engine {
   }
   // One application is k squarings modulo f, a product each.
   double frobenius_cost(uint32_t k, const Modulus&, uint32_t) const { return k; }
-  // The factors H - h_k, k < l, of interval products modulo f = M.g, for
-  // about `uses` products, kept where that pays (run > 0).
-  Gf2IntervalFactors interval_factors_prepare(const std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M,
-                                              uint32_t uses);
+  // The factors H - h_k, k < l = h.size(), of interval products modulo f =
+  // M.g, for about `uses` products, kept where that pays (run > 0): then
+  // their rows take h's blocks and h is left empty.
+  Gf2IntervalFactors interval_factors_prepare(std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M, uint32_t uses);
   // I := prod (H - h_k) over k < K.l modulo f, for K with run > 0 and H
   // reduced.
   void interval_product_kept(Gf2Block* I, const Gf2Block* H, const Gf2IntervalFactors& K, const Modulus& M);

@@ -69,11 +69,11 @@ uint64_t Gf2Engine::product_rem_words(uint32_t D) {
 uint64_t Gf2Engine::interval_kept_words(uint32_t D) {
   const uint64_t W = uint64_t{D} / 64 + 2;
   // An interval: the powers H .. H^c, the run's sum, a product, the
-  // interval's product. A run's coefficients: its halves' at each level of
-  // the halving (at most 2 c rows), a sum and a product.
+  // interval's product. A run's coefficients (c rows), its halves' at each
+  // level of the halving (at most 2 c rows), a sum and a product.
   const uint64_t product = arena_words64((gf2_interval_run_max + 1) * W) + 2 * arena_words64(2 * W) +
                            arena_words64(W) + product_rem_words(D);
-  const uint64_t runs = 2 * gf2_interval_run_max * arena_words64(W) + 2 * arena_words64(2 * W) + product_rem_words(D);
+  const uint64_t runs = 3 * gf2_interval_run_max * arena_words64(W) + 2 * arena_words64(2 * W) + product_rem_words(D);
   return std::max(product, runs);
 }
 
@@ -127,11 +127,11 @@ void Gf2Engine::run_product(uint64_t* e, const std::vector<Gf2Poly>& h, uint32_t
   }
 }
 
-Gf2IntervalFactors Gf2Engine::interval_factors_prepare(const std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M,
+Gf2IntervalFactors Gf2Engine::interval_factors_prepare(std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M,
                                                        uint32_t uses) {
   Gf2IntervalFactors K;
   const uint32_t n = M.g->deg;
-  if (n < gf2_interval_kept_degree || l < 2 || uses == 0) return K;
+  if (n < gf2_interval_kept_degree || l < 2 || uses == 0 || h.size() != l) return K;
   // Products per interval (in products of reduced operands): 2.5 c for the
   // powers of H, l + 5 l / c for the runs; and the runs' coefficients once.
   const double L = l, U = uses;
@@ -145,13 +145,31 @@ Gf2IntervalFactors Gf2Engine::interval_factors_prepare(const std::vector<Gf2Poly
     }
   }
   if (c == 0) return K;
+  const std::size_t rw = M.core.rw;
+  // Each h_k's block gets a row of its run: blocks too short for rw words
+  // (an h_k of low degree) are replaced first, here, on the calling thread.
+  for (Gf2Poly& hk : h)
+    if (block_capacity(hk.get()) < rw) {
+      Gf2Poly wide = poly_new(n);
+      poly_copy(wide.get(), hk.get());
+      hk = std::move(wide);
+    }
+  split((l + c - 1) / c, [&](std::size_t q, Gf2Engine& v) {
+    const uint32_t k0 = static_cast<uint32_t>(q) * c, cq = std::min(c, l - k0);
+    ArenaMark mark(v.ws.arena);
+    uint64_t* e = take(v.ws.arena, std::size_t{cq} * rw);
+    v.run_product(e, h, k0, cq, M);  // reads the run's h_k, then its rows take their blocks
+    for (uint32_t i = 0; i < cq; ++i) {
+      Gf2Block* b = h[k0 + i].get();
+      gf2_copy(gf2_words(b), e + std::size_t{i} * rw, rw);
+      const int64_t d = gf2_degree(gf2_words(b), rw);
+      b->deg = d < 0 ? 0 : static_cast<uint32_t>(d);
+    }
+  });
   K.run = c;
   K.l = l;
-  K.coeffs.assign(std::size_t{l} * M.core.rw, 0);
-  split((l + c - 1) / c, [&](std::size_t q, Gf2Engine& v) {
-    const uint32_t k0 = static_cast<uint32_t>(q) * c;
-    v.run_product(K.coeffs.data() + std::size_t{k0} * M.core.rw, h, k0, std::min(c, l - k0), M);
-  });
+  K.rows = std::move(h);
+  h.clear();
   return K;
 }
 
@@ -179,11 +197,11 @@ void Gf2Engine::interval_product_kept(Gf2Block* I, const Gf2Block* H, const Gf2I
   for (uint32_t k0 = 0; k0 < l; k0 += c) {
     check_cancel();
     const uint32_t cq = std::min(c, l - k0);
-    const uint64_t* e = K.coeffs.data() + std::size_t{k0} * rw;
-    for (std::size_t j = 0; j < rw; ++j) sum[j] = power(cq)[j] ^ e[j];
+    auto e = [&](uint32_t i) { return gf2_words(K.rows[k0 + i].get()); };
+    for (std::size_t j = 0; j < rw; ++j) sum[j] = power(cq)[j] ^ e(0)[j];
     gf2_zero(sum + rw, rw);
     for (uint32_t i = 1; i < cq; ++i) {
-      product_words(p, e + std::size_t{i} * rw, rw, power(i), rw);
+      product_words(p, e(i), rw, power(i), rw);
       gf2_add_to(sum, p, 2 * rw);
     }
     if (k0 == 0) {

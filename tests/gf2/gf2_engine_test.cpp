@@ -306,10 +306,13 @@ TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
                    std::to_string(s.l));
       const Gf2Poly f = packed(e, gf2test::random_poly(rng, s.n));
       const auto M = e.modulus_build(f, 2 * s.n);
-      std::vector<Gf2Poly> h;
+      std::vector<Gf2Poly> h, given;
       for (uint32_t i = 0; i < s.l; ++i) h.push_back(packed(e, gf2test::random_poly(rng, s.n - 1 - rng() % 70)));
-      const auto K = e.interval_factors_prepare(h, s.l, M, s.uses);
+      h[s.l / 2] = packed(e, gf2test::random_poly(rng, 5));  // a block too short for a row
+      for (const Gf2Poly& hk : h) given.push_back(e.poly_clone(hk));
+      const auto K = e.interval_factors_prepare(given, s.l, M, s.uses);
       ASSERT_GT(K.run, 0u);
+      EXPECT_TRUE(given.empty()) << "the rows take the blocks";
       for (int trial = 0; trial < 2; ++trial) {
         const Gf2Poly H = packed(e, gf2test::random_poly(rng, s.n - 1 - trial * 64));
         Gf2Poly want = e.poly_new(s.n), factor = e.poly_new(s.n), got = e.poly_new(s.n);
@@ -326,6 +329,7 @@ TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
     std::vector<Gf2Poly> h;
     for (int i = 0; i < 3; ++i) h.push_back(packed(e, gf2test::random_poly(rng, 1000)));
     EXPECT_EQ(e.interval_factors_prepare(h, 3, e.modulus_build(f, 2998), 40).run, 0u) << "below the runs' degree";
+    EXPECT_EQ(h.size(), 3u) << "nothing kept, the h_k stay";
     EXPECT_EQ(ws.arena.top, 0u);
   }
 }
