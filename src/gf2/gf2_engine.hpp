@@ -8,7 +8,8 @@
 // untouched, results trimmed, temporaries from the arena. The unused bits of
 // a top word are zero. Over GF(2) every nonzero polynomial is monic, squaring
 // is linear, and the Frobenius map is a squaring, so its powers go by
-// repeated squaring modulo f and no composition is needed.
+// repeated squaring modulo f, or, where one power serves many applications,
+// by composition with a table of powers of x^(2^k).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -168,7 +169,8 @@ struct Gf2Engine {
   void frobenius_apply_here(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M) {
     frobenius_apply(result, g, F, M);
   }
-  // One application is k squarings modulo f, a product each.
+  // One application is k squarings modulo f, a product each (the stage's
+  // plan counts them so even where a table composes instead).
   double frobenius_cost(uint32_t k, const Modulus&, uint32_t) const { return k; }
   // The factors H - h_k, k < l = h.size(), of interval products modulo f =
   // M.g, for about `uses` products, kept where that pays (run > 0): then
