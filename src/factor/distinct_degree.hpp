@@ -676,17 +676,19 @@ void distinct_degree_split_small(DistinctDegreeWork<E>& w, uint32_t j, typename 
   const Poly G = eng.poly_clone(Fj);  // Fj shrinks as its factors come out
   const typename E::Modulus M = eng.modulus_build(G, std::max(w.n, 2 * d));
   // r[k] = h_k mod F_j = x^(p^k) mod F_j; R = H_j mod F_j. With threads
-  // (from ddf_split_degree on, as the rounds) the chain goes in `parts`
+  // (from ddf_split_degree on, as the rounds) and the baby steps still held
+  // (kept interval factors take their blocks) the chain goes in `parts`
   // runs side by side, each started by reducing its first h_k.
   std::vector<Poly> r;
   r.reserve(l);
   for (uint32_t k = 0; k < l; ++k) r.push_back(eng.poly_new(d));
-  const uint32_t parts = w.n >= ddf_split_degree ? std::min(eng.split_width(), l) : 1;
+  const bool held = w.h.size() == l;
+  const uint32_t parts = held && w.n >= ddf_split_degree ? std::min(eng.split_width(), l) : 1;
   const uint32_t run = (l + parts - 1) / parts;
   eng.split(parts, [&](std::size_t c, E& v) {
     const uint32_t lo = static_cast<uint32_t>(c) * run, hi = std::min(l, lo + run);
     if (lo >= hi) return;
-    v.poly_mulmod(r[lo].get(), w.h[lo].get(), v.one(), M);
+    v.poly_mulmod(r[lo].get(), lo == 0 ? v.x() : w.h[lo].get(), v.one(), M);
     for (uint32_t k = lo + 1; k < hi; ++k) {
       v.check_cancel();
       v.poly_powmod(r[k].get(), r[k - 1].get(), v.prime(), M);
