@@ -66,14 +66,30 @@ uint64_t Gf2Engine::product_rem_words(uint32_t D) {
   return std::max(plain, split);
 }
 
+namespace {
+
+// What run_product takes for d factors of W words: at each level of the
+// halving the halves' rows, a sum and a product, beneath them the deeper
+// of the halves' own levels or a product and a reduction.
+uint64_t run_product_words(uint32_t d, uint64_t W, uint64_t product_rem) {
+  if (d <= 1) return 0;
+  const uint32_t d1 = d / 2, d2 = d - d1;
+  const uint64_t own = arena_words64(uint64_t{d1} * W) + arena_words64(uint64_t{d2} * W) + 2 * arena_words64(2 * W);
+  return own + std::max({run_product_words(d1, W, product_rem), run_product_words(d2, W, product_rem), product_rem});
+}
+
+}  // namespace
+
 uint64_t Gf2Engine::interval_kept_words(uint32_t D) {
   const uint64_t W = uint64_t{D} / 64 + 2;
   // An interval: the powers H .. H^c, the run's sum, a product, the
-  // interval's product. A run's coefficients (c rows), its halves' at each
-  // level of the halving (at most 2 c rows), a sum and a product.
+  // interval's product. A run: its coefficients (c rows) and what making
+  // them takes, for every run length up to the longest.
   const uint64_t product = arena_words64((gf2_interval_run_max + 1) * W) + 2 * arena_words64(2 * W) +
                            arena_words64(W) + product_rem_words(D);
-  const uint64_t runs = 3 * gf2_interval_run_max * arena_words64(W) + 2 * arena_words64(2 * W) + product_rem_words(D);
+  uint64_t runs = 0;
+  for (uint32_t c = 2; c <= gf2_interval_run_max; ++c)
+    runs = std::max(runs, arena_words64(uint64_t{c} * W) + run_product_words(c, W, product_rem_words(D)));
   return std::max(product, runs);
 }
 

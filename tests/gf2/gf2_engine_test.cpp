@@ -288,20 +288,24 @@ TEST(Gf2Engine, ToomSplitOfLongProductsAgainstOneThread) {
 // not, one thread and three (the runs' coefficients made side by side, and
 // with products split from 8 words). The h_k and H are random reduced
 // polynomials: the product's value does not depend on them being powers.
+// Each modulus gets an engine made for its degree, as the program makes
+// it, so the arena holds no more than the estimate for it: a long run of 32
+// factors at degree 8000 takes the most of the estimate's terms.
 TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
   struct Shape {
     uint32_t n, l, uses;
   };
-  const Shape shapes[] = {{1500, 40, 40}, {1535, 33, 100}, {1536, 200, 40}, {1537, 30, 1000}, {1600, 700, 100000}, {2112, 64, 1000}};
+  const Shape shapes[] = {{1500, 40, 40}, {1535, 33, 100}, {1536, 200, 40}, {1537, 30, 1000}, {1600, 700, 100000}, {2112, 64, 1000}, {8000, 700, 100000}};
   std::mt19937_64 rng(66);
   for (const unsigned threads : {1u, 3u}) {
     kelbo::Gf2Kernel k = kelbo::gf2_kernel_for(kelbo::cpu_probe());
     if (threads > 1) k.split_words = 8;
     const auto ctx = kelbo::gf2_context_build(k);
     kelbo::ThreadPool pool(threads, 3);
-    kelbo::Workspace ws;
-    Gf2Engine e(*ctx, ws, 2 * 2112, kelbo::ViewShare{threads > 1 ? &pool : nullptr, threads - 1, nullptr});
+    const kelbo::ViewShare share{threads > 1 ? &pool : nullptr, threads - 1, nullptr};
     for (const Shape& s : shapes) {
+      kelbo::Workspace ws;
+      Gf2Engine e(*ctx, ws, s.n, share);
       SCOPED_TRACE(std::to_string(threads) + " threads, deg f = " + std::to_string(s.n) + ", l = " +
                    std::to_string(s.l));
       const Gf2Poly f = packed(e, gf2test::random_poly(rng, s.n));
@@ -324,7 +328,10 @@ TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
         e.interval_product_kept(got.get(), H.get(), K, M);
         EXPECT_TRUE(holds(e, got, unpacked(e, want))) << "run of " << K.run;
       }
+      EXPECT_EQ(ws.arena.top, 0u);
     }
+    kelbo::Workspace ws;
+    Gf2Engine e(*ctx, ws, 1499, share);
     const Gf2Poly f = packed(e, gf2test::random_poly(rng, 1499));
     std::vector<Gf2Poly> h;
     for (int i = 0; i < 3; ++i) h.push_back(packed(e, gf2test::random_poly(rng, 1000)));
