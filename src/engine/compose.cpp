@@ -4,9 +4,9 @@
 //
 // With threads the table's rows come from T chains, chain c making h^c,
 // h^(c+T), ... by products with h^T, after h^1 .. h^T by doubling; and the groups of g are cut into chunks,
-// each summed by Horner's rule on its own thread, the chunks' sums then put
-// together level by level, pairs of neighbours at level l joined through
-// h^(m L 2^l), L the chunk's groups.
+// each summed by Horner's rule on its own thread and moved to its place,
+// chunk c's sum times h^(m L c), L the chunk's groups, on the same thread;
+// the sums then add up.
 #include <algorithm>
 #include <vector>
 
@@ -165,21 +165,14 @@ void comp_evaluate(Engine& E, PolyBlock* result, const PolyBlock* g, const Compo
     sum_blocks.push_back(E.poly_new(n));
     sums[c] = sum_blocks.back().get();
   }
+  // Chunk c's sum, times the leap to its place, on the chunk's thread; the
+  // sums' sum last, additions only.
   E.split(chunks, [&](std::size_t c, Engine& W) {
     const uint32_t lo = static_cast<uint32_t>(c) * L, hi = std::min(groups, lo + L);
     comp_evaluate_range(W, sums[c], g, dg, T, lo, hi, M);
+    if (c > 0) W.poly_mulmod_kept(sums[c], sums[c], T.leaps[c - 1], M);
   });
-  // Level l joins chunk c with chunk c + 2^l for c a multiple of 2^(l+1).
-  for (uint32_t l = 0; (uint32_t{1} << l) < chunks; ++l) {
-    const uint32_t step = uint32_t{2} << l, pairs = (chunks - (uint32_t{1} << l) + step - 1) / step;
-    E.split(pairs, [&](std::size_t k, Engine& W) {
-      const uint32_t c = static_cast<uint32_t>(k) * step;
-      PolyBlock* a = sums[c];
-      PolyBlock* b = sums[c + (uint32_t{1} << l)];
-      W.poly_mulmod_kept(b, b, T.leaps[l], M);
-      W.poly_add(a, a, b);
-    });
-  }
+  for (uint32_t c = 1; c < chunks; ++c) E.poly_add(sums[0], sums[0], sums[c]);
   poly_copy(result, sums[0]);
 }
 
@@ -204,7 +197,7 @@ void comp_rows_fill(Engine& E, Rows& rows, const PolyBlock* h, const Modulus& M,
 }  // namespace
 }  // namespace detail
 
-CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M, uint32_t m) {
+CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M, uint32_t m, bool spread) {
   Engine& E = *this;
   CompositionTable T;
   T.n = M.g->deg;
@@ -218,18 +211,26 @@ CompositionTable Engine::comp_table_build(const Polynomial& h, const Modulus& M,
   }
   T.hm_kept = E.factor_keep(T.hm.get(), T.n);
   // Chunks for the threads there are, when the groups of a full g are many
-  // enough to share: leaps h^(m L), h^(2 m L), ... by squaring.
+  // enough to share, and for each chunk c past the first its leap h^(m L c).
   const uint32_t width = E.split_width(), groups = (T.n - 1) / m + 1;
-  if (width >= 2 && T.n >= comp_split_degree && groups >= 4) {
+  if (spread && width >= 2 && T.n >= comp_split_degree && groups >= 4) {
     const uint32_t chunks = std::min(width, groups / 2);
     T.chunk = (groups + chunks - 1) / chunks;
-    ArenaMark mark(E.ws.arena);
-    PolyBlock* leap = arena_block(E.ws.arena, T.n);
-    E.poly_powmod(leap, T.hm.get(), T.chunk, M);
-    for (uint32_t span = 1; span < chunks; span *= 2) {
-      T.leaps.push_back(E.factor_keep(leap, T.n));
-      if (2 * span < chunks) E.poly_mulmod(leap, leap, leap, M);  // the last leap needs no square
+    const uint32_t leaps = (groups + T.chunk - 1) / T.chunk - 1;
+    T.leaps.resize(leaps);
+    for (KeptFactor& B : T.leaps) {
+      B.b = E.poly_new(T.n);
+      B.other_len = T.n;
     }
+    // leaps[0] by powering, then by doubling: with leaps[0 .. k - 1] made,
+    // leaps[k + i - 1] = leaps[k - 1] leaps[i - 1], independent products.
+    E.poly_powmod(T.leaps[0].b.get(), T.hm.get(), T.chunk, M);
+    for (uint32_t k = 1; k < leaps; k *= 2)
+      E.split(std::min(k, leaps - k), [&](std::size_t part, Engine& W) {
+        const uint32_t i = static_cast<uint32_t>(part) + 1;
+        W.poly_mulmod(T.leaps[k + i - 1].b.get(), T.leaps[k - 1].b.get(), T.leaps[i - 1].b.get(), M);
+      });
+    E.split(leaps, [&](std::size_t c, Engine& W) { product_keep_factor(W.ctx.tables, T.leaps[c]); });
   }
   return T;
 }

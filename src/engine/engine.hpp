@@ -79,8 +79,8 @@ struct CompositionTable {
   Polynomial hm{nullptr};  // no block until comp_table_build makes one
   KeptFactor hm_kept;
   // With threads: the groups go in chunks of `chunk` groups, each summed by
-  // Horner's rule on its own, and the chunks' sums are put together in a
-  // tree whose level l multiplies by leaps[l] = h^(m chunk 2^l) mod f.
+  // Horner's rule on its own; chunk c > 0's sum is multiplied by leaps[c -
+  // 1] = h^(m chunk c) mod f, and the sums are added.
   uint32_t chunk = 0;
   std::vector<KeptFactor> leaps;
 };
@@ -210,7 +210,9 @@ struct Engine {
   // for deg g < m * ceil(n / m) (any degree works: every group is used);
   // result needs max(n, 1) slots and may be g. With a pool, large tables are
   // built and used in parallel parts (compose.cpp).
-  CompositionTable comp_table_build(const Polynomial& h, const Modulus& M, uint32_t m);
+  // Without `spread` the table serves only compositions on one thread
+  // (poly_compose_table_here): it takes no leaps between chunks.
+  CompositionTable comp_table_build(const Polynomial& h, const Modulus& M, uint32_t m, bool spread = true);
   void poly_compose_table(PolyBlock* result, const PolyBlock* g, const CompositionTable& T, const Modulus& M);
   // The same on this thread alone, whatever the pool (for the parts of a
   // split that each make a whole composition).
@@ -228,6 +230,11 @@ struct Engine {
   bool frobenius_batches(const FrobeniusPower& F, const Modulus& M) const;
   // One application of F on this thread alone, for the parts of a split.
   void frobenius_apply_here(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M);
+  // F prepared for applications side by side alone, where frobenius_batches
+  // holds: powering or composing as frobenius_prepare chooses, a table of
+  // comp_steps_whole baby steps without leaps between chunks. The caller
+  // holds no other table meanwhile (the memory estimate counts two).
+  FrobeniusPower frobenius_prepare_whole(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses);
   // What one application of the k-th power prepared for `uses` applications
   // costs, in products modulo f of the same degree.
   double frobenius_cost(uint32_t k, const Modulus& M, uint32_t uses) const;

@@ -61,6 +61,15 @@ FrobeniusPower Engine::frobenius_prepare(const Polynomial& h, uint32_t k, const 
   return F;
 }
 
+FrobeniusPower Engine::frobenius_prepare_whole(const Polynomial& h, uint32_t k, const Modulus& M, uint32_t uses) {
+  const FrobeniusCosts c = frobenius_costs(*this, k, M.g->deg, uses);
+  FrobeniusPower F;
+  F.k = k;
+  F.by_powering = c.powering <= c.compose;
+  if (!F.by_powering) F.table = comp_table_build(h, M, comp_steps_whole(M.g->deg, uses, comp_rows16(field)), false);
+  return F;
+}
+
 void Engine::frobenius_apply(PolyBlock* result, const PolyBlock* g, const FrobeniusPower& F, const Modulus& M) {
   Engine& E = *this;
   if (!F.by_powering) {

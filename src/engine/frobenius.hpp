@@ -40,7 +40,9 @@ inline double comp_combine_per_product(const GfpKernels& K, bool halves) {
 // Compositions from this degree of f on split when there are threads to
 // share them (below it a product modulo f costs too little to hand over), and
 // a split composition costs about its sequential cost over the threads, plus
-// a product for each level of the tree that joins the chunks.
+// a product for each level of a tree over the threads: the price of the
+// chunks' joins when they went in a tree, kept as it was measured (each
+// chunk now moves to its place by one product on its own thread).
 inline constexpr uint32_t comp_split_degree = 600;
 
 // Baby steps for a table of h used `uses` times at degree n: more steps cost
@@ -84,11 +86,31 @@ inline uint32_t comp_steps_max(uint32_t n, bool rows16, uint64_t cap_words = com
   const uint64_t most = std::min({rows, uint64_t{n}, comp_steps_sqrt_times * s});
   return static_cast<uint32_t>(std::max(s, most));
 }
-inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, bool rows16, uint64_t cap_words = comp_table_cap_words) {
-  const uint64_t most = comp_steps_max(n, rows16, cap_words);
+inline uint32_t comp_steps_up_to(uint32_t n, uint32_t uses, uint64_t most) {
   uint64_t m = ceil_sqrt(n);
   while ((m + 1) * (m + 1) <= uint64_t{n} * (uses ? uses : 1) && m + 1 <= most) ++m;
   return static_cast<uint32_t>(m);
+}
+inline uint32_t comp_steps_for(uint32_t n, uint32_t uses, bool rows16, uint64_t cap_words = comp_table_cap_words) {
+  return comp_steps_up_to(n, uses, comp_steps_max(n, rows16, cap_words));
+}
+
+// A table that only whole compositions side by side read, one on each
+// thread, while no other table is held, may take up to twice comp_steps_max
+// steps (the two tables the memory estimate counts), within the cap: the
+// threads share its rows in the last-level cache, and every step more saves
+// Horner steps in each of its many uses. Dense degree 10^4 on 8 threads, the
+// tables of h_a and H_R of the distinct-degree stage: a batch's composition
+// took 8.7 ms with 200 steps, 5.5 with 400. Whole factorizations
+// (farm-bench, 7 pairs, GF(65521) and GF(2^31 - 1)) with 3, 4, 5, 6 and 8
+// times ceil_sqrt(n) steps: 3 against 4, 1.06 and 1.07 of the time; 5
+// against 4, 0.975 and 0.974, but past the two tables; 6 against 5, 1.04 and
+// 1.03; 8 against 5, 1.05 and 1.04. The cap stays in rows as it was
+// measured, for tables of either width (rows16).
+inline uint32_t comp_steps_whole(uint32_t n, uint32_t uses, bool rows16) {
+  const uint64_t most = comp_steps_max(n, rows16);
+  const uint64_t wide = std::min<uint64_t>({2 * most, comp_table_cap_words / std::max(n, 1u), n});
+  return comp_steps_up_to(n, uses, std::max(most, wide));
 }
 
 }  // namespace kelbo

@@ -3,6 +3,8 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <concepts>
 #include <optional>
 #include <vector>
 
@@ -162,6 +164,28 @@ struct PhaseCounters {
   }
 };
 
+// Engines that keep the factors H - h_k of the interval products between
+// intervals (E::IntervalFactors, made once the baby steps are done, in the
+// baby steps' place: the h_k are made again for the results where needed)
+// and those that multiply them in one by one.
+template <class E>
+concept KeepsIntervalFactors = requires(E& e, typename E::Block* d, const typename E::Block* a,
+                                        std::vector<typename E::Poly>& h, const typename E::Modulus& M,
+                                        const typename E::IntervalFactors& K, uint32_t u) {
+  { e.interval_factors_prepare(h, u, M, u) } -> std::same_as<typename E::IntervalFactors>;
+  e.interval_product_kept(d, a, K, M);
+  { K.run } -> std::convertible_to<uint32_t>;
+};
+
+template <class E>
+struct IntervalFactorsOf {
+  struct type {};
+};
+template <KeepsIntervalFactors E>
+struct IntervalFactorsOf<E> {
+  using type = typename E::IntervalFactors;
+};
+
 // What the stage holds for f of degree n while it runs: the plan, the baby
 // steps h_k = x^(p^k), k < l, the giant steps H_j = x^(p^(l j)) as they are
 // made, the interval factors F_j = gcd(f, I_j) and two work polynomials.
@@ -177,6 +201,7 @@ struct DistinctDegreeWork {
   Poly P, Q;
   std::vector<Poly> h, H, F;
   std::optional<typename E::Frobenius> giant;  // x -> x^(p^l), made when first needed
+  typename IntervalFactorsOf<E>::type kept;    // the interval products' factors, while the giant steps run
   PhaseCounters giant_counters{1, 0, 0};
   bool settled = false;  // what is left of f is 1 or a single irreducible factor
 
@@ -251,22 +276,23 @@ void split_pieces(E& eng, PieceBoard& b, std::size_t n, Part&& part) {
 // Writes the counters of h_2 .. h_(l-1) in order, from the calling thread
 // between its pieces as they are made.
 template <FactorDomain E>
-void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, const typename E::Frobenius& step, PhaseCounters& counters,
-                                  const Progress& sink) {
+void distinct_degree_baby_batches(DistinctDegreeWork<E>& w, std::optional<typename E::Frobenius>& step,
+                                  PhaseCounters& counters, const Progress& sink) {
   E& eng = w.eng;
   const uint32_t l = w.plan.baby, serial = std::min(l, eng.split_width());
   w.h.reserve(uint64_t{l} + 1);
   while (w.h.size() <= serial) {
     eng.check_cancel();
     const uint32_t i = static_cast<uint32_t>(w.h.size());
-    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), *step, w.Mf);
     w.h.push_back(eng.poly_clone(w.P));
     if (i < l) counters.advance(sink, i - 1);
   }
   if (w.h.size() > l) return;
   eng.check_cancel();
   const uint32_t a = static_cast<uint32_t>(w.h.size()) - 1;
-  const auto F = eng.frobenius_prepare(w.h[a], a, w.Mf, l - a);
+  step.reset();  // the table of h_a is the only one held
+  const auto F = eng.frobenius_prepare_whole(w.h[a], a, w.Mf, l - a);
   for (uint32_t i = a + 1; i <= l; ++i) w.h.push_back(eng.poly_new(w.n));
   std::vector<std::atomic<bool>> made(uint64_t{l} + 1);
   for (uint32_t i = 0; i <= a; ++i) made[i].store(true, std::memory_order_relaxed);
@@ -306,14 +332,15 @@ void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) 
   w.H.reserve(w.plan.intervals + 1);
   w.H.push_back(eng.poly_constant(0));
   // h_i = h_(i-1)^p and H_1 = h_(l-1)^p: one step of the Frobenius map each.
-  const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
-  const bool batches = eng.frobenius_batches(step, w.Mf) && w.n < ddf_baby_batch_degree_max;
+  std::optional<typename E::Frobenius> step;
+  step.emplace(eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1));
+  const bool batches = eng.frobenius_batches(*step, w.Mf) && w.n < ddf_baby_batch_degree_max;
   if (batches) {
     distinct_degree_baby_batches(w, step, baby_counters, sink);
   } else {
     for (uint32_t i = 2; i < l; ++i) {
       eng.check_cancel();
-      eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+      eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), *step, w.Mf);
       w.h.push_back(eng.poly_clone(w.P));
       baby_counters.advance(sink, i - 1);
     }
@@ -326,7 +353,7 @@ void distinct_degree_baby_steps(DistinctDegreeWork<E>& w, const Progress& sink) 
     w.H.push_back(std::move(w.h.back()));
     w.h.pop_back();
   } else {
-    eng.frobenius_apply(w.P.get(), w.h[l - 1].get(), step, w.Mf);
+    eng.frobenius_apply(w.P.get(), w.h[l - 1].get(), *step, w.Mf);
     w.H.push_back(eng.poly_clone(w.P));
   }
   progress_detail(sink, "[%d/%d] ", 1, ti);
@@ -352,12 +379,25 @@ void distinct_degree_take(DistinctDegreeWork<E>& w, uint32_t j, typename E::Poly
   w.settled = w.f->deg < 2 * (uint64_t{w.plan.baby} * j + 1);
 }
 
+// On view v: I := the product of the interval of H, by the kept factors
+// where the engine keeps them.
+template <FactorDomain E>
+void interval_product_of(DistinctDegreeWork<E>& w, E& v, typename E::Block* I, const typename E::Block* H) {
+  if constexpr (KeepsIntervalFactors<E>) {
+    if (w.kept.run > 0) {
+      v.interval_product_kept(I, H, w.kept, w.Mf);
+      return;
+    }
+  }
+  interval_product(v, I, H, w.h, w.plan.baby, w.Mf);
+}
+
 // Interval j alone: its giant step, its product I_j and gcd(f, I_j).
 template <FactorDomain E>
 void distinct_degree_interval(DistinctDegreeWork<E>& w, uint32_t j) {
   E& eng = w.eng;
   if (j >= 2) distinct_degree_giant_step(w, j);
-  interval_product(eng, w.P.get(), w.H[j].get(), w.h, w.plan.baby, w.Mf);
+  interval_product_of(w, eng, w.P.get(), w.H[j].get());
   eng.poly_gcd(w.Q.get(), w.f.get(), w.P.get());
   typename E::Poly Fj = eng.poly_clone(w.Q);
   distinct_degree_take(w, j, Fj);
@@ -413,7 +453,7 @@ void distinct_degree_round_settle(DistinctDegreeWork<E>& w, E& v, uint32_t j, ui
 template <FactorDomain E>
 void distinct_degree_round_factors(DistinctDegreeWork<E>& w, E& v, uint32_t j, uint32_t R,
                                    std::vector<typename E::Poly>& I, typename E::Block* G, std::vector<char>& taken) {
-  v.split(R, [&](std::size_t r, E& u) { interval_product(u, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf); });
+  v.split(R, [&](std::size_t r, E& u) { interval_product_of(w, u, I[r].get(), w.H[j + r].get()); });
   distinct_degree_round_settle(w, v, j, R, I.data(), G, taken.data());
 }
 
@@ -448,7 +488,7 @@ void distinct_degree_round(DistinctDegreeWork<E>& w, uint32_t j, uint32_t R, con
     const unsigned giant_threads = halves ? width / 2 : width - 1;
     if (!halves)
       eng.split(R, [&](std::size_t r, E& v) {
-        interval_product(v, I[r].get(), w.H[j + r].get(), w.h, w.plan.baby, w.Mf);
+        interval_product_of(w, v, I[r].get(), w.H[j + r].get());
       });
     // The helpers each part's splits may take, set before the split: its
     // parts read the count as they start.
@@ -499,7 +539,7 @@ void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& si
     return;
   }
   w.giant.reset();
-  w.giant.emplace(eng.frobenius_prepare(w.H[R], l * R, w.Mf, g - R));
+  w.giant.emplace(eng.frobenius_prepare_whole(w.H[R], l * R, w.Mf, g - R));
   // Every interval's product at once: g <= t polynomials, within what
   // distinct_degree_words allows for them.
   std::vector<Poly> I;
@@ -559,7 +599,7 @@ void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& si
     } else {
       const uint32_t j = piece.at;
       if (!board.wait_until([&] { return giant_made[j].load(std::memory_order_acquire); })) return;
-      interval_product(v, I[j].get(), w.H[j].get(), w.h, l, w.Mf);
+      interval_product_of(w, v, I[j].get(), w.H[j].get());
       product_made[j].store(true, std::memory_order_release);
       board.announce();
     }
@@ -581,11 +621,16 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   w.giant_counters = PhaseCounters{1, w.t, g - 1, w.t};
   w.F.reserve(g + 1);
   for (uint32_t j = 0; j <= g; ++j) w.F.push_back(eng.poly_constant(1));
+  // The kept factors serve about the share of the intervals the stage makes;
+  // where they are kept they take the baby steps' blocks.
+  if constexpr (KeepsIntervalFactors<E>)
+    w.kept = eng.interval_factors_prepare(w.h, w.plan.baby, w.Mf, static_cast<uint32_t>(std::ceil(ddf_giant_share * g)));
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
   if (rounds && g >= 2) {
     w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
     if (eng.frobenius_batches(*w.giant, w.Mf) && w.n < ddf_giant_batch_degree_max) {
       distinct_degree_batched_rounds(w, sink);
+      w.kept = {};
       w.giant_counters.advance(sink, w.giant_counters.steps);
       progress_detail(sink, "\n");
       return;
@@ -605,6 +650,7 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
       j += R;
     }
   }
+  w.kept = {};
   w.giant_counters.advance(sink, w.giant_counters.steps);
   progress_detail(sink, "\n");
 }
@@ -629,16 +675,25 @@ void distinct_degree_split_small(DistinctDegreeWork<E>& w, uint32_t j, typename 
   const uint32_t l = w.plan.baby, d = Fj->deg;
   const Poly G = eng.poly_clone(Fj);  // Fj shrinks as its factors come out
   const typename E::Modulus M = eng.modulus_build(G, std::max(w.n, 2 * d));
-  // r[k] = h_k mod F_j = x^(p^k) mod F_j; R = H_j mod F_j.
+  // r[k] = h_k mod F_j = x^(p^k) mod F_j; R = H_j mod F_j. With threads
+  // (from ddf_split_degree on, as the rounds) and the baby steps still held
+  // (kept interval factors take their blocks) the chain goes in `parts`
+  // runs side by side, each started by reducing its first h_k.
   std::vector<Poly> r;
   r.reserve(l);
-  r.push_back(eng.poly_new(d));
-  eng.poly_mulmod(r[0].get(), eng.x(), eng.one(), M);
-  for (uint32_t k = 1; k < l; ++k) {
-    eng.check_cancel();
-    r.push_back(eng.poly_new(d));
-    eng.poly_powmod(r[k].get(), r[k - 1].get(), eng.prime(), M);
-  }
+  for (uint32_t k = 0; k < l; ++k) r.push_back(eng.poly_new(d));
+  const bool held = w.h.size() == l;
+  const uint32_t parts = held && w.n >= ddf_split_degree ? std::min(eng.split_width(), l) : 1;
+  const uint32_t run = (l + parts - 1) / parts;
+  eng.split(parts, [&](std::size_t c, E& v) {
+    const uint32_t lo = static_cast<uint32_t>(c) * run, hi = std::min(l, lo + run);
+    if (lo >= hi) return;
+    v.poly_mulmod(r[lo].get(), lo == 0 ? v.x() : w.h[lo].get(), v.one(), M);
+    for (uint32_t k = lo + 1; k < hi; ++k) {
+      v.check_cancel();
+      v.poly_powmod(r[k].get(), r[k - 1].get(), v.prime(), M);
+    }
+  });
   Poly R = eng.poly_new(d);
   eng.poly_mulmod(R.get(), w.H[j].get(), eng.one(), M);
   for (uint32_t k = l; k-- > 0 && Fj->deg > 0;) {
@@ -649,6 +704,27 @@ void distinct_degree_split_small(DistinctDegreeWork<E>& w, uint32_t j, typename 
       eng.poly_div_exact(Fj.get(), Fj.get(), w.P.get());
       out.push_back({l * j - k, eng.poly_clone(w.P)});
     }
+  }
+}
+
+// The baby steps h_0 .. h_(l-1) again, where the kept interval factors took
+// their blocks: the same steps as the first time, one after another.
+template <FactorDomain E>
+void distinct_degree_baby_steps_again(DistinctDegreeWork<E>& w) {
+  E& eng = w.eng;
+  const uint32_t l = w.plan.baby;
+  if (w.h.size() == l) return;
+  w.h.clear();
+  w.h.reserve(l);
+  w.h.push_back(eng.poly_new(1));
+  eng.poly_copy(w.h[0].get(), eng.x());
+  eng.poly_powmod(w.P.get(), eng.x(), eng.prime(), w.Mf);
+  w.h.push_back(eng.poly_clone(w.P));
+  const auto step = eng.frobenius_prepare(w.h[1], 1, w.Mf, l - 1);
+  for (uint32_t i = 2; i < l; ++i) {
+    eng.check_cancel();
+    eng.frobenius_apply(w.P.get(), w.h[i - 1].get(), step, w.Mf);
+    w.h.push_back(eng.poly_clone(w.P));
   }
 }
 
@@ -677,6 +753,7 @@ void distinct_degree_results(DistinctDegreeWork<E>& w, FactorListOf<typename E::
       distinct_degree_split_small(w, j, Fj, out);
       continue;
     }
+    distinct_degree_baby_steps_again(w);
     for (uint32_t k = l; k-- > 0 && Fj->deg > 0;) {
       eng.check_cancel();
       eng.poly_sub(w.Q.get(), w.H[j].get(), w.h[k].get());

@@ -70,6 +70,8 @@ concept FactorDomain = requires(E& e, const E& ce, typename E::Poly& p, const ty
   // split, and one application on the calling thread alone.
   { ce.frobenius_batches(F, M) } -> std::same_as<bool>;
   e.frobenius_apply_here(d, a, F, M);
+  // The same power prepared for applications side by side alone.
+  { e.frobenius_prepare_whole(cp, u, M, u) } -> std::same_as<typename E::Frobenius>;
   // The divisor of a Modulus.
   { M.g->deg } -> std::convertible_to<uint32_t>;
 };

@@ -31,8 +31,11 @@ uint64_t gf2_factoring_words(uint32_t D) {
   words += d + (d / 2 + 2) * block_words(1);
   // The stages' lists and work polynomials, as in stage_words, packed; the
   // moduli of the distinct-degree stage and of a factor the equal-degree
-  // stage splits; no Frobenius tables (a power of x is k squarings).
+  // stage splits.
   words += 4 * (t + 1) * packed + 12 * packed;
+  // The giant steps' Frobenius table (the equal-degree stage keeps none;
+  // the interval products' kept factors take the baby steps' blocks).
+  words += Gf2Engine::frobenius_table_polys(D) * packed;
   words += 2 * (2 * gf2_modulus_words(D) + packed);
   return words + Gf2Engine::arena_need(D);
 }

@@ -120,7 +120,7 @@ uint64_t Gf2Engine::arena_need(uint32_t D) {
   // and product, beside the split's own words.
   const uint64_t split = 2 * block + 5 * arena_words64(W) + 2 * arena_words64(2 * W) + arena_words64(2 * W + 1) +
                          product_split_words(W + 1);
-  return std::max({mul, rem, build, mulmod, quotient, gcd, pow, powmod, split});
+  return std::max({mul, rem, build, mulmod, quotient, gcd, pow, powmod, split, interval_kept_words(D), frobenius_compose_words(D)});
 }
 
 void Gf2Engine::set_u128(Gf2Block* dest, unsigned __int128 v) {
@@ -434,18 +434,6 @@ void Gf2Engine::poly_pow(Gf2Block* result, const Gf2Block* base, uint32_t e) {
 
 void Gf2Engine::poly_powmod(Gf2Block* result, const Gf2Block* base, uint32_t e, const Modulus& M) {
   power_mod(*this, result, base, e, M);
-}
-
-Gf2Frobenius Gf2Engine::frobenius_prepare(const Gf2Poly&, uint32_t k, const Modulus&, uint32_t) {
-  return Gf2Frobenius{k};
-}
-
-void Gf2Engine::frobenius_apply(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M) {
-  poly_copy(result, g);
-  for (uint32_t i = 0; i < F.k; ++i) {
-    if ((i & 63) == 0) check_cancel();
-    poly_mulmod(result, result, result, M);
-  }
 }
 
 }  // namespace kelbo

@@ -8,7 +8,8 @@
 // untouched, results trimmed, temporaries from the arena. The unused bits of
 // a top word are zero. Over GF(2) every nonzero polynomial is monic, squaring
 // is linear, and the Frobenius map is a squaring, so its powers go by
-// repeated squaring modulo f and no composition is needed.
+// repeated squaring modulo f, or, where one power serves many applications,
+// by composition with a table of powers of x^(2^k).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -60,9 +61,28 @@ struct Gf2ModulusOf {
   Gf2Modulus core;
 };
 
-// g -> g^(2^k) mod f: k squarings.
+// g -> g^(2^k) mod f: k squarings, or where tables pay (m > 0) the
+// composition g(G), G = x^(2^k) mod f (gf2_engine_compose.cpp). The table
+// holds T_i = G^i for i < m, then S^i for 1 <= i < r and S^r, S = G^m,
+// each M.core.rw words.
 struct Gf2Frobenius {
   uint32_t k = 0;
+  uint32_t m = 0;
+  uint32_t r = 0;
+  std::vector<uint64_t> table;
+};
+
+// The factors H - h_k (k < l) of an interval product, kept in runs of
+// `run` consecutive k: each run's product prod (Y - h_k) as a polynomial in
+// Y over the ring modulo f, its coefficients below the leading 1 reduced
+// modulo f (the coefficient of Y^i of run q in rows[q run + i], the last run
+// shorter where run does not divide l; each row's block holds M.core.rw
+// words, zero above its degree). The rows take the blocks of the h_k. run =
+// 0: none kept, the products go factor by factor (gf2_engine_interval.cpp).
+struct Gf2IntervalFactors {
+  uint32_t run = 0;
+  uint32_t l = 0;
+  std::vector<Gf2Poly> rows;
 };
 
 struct Gf2Engine {
@@ -70,6 +90,7 @@ struct Gf2Engine {
   using Block = Gf2Block;
   using Modulus = Gf2ModulusOf;
   using Frobenius = Gf2Frobenius;
+  using IntervalFactors = Gf2IntervalFactors;
 
   const Gf2Context& ctx;
   Workspace& ws;
@@ -145,11 +166,28 @@ struct Gf2Engine {
   // The squarings of an application already share the threads: applications
   // never run side by side.
   bool frobenius_batches(const Gf2Frobenius&, const Modulus&) const { return false; }
+  Gf2Frobenius frobenius_prepare_whole(const Gf2Poly& h, uint32_t k, const Modulus& M, uint32_t uses) {
+    return frobenius_prepare(h, k, M, uses);
+  }
   void frobenius_apply_here(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M) {
     frobenius_apply(result, g, F, M);
   }
-  // One application is k squarings modulo f, a product each.
+  // One application is k squarings modulo f, a product each (the stage's
+  // plan counts them so even where a table composes instead).
   double frobenius_cost(uint32_t k, const Modulus&, uint32_t) const { return k; }
+  // The factors H - h_k, k < l = h.size(), of interval products modulo f =
+  // M.g, for about `uses` products, kept where that pays (run > 0): then
+  // their rows take h's blocks and h is left empty.
+  Gf2IntervalFactors interval_factors_prepare(std::vector<Gf2Poly>& h, uint32_t l, const Modulus& M, uint32_t uses);
+  // I := prod (H - h_k) over k < K.l modulo f, for K with run > 0 and H
+  // reduced.
+  void interval_product_kept(Gf2Block* I, const Gf2Block* H, const Gf2IntervalFactors& K, const Modulus& M);
+  // Arena words interval_product_kept takes for f of degree D.
+  static uint64_t interval_kept_words(uint32_t D);
+  // Arena words frobenius_apply takes by composition for f of degree D.
+  static uint64_t frobenius_compose_words(uint32_t D);
+  // Polynomials of degree below D a Frobenius table holds at most.
+  static uint64_t frobenius_table_polys(uint32_t D);
 
  private:
   // dest := the words z[0 .. n) as a polynomial, trimmed.
@@ -168,6 +206,17 @@ struct Gf2Engine {
   // z := a mod f for deg a < 2 deg f (na words; z gets M.core.rw words and may
   // equal a), its products split.
   void rem_split(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);
+  // On words of M.core.rw (z of 2 rw words for a product): z := a b, z := a
+  // mod f for deg a < 2 deg f (na words, z may equal a), each split where
+  // that pays. The arena words they take at most, for a modulus of degree D.
+  void product_words(uint64_t* z, const uint64_t* a, std::size_t na, const uint64_t* b, std::size_t nb);
+  void rem_words(uint64_t* z, const uint64_t* a, std::size_t na, const Modulus& M);
+  static uint64_t product_rem_words(uint32_t D);
+  // e := the coefficients below the leading 1 of prod (Y + h_k) over k0 <= k
+  // < k0 + d, reduced, M.core.rw words each.
+  void run_product(uint64_t* e, const std::vector<Gf2Poly>& h, uint32_t k0, uint32_t d, const Modulus& M);
+  // result := g(G) mod f by F's table.
+  void frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2Frobenius& F, const Modulus& M);
 };
 
 }  // namespace kelbo

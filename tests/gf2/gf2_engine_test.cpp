@@ -282,6 +282,113 @@ TEST(Gf2Engine, ToomSplitOfLongProductsAgainstOneThread) {
   }
 }
 
+// Interval products by kept runs of factors against the factors multiplied
+// in one by one (the plain form): moduli at the degree the runs start from
+// and around word boundaries past it, run lengths that divide l and that do
+// not, one thread and three (the runs' coefficients made side by side, and
+// with products split from 8 words). The h_k and H are random reduced
+// polynomials: the product's value does not depend on them being powers.
+// Each modulus gets an engine made for its degree, as the program makes
+// it, so the arena holds no more than the estimate for it: a long run of 32
+// factors at degree 8000 takes the most of the estimate's terms.
+TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
+  struct Shape {
+    uint32_t n, l, uses;
+  };
+  const Shape shapes[] = {{1500, 40, 40}, {1535, 33, 100}, {1536, 200, 40}, {1537, 30, 1000}, {1600, 700, 100000}, {2112, 64, 1000}, {8000, 700, 100000}};
+  std::mt19937_64 rng(66);
+  for (const unsigned threads : {1u, 3u}) {
+    kelbo::Gf2Kernel k = kelbo::gf2_kernel_for(kelbo::cpu_probe());
+    if (threads > 1) k.split_words = 8;
+    const auto ctx = kelbo::gf2_context_build(k);
+    kelbo::ThreadPool pool(threads, 3);
+    const kelbo::ViewShare share{threads > 1 ? &pool : nullptr, threads - 1, nullptr};
+    for (const Shape& s : shapes) {
+      kelbo::Workspace ws;
+      Gf2Engine e(*ctx, ws, s.n, share);
+      SCOPED_TRACE(std::to_string(threads) + " threads, deg f = " + std::to_string(s.n) + ", l = " +
+                   std::to_string(s.l));
+      const Gf2Poly f = packed(e, gf2test::random_poly(rng, s.n));
+      const auto M = e.modulus_build(f, 2 * s.n);
+      std::vector<Gf2Poly> h, given;
+      for (uint32_t i = 0; i < s.l; ++i) h.push_back(packed(e, gf2test::random_poly(rng, s.n - 1 - rng() % 70)));
+      h[s.l / 2] = packed(e, gf2test::random_poly(rng, 5));  // a block too short for a row
+      for (const Gf2Poly& hk : h) given.push_back(e.poly_clone(hk));
+      const auto K = e.interval_factors_prepare(given, s.l, M, s.uses);
+      ASSERT_GT(K.run, 0u);
+      EXPECT_TRUE(given.empty()) << "the rows take the blocks";
+      for (int trial = 0; trial < 2; ++trial) {
+        const Gf2Poly H = packed(e, gf2test::random_poly(rng, s.n - 1 - trial * 64));
+        Gf2Poly want = e.poly_new(s.n), factor = e.poly_new(s.n), got = e.poly_new(s.n);
+        e.poly_set_constant(want.get(), 1);
+        for (const Gf2Poly& hk : h) {
+          e.poly_sub(factor.get(), H.get(), hk.get());
+          e.poly_mulmod(want.get(), want.get(), factor.get(), M);
+        }
+        e.interval_product_kept(got.get(), H.get(), K, M);
+        EXPECT_TRUE(holds(e, got, unpacked(e, want))) << "run of " << K.run;
+      }
+      EXPECT_EQ(ws.arena.top, 0u);
+    }
+    kelbo::Workspace ws;
+    Gf2Engine e(*ctx, ws, 1499, share);
+    const Gf2Poly f = packed(e, gf2test::random_poly(rng, 1499));
+    std::vector<Gf2Poly> h;
+    for (int i = 0; i < 3; ++i) h.push_back(packed(e, gf2test::random_poly(rng, 1000)));
+    EXPECT_EQ(e.interval_factors_prepare(h, 3, e.modulus_build(f, 2998), 40).run, 0u) << "below the runs' degree";
+    EXPECT_EQ(h.size(), 3u) << "nothing kept, the h_k stay";
+    EXPECT_EQ(ws.arena.top, 0u);
+  }
+}
+
+// Powers of the Frobenius map by composition with a table against k
+// squarings (the plain form): moduli from the degree composition starts at,
+// with one group of chunks (32 and 33 chunks), a group and one more, and
+// three groups (tables of 64 and 128 rows); zero, one, random and all-ones
+// arguments; in every form this processor runs (the table sums are written
+// for each register width; the longest modulus not in the portable form,
+// whose products are slow, while the pclmul form takes the same table sums),
+// on one thread, and on three with products split from 8 words (the two
+// shortest moduli).
+TEST(Gf2Engine, FrobeniusByCompositionAgainstSquarings) {
+  std::mt19937_64 rng(67);
+  for (const kelbo::Gf2Form form : gf2test::forms()) {
+    for (const unsigned threads : {1u, 3u}) {
+      kelbo::Gf2Kernel kernel = kelbo::gf2_kernel_of(form);
+      if (threads > 1) kernel.split_words = 8;
+      const auto ctx = kelbo::gf2_context_build(kernel);
+      kelbo::ThreadPool pool(threads, 3);
+      kelbo::Workspace ws;
+      Gf2Engine e(*ctx, ws, 2 * 16500, kelbo::ViewShare{threads > 1 ? &pool : nullptr, threads - 1, nullptr});
+      for (const uint32_t n : {2000u, 2049u, 8200u, 16500u}) {
+        // Splits from 8 words make many small parts, and portable products
+        // are slow (the pclmul form takes the same table sums).
+        if ((threads > 1 && n > 2049) || (n > 8200 && form == kelbo::Gf2Form::portable)) continue;
+        const uint32_t k = n < 10000 ? 50 : 150;  // where the table pays
+        SCOPED_TRACE(std::string(kelbo::gf2_form_name(form)) + ", " + std::to_string(threads) +
+                     " threads, deg f = " + std::to_string(n));
+        const Gf2Poly f = packed(e, gf2test::random_poly(rng, n));
+        const auto M = e.modulus_build(f, 2 * n);
+        const auto squarings = e.frobenius_prepare(f, k, M, 1);
+        ASSERT_EQ(squarings.m, 0u);
+        Gf2Poly G = e.poly_new(n);
+        e.frobenius_apply(G.get(), e.x(), squarings, M);
+        const auto table = e.frobenius_prepare(G, k, M, 100);
+        ASSERT_GT(table.m, 0u);
+        for (const Poly& a : {Poly{}, Poly{1}, gf2test::random_poly(rng, n - 1), gf2test::ones(n - 1),
+                              gf2test::random_poly(rng, n / 3)}) {
+          const Gf2Poly A = packed(e, a);
+          Gf2Poly got = e.poly_new(n), want = e.poly_new(n);
+          e.frobenius_apply(got.get(), A.get(), table, M);
+          e.frobenius_apply(want.get(), A.get(), squarings, M);
+          EXPECT_TRUE(holds(e, got, unpacked(e, want))) << "argument of " << a.size() << " coefficients";
+        }
+      }
+      EXPECT_EQ(ws.arena.top, 0u);
+    }
+  }
+}
+
 // The entries of one factorization, and what the stages printed at "-vv".
 template <class E>
 std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const Poly& input) {
@@ -301,7 +408,7 @@ std::pair<std::vector<factorcheck::Factor>, std::string> factor_with(E& e, const
 TEST(Gf2Factoring, SameEntriesAndProgressAsTheGeneralEngine) {
   std::mt19937_64 rng(63);
   std::vector<Poly> inputs;
-  for (std::size_t d : {1, 2, 3, 5, 8, 13, 63, 64, 65, 127, 128, 129, 200, 600}) inputs.push_back(gf2test::random_poly(rng, d));
+  for (std::size_t d : {1, 2, 3, 5, 8, 13, 63, 64, 65, 127, 128, 129, 200, 600, 1700, 2500}) inputs.push_back(gf2test::random_poly(rng, d));
   inputs.push_back(naive::pow(gf2test::random_poly(rng, 10), 12, 2));
   inputs.push_back(naive::mul(naive::pow({0, 1}, 70, 2), naive::pow({1, 1}, 33, 2), 2));
   Poly many{1};

@@ -230,11 +230,11 @@ TEST(ComposeTableTest, EveryFormAndThreadCountAgreesWithThePrescribedForm) {
 
 // The table itself, built with 1, 2 and 7 helpers (h^1 .. h^T by doubling,
 // then chains, into rows zeroed in slices on the threads) and alone: every word
-// of every row h^j mod f, h^m and the leaps of the
-// chunk tree against naive powers, and the words of each split build equal
-// to those of the build alone; degrees on both sides of comp_split_degree,
-// steps below, at and past the thread count; rows of 16-bit words below
-// 2^16, of 32-bit words above.
+// of every row h^j mod f, h^m and the chunks' leaps against naive powers,
+// and the words of each split build, and of a build for one thread's
+// compositions only, equal to those of the build alone; degrees on both
+// sides of comp_split_degree, steps below, at and past the thread count;
+// rows of 16-bit words below 2^16, of 32-bit words above.
 TEST(ComposeTableTest, SplitTableHoldsTheNaivePowers) {
   std::mt19937_64 rng(44);
   for (uint32_t p : {65521u, 65537u, 2147483647u}) {
@@ -273,11 +273,26 @@ TEST(ComposeTableTest, SplitTableHoldsTheNaivePowers) {
             ASSERT_EQ(row, want) << at << " row " << j;
           }
           ASSERT_TRUE(holds(T.hm, powers[m])) << at;
-          naive::Poly leap = naive::powmod(powers[m], T.chunk, fc, p);  // h^(m chunk 2^l)
-          for (std::size_t l = 0; l < T.leaps.size(); ++l, leap = naive::mulmod(leap, leap, fc, p))
-            ASSERT_TRUE(holds(T.leaps[l].b, leap)) << at << " leap " << l;
+          // A leap for each chunk of a full g past the first: h^(m chunk c).
+          const uint32_t groups = (n - 1) / m + 1;
+          if (T.chunk) {
+            ASSERT_EQ(T.leaps.size(), (groups + T.chunk - 1) / T.chunk - 1) << at;
+          }
+          const naive::Poly step = naive::powmod(powers[m], T.chunk, fc, p);
+          naive::Poly leap = step;
+          for (std::size_t c = 0; c < T.leaps.size(); ++c, leap = naive::mulmod(leap, step, fc, p))
+            ASSERT_TRUE(holds(T.leaps[c].b, leap)) << at << " leap " << c;
           ASSERT_EQ(T.rows, alone.rows) << at;
           ASSERT_EQ(T.rows16, alone.rows16) << at;
+          // A table for compositions on one thread only: the same rows, no leaps.
+          scope->pool = &pool;
+          scope->helpers = helpers;
+          const kelbo::CompositionTable whole = scope->comp_table_build(H, M, m, false);
+          scope->pool = nullptr;
+          scope->helpers = 0;
+          ASSERT_TRUE(whole.leaps.empty() && whole.chunk == 0) << at;
+          ASSERT_EQ(whole.rows, alone.rows) << at;
+          ASSERT_EQ(whole.rows16, alone.rows16) << at;
         }
       }
       EXPECT_EQ(scope->ws.arena.top, 0u);
