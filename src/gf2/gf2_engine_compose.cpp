@@ -165,26 +165,32 @@ Gf2Frobenius Gf2Engine::frobenius_prepare(const Gf2Poly& h, uint32_t k, const Mo
   F.m = m;
   F.r = r;
   F.table.assign((std::size_t{m} + r) * rw, 0);
-  ArenaMark mark(ws.arena);
-  uint64_t* p = take(ws.arena, 2 * rw);
   auto row = [&](uint32_t i) { return F.table.data() + std::size_t{i} * rw; };
   row(0)[0] = 1;
   gf2_copy(row(1), gf2_words(h.get()), std::min(rw, std::size_t{h->deg} / 64 + 1));
-  // G^i for i < m, S = G^m and S^j for j <= r (at row m + j - 1): each a
-  // square of a power before it or the product of the one before and the
-  // first.
-  auto power = [&](uint32_t i, const uint64_t* half, const uint64_t* before, const uint64_t* first) {
-    check_cancel();
-    if (half) {
-      gf2_sqr(p, half, rw, kernel);
-    } else {
-      product_words(p, before, rw, first, rw);
+  // G^i for i <= m (S = G^m at row m), then S^j for j <= r (at row
+  // m + j - 1): the powers P_i of a base P_1 by doubling, those up to K
+  // making those up to 2 K side by side, an even one the square of its half,
+  // an odd one the product of the two around its half.
+  auto powers = [&](uint64_t* first, uint32_t N) {
+    auto P = [&](uint32_t i) { return first + std::size_t{i - 1} * rw; };
+    for (uint32_t K = 1; K < N; K *= 2) {
+      check_cancel();
+      split(std::min(2 * K, N) - K, [&](std::size_t t, Gf2Engine& v) {
+        const uint32_t i = K + 1 + static_cast<uint32_t>(t);
+        ArenaMark part_mark(v.ws.arena);
+        uint64_t* p = take(v.ws.arena, 2 * rw);
+        if (i % 2 == 0) {
+          gf2_sqr(p, P(i / 2), rw, kernel);
+        } else {
+          v.product_words(p, P(i / 2), rw, P(i / 2 + 1), rw);
+        }
+        v.rem_words(P(i), p, 2 * rw, M);
+      });
     }
-    rem_words(row(i), p, 2 * rw, M);
   };
-  for (uint32_t i = 2; i < m; ++i) power(i, i % 2 == 0 ? row(i / 2) : nullptr, row(i - 1), row(1));
-  power(m, nullptr, row(m - 1), row(1));
-  for (uint32_t j = 2; j <= r; ++j) power(m + j - 1, j % 2 == 0 ? row(m + j / 2 - 1) : nullptr, row(m + j - 2), row(m));
+  powers(row(1), m);
+  powers(row(m), r);
   return F;
 }
 
