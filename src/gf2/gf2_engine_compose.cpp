@@ -9,6 +9,7 @@
 // chunks above folded in by one product with S^r: about n / m (1 + 3 / r)
 // products an application against 2 k for the squarings.
 #include <algorithm>
+#include <mutex>
 
 #include "gf2/gf2_engine.hpp"
 #include "gf2/gf2_modulus.hpp"
@@ -45,8 +46,9 @@ constexpr uint32_t gf2_compose_rows = 64;
 constexpr std::size_t gf2_compose_tile = 32;
 
 // B_(j0 + i)(G) := the sum of rows T_s over the set bits s of chunk j0 + i
-// of a (m bits a chunk, mw = m / 64 words), i < rq, rw words each; a tile of
-// words at a time: the sixteen sums of rows 4u .. 4u + 3 for every u
+// of a (m bits a chunk, mw = m / 64 words), i < rq, rw words each, on the
+// words [w_lo, w_hi) of each (w_lo a multiple of the tile); a tile of words
+// at a time: the sixteen sums of rows 4u .. 4u + 3 for every u
 // (`sums`, 4 m tiles), then each chunk's sum from one of them per u.
 struct RowSums {
   const uint64_t* rows;
@@ -56,6 +58,16 @@ struct RowSums {
   std::size_t aw;
 };
 
+// With threads, from moduli of this many words a group's table sums and its
+// products go to the threads in parts (runs of tiles, runs of chunks), not
+// one product at a time. Whole factorizations of one dense input,
+// kelbo_bench_gen_dense 2 D 7, parts against products split (three
+// interleaved runs each, of 20 to 40 calls): on 3 threads 0.90 of the time
+// at D = 6000 (94 words), 0.85 at 10^4; on 8 threads the same at 3000 and
+// 6000, 0.86 at 2 10^4, 0.70 at 3 10^4; at 10^5 the compositions took 0.49
+// of their time on 8 threads, 0.73 on 3.
+constexpr std::size_t gf2_compose_split_words = 64;
+
 // Eight words as one value (the arena's takes, and so the sums, are 64-byte
 // aligned; the table's rows need not be).
 typedef uint64_t Lane __attribute__((vector_size(64), may_alias));
@@ -63,12 +75,12 @@ typedef uint64_t LaneUnaligned __attribute__((vector_size(64), may_alias, aligne
 constexpr std::size_t lanes = gf2_compose_tile / 8;
 
 inline __attribute__((always_inline)) void row_sums_body(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq,
-                                                          uint64_t* sums) {
+                                                          std::size_t w_lo, std::size_t w_hi, uint64_t* sums) {
   constexpr std::size_t TW = gf2_compose_tile;
   const std::size_t rw = R.rw, mw = R.m / 64;
   alignas(64) uint64_t tail[TW];
-  for (std::size_t w0 = 0; w0 < rw; w0 += TW) {
-    const std::size_t tw = std::min(TW, rw - w0);
+  for (std::size_t w0 = w_lo; w0 < w_hi; w0 += TW) {
+    const std::size_t tw = std::min(TW, w_hi - w0);
     for (uint32_t u = 0; u < R.m / 4; ++u) {
       Lane* T = reinterpret_cast<Lane*>(sums + std::size_t{u} * 16 * TW);
       for (std::size_t j = 0; j < lanes; ++j) T[j] = Lane{};
@@ -108,19 +120,20 @@ inline __attribute__((always_inline)) void row_sums_body(const RowSums& R, uint6
   }
 }
 
-void row_sums_plain(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq, uint64_t* sums) {
-  row_sums_body(R, B, j0, rq, sums);
+void row_sums_plain(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq, std::size_t w_lo, std::size_t w_hi,
+                    uint64_t* sums) {
+  row_sums_body(R, B, j0, rq, w_lo, w_hi, sums);
 }
 
 // The same on wider registers, for the forms whose processors have them.
 __attribute__((target("avx2"))) void row_sums_avx2(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq,
-                                                   uint64_t* sums) {
-  row_sums_body(R, B, j0, rq, sums);
+                                                   std::size_t w_lo, std::size_t w_hi, uint64_t* sums) {
+  row_sums_body(R, B, j0, rq, w_lo, w_hi, sums);
 }
 
 __attribute__((target("avx512f,avx2"))) void row_sums_avx512(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq,
-                                                             uint64_t* sums) {
-  row_sums_body(R, B, j0, rq, sums);
+                                                             std::size_t w_lo, std::size_t w_hi, uint64_t* sums) {
+  row_sums_body(R, B, j0, rq, w_lo, w_hi, sums);
 }
 
 }  // namespace
@@ -128,9 +141,10 @@ __attribute__((target("avx512f,avx2"))) void row_sums_avx512(const RowSums& R, u
 uint64_t Gf2Engine::frobenius_compose_words(uint32_t D) {
   const uint64_t W = uint64_t{D} / 64 + 2;
   // r chunks' table sums, the sum of their products, a product, the running
-  // value, the sums of four rows on a tile (m <= 2 ceil_sqrt(D / 2)).
+  // value, the sums of four rows on a tile (m <= 2 ceil_sqrt(D / 2)); with
+  // threads, the calling thread's part of the products: its sum and product.
   const uint64_t m = 2 * uint64_t{ceil_sqrt(D >> 1)};
-  return arena_words64(gf2_compose_rows * W) + 2 * arena_words64(2 * W) + arena_words64(W) +
+  return arena_words64(gf2_compose_rows * W) + 4 * arena_words64(2 * W) + arena_words64(W) +
          arena_words64(4 * m * gf2_compose_tile) + product_rem_words(D);
 }
 
@@ -151,26 +165,32 @@ Gf2Frobenius Gf2Engine::frobenius_prepare(const Gf2Poly& h, uint32_t k, const Mo
   F.m = m;
   F.r = r;
   F.table.assign((std::size_t{m} + r) * rw, 0);
-  ArenaMark mark(ws.arena);
-  uint64_t* p = take(ws.arena, 2 * rw);
   auto row = [&](uint32_t i) { return F.table.data() + std::size_t{i} * rw; };
   row(0)[0] = 1;
   gf2_copy(row(1), gf2_words(h.get()), std::min(rw, std::size_t{h->deg} / 64 + 1));
-  // G^i for i < m, S = G^m and S^j for j <= r (at row m + j - 1): each a
-  // square of a power before it or the product of the one before and the
-  // first.
-  auto power = [&](uint32_t i, const uint64_t* half, const uint64_t* before, const uint64_t* first) {
-    check_cancel();
-    if (half) {
-      gf2_sqr(p, half, rw, kernel);
-    } else {
-      product_words(p, before, rw, first, rw);
+  // G^i for i <= m (S = G^m at row m), then S^j for j <= r (at row
+  // m + j - 1): the powers P_i of a base P_1 by doubling, those up to K
+  // making those up to 2 K side by side, an even one the square of its half,
+  // an odd one the product of the two around its half.
+  auto powers = [&](uint64_t* first, uint32_t N) {
+    auto P = [&](uint32_t i) { return first + std::size_t{i - 1} * rw; };
+    for (uint32_t K = 1; K < N; K *= 2) {
+      check_cancel();
+      split(std::min(2 * K, N) - K, [&](std::size_t t, Gf2Engine& v) {
+        const uint32_t i = K + 1 + static_cast<uint32_t>(t);
+        ArenaMark part_mark(v.ws.arena);
+        uint64_t* p = take(v.ws.arena, 2 * rw);
+        if (i % 2 == 0) {
+          gf2_sqr(p, P(i / 2), rw, kernel);
+        } else {
+          v.product_words(p, P(i / 2), rw, P(i / 2 + 1), rw);
+        }
+        v.rem_words(P(i), p, 2 * rw, M);
+      });
     }
-    rem_words(row(i), p, 2 * rw, M);
   };
-  for (uint32_t i = 2; i < m; ++i) power(i, i % 2 == 0 ? row(i / 2) : nullptr, row(i - 1), row(1));
-  power(m, nullptr, row(m - 1), row(1));
-  for (uint32_t j = 2; j <= r; ++j) power(m + j - 1, j % 2 == 0 ? row(m + j / 2 - 1) : nullptr, row(m + j - 2), row(m));
+  powers(row(1), m);
+  powers(row(m), r);
   return F;
 }
 
@@ -202,19 +222,56 @@ void Gf2Engine::frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2
   auto row_sums = kernel.form == Gf2Form::vpclmul512 ? row_sums_avx512
                   : kernel.form == Gf2Form::vpclmul  ? row_sums_avx2
                                                      : row_sums_plain;
+  const std::size_t tiles = (rw + gf2_compose_tile - 1) / gf2_compose_tile;
+  const uint32_t parts = rw >= gf2_compose_split_words ? split_width() : 1;
+  std::mutex join;  // the group's sum, while parts add theirs in
   for (uint32_t q = groups; q-- > 0;) {
     check_cancel();
     const uint32_t j0 = q * r, rq = std::min(r, chunks - j0);
-    row_sums(R, B, j0, rq, sums);
-    gf2_copy(sum, B, rw);
-    gf2_zero(sum + rw, rw);
-    for (uint32_t i = 1; i < rq; ++i) {
-      product_words(p, B + std::size_t{i} * rw, rw, row(m + i - 1), rw);
-      gf2_add_to(sum, p, 2 * rw);
-    }
-    if (q + 1 < groups) {  // the chunks above, times S^r
-      product_words(p, acc, rw, row(m + r - 1), rw);
-      gf2_add_to(sum, p, 2 * rw);
+    const bool above = q + 1 < groups;  // chunks above, folded in times S^r
+    if (parts == 1) {
+      row_sums(R, B, j0, rq, 0, rw, sums);
+      gf2_copy(sum, B, rw);
+      gf2_zero(sum + rw, rw);
+      for (uint32_t i = 1; i < rq; ++i) {
+        product_words(p, B + std::size_t{i} * rw, rw, row(m + i - 1), rw);
+        gf2_add_to(sum, p, 2 * rw);
+      }
+      if (above) {
+        product_words(p, acc, rw, row(m + r - 1), rw);
+        gf2_add_to(sum, p, 2 * rw);
+      }
+    } else {
+      // The table sums by runs of tiles, a sums table of its own for each
+      // part on another thread; then the products by runs of chunks (the
+      // last product the chunks above), each part adding its own sum into
+      // the group's: sums of bits, the same whatever the order.
+      const std::size_t tparts = std::min<std::size_t>(parts, tiles);
+      split(tparts, [&](std::size_t t, Gf2Engine& v) {
+        ArenaMark part_mark(v.ws.arena);
+        uint64_t* s = &v == this ? sums : take(v.ws.arena, 4 * std::size_t{m} * gf2_compose_tile);
+        const std::size_t lo = t * tiles / tparts * gf2_compose_tile;
+        const std::size_t hi = std::min(rw, (t + 1) * tiles / tparts * gf2_compose_tile);
+        row_sums(R, B, j0, rq, lo, hi, s);
+      });
+      gf2_copy(sum, B, rw);
+      gf2_zero(sum + rw, rw);
+      const uint32_t items = rq - 1 + (above ? 1 : 0), pparts = std::min(parts, items);
+      split(pparts, [&](std::size_t t, Gf2Engine& v) {
+        ArenaMark part_mark(v.ws.arena);
+        uint64_t* part_sum = take(v.ws.arena, 2 * rw);
+        uint64_t* prod = take(v.ws.arena, 2 * rw);
+        uint64_t* scratch = take(v.ws.arena, gf2_mul_scratch_words(rw, rw));
+        gf2_zero(part_sum, 2 * rw);
+        for (uint32_t it = static_cast<uint32_t>(t * items / pparts); it < (t + 1) * items / pparts; ++it) {
+          const bool chunk = it + 1 < rq;
+          gf2_mul(prod, chunk ? B + std::size_t{it + 1} * rw : acc, rw, row(chunk ? m + it : m + r - 1), rw, scratch,
+                  kernel);
+          gf2_add_to(part_sum, prod, 2 * rw);
+        }
+        std::lock_guard<std::mutex> lock(join);
+        gf2_add_to(sum, part_sum, 2 * rw);
+      });
     }
     rem_words(acc, sum, 2 * rw, M);
   }

@@ -348,12 +348,14 @@ TEST(Gf2Engine, KeptIntervalFactorsAgainstOneByOne) {
 // arguments; in every form this processor runs (the table sums are written
 // for each register width; the longest modulus not in the portable form,
 // whose products are slow, while the pclmul form takes the same table sums),
-// on one thread, and on three with products split from 8 words (the two
-// shortest moduli).
+// on one thread, and on three and eight with products split from 8 words
+// (the two shortest moduli) and, from 64 words, a group's table sums and
+// products in parts: tiles and chunks that the threads do not divide evenly,
+// a last tile of two words, a top group of one chunk.
 TEST(Gf2Engine, FrobeniusByCompositionAgainstSquarings) {
   std::mt19937_64 rng(67);
   for (const kelbo::Gf2Form form : gf2test::forms()) {
-    for (const unsigned threads : {1u, 3u}) {
+    for (const unsigned threads : {1u, 3u, 8u}) {
       kelbo::Gf2Kernel kernel = kelbo::gf2_kernel_of(form);
       if (threads > 1) kernel.split_words = 8;
       const auto ctx = kelbo::gf2_context_build(kernel);
@@ -361,9 +363,9 @@ TEST(Gf2Engine, FrobeniusByCompositionAgainstSquarings) {
       kelbo::Workspace ws;
       Gf2Engine e(*ctx, ws, 2 * 16500, kelbo::ViewShare{threads > 1 ? &pool : nullptr, threads - 1, nullptr});
       for (const uint32_t n : {2000u, 2049u, 8200u, 16500u}) {
-        // Splits from 8 words make many small parts, and portable products
-        // are slow (the pclmul form takes the same table sums).
-        if ((threads > 1 && n > 2049) || (n > 8200 && form == kelbo::Gf2Form::portable)) continue;
+        // Portable products are slow (the pclmul form takes the same table
+        // sums and parts).
+        if (form == kelbo::Gf2Form::portable && (n > 8200 || (threads > 1 && n > 2049))) continue;
         const uint32_t k = n < 10000 ? 50 : 150;  // where the table pays
         SCOPED_TRACE(std::string(kelbo::gf2_form_name(form)) + ", " + std::to_string(threads) +
                      " threads, deg f = " + std::to_string(n));
