@@ -7,16 +7,13 @@
 #include "gf2/gf2_gcd.hpp"
 #include "gf2/gf2_mul.hpp"
 #include "gf2/gf2_poly.hpp"
+#include "gf2/gf2_scratch.hpp"
 
 namespace kelbo {
 namespace {
 
 // Words of a packed polynomial of recorded degree d.
 std::size_t words_of(uint32_t d) { return static_cast<std::size_t>(d) / 64 + 1; }
-
-// 64-bit words from the arena (its takes are 64-byte aligned).
-uint64_t* take(ScratchArena& a, std::size_t n) { return reinterpret_cast<uint64_t*>(arena_take(a, 2 * n)); }
-uint64_t arena_words64(uint64_t n) { return arena_words(2 * n); }
 
 // The even-indexed bits of w, packed into its low half.
 uint64_t even_bits(uint64_t w) {
@@ -106,19 +103,19 @@ Gf2Engine::Gf2Engine(const Gf2Context& c, Workspace& w, uint32_t D, const ViewSh
 uint64_t Gf2Engine::arena_need(uint32_t D) {
   const uint64_t W = uint64_t{D} / 64 + 2, W2 = 2 * uint64_t{D} / 64 + 2;
   const uint64_t mod = gf2_modulus_scratch_words(D);
-  const uint64_t mul = arena_words64(2 * W) + arena_words64(gf2_mul_scratch_words(W, W));
-  const uint64_t rem = arena_words64(W) + arena_words64(mod) + arena_words64(W2) + arena_words64(W) +
-                       arena_words64(gf2_divrem_scratch_words(W2, W));
-  const uint64_t build = arena_words64(gf2_modulus_build_scratch_words(D));
-  const uint64_t mulmod = 3 * arena_words64(W) + arena_words64(mod) + mul + rem;
-  const uint64_t quotient = arena_words64(W) + arena_words64(gf2_divrem_scratch_words(W, W));
-  const uint64_t gcd = arena_words64(W) + arena_words64(gf2_gcd_scratch_words(W, W));
+  const uint64_t mul = gf2_arena_words(2 * W) + gf2_arena_words(gf2_mul_scratch_words(W, W));
+  const uint64_t rem = gf2_arena_words(W) + gf2_arena_words(mod) + gf2_arena_words(W2) + gf2_arena_words(W) +
+                       gf2_arena_words(gf2_divrem_scratch_words(W2, W));
+  const uint64_t build = gf2_arena_words(gf2_modulus_build_scratch_words(D));
+  const uint64_t mulmod = 3 * gf2_arena_words(W) + gf2_arena_words(mod) + mul + rem;
+  const uint64_t quotient = gf2_arena_words(W) + gf2_arena_words(gf2_divrem_scratch_words(W, W));
+  const uint64_t gcd = gf2_arena_words(W) + gf2_arena_words(gf2_gcd_scratch_words(W, W));
   const uint64_t block = arena_block_words<uint64_t>(W);
   const uint64_t pow = 2 * block + mul;  // running square, result, and their product
   const uint64_t powmod = 2 * block + std::max(mulmod, rem);
   // Split products: the operands, the product and the remainder's quotient
   // and product, beside the split's own words.
-  const uint64_t split = 2 * block + 5 * arena_words64(W) + 2 * arena_words64(2 * W) + arena_words64(2 * W + 1) +
+  const uint64_t split = 2 * block + 5 * gf2_arena_words(W) + 2 * gf2_arena_words(2 * W) + gf2_arena_words(2 * W + 1) +
                          product_split_words(W + 1);
   return std::max({mul, rem, build, mulmod, quotient, gcd, pow, powmod, split, interval_kept_words(D), frobenius_compose_words(D)});
 }
@@ -265,13 +262,13 @@ void Gf2Engine::poly_mul(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b) {
   }
   const std::size_t na = static_cast<std::size_t>(da) / 64 + 1, nb = static_cast<std::size_t>(db) / 64 + 1;
   ArenaMark mark(ws.arena);
-  uint64_t* z = take(ws.arena, na + nb);
+  uint64_t* z = gf2_take(ws.arena, na + nb);
   if (a == b || (na == nb && std::equal(gf2_words(a), gf2_words(a) + na, gf2_words(b)))) {
     gf2_sqr(z, gf2_words(a), na, kernel);
   } else if (product_splits(na, nb)) {
     product_split(z, gf2_words(a), na, gf2_words(b), nb);
   } else {
-    uint64_t* scratch = take(ws.arena, gf2_mul_scratch_words(na, nb));
+    uint64_t* scratch = gf2_take(ws.arena, gf2_mul_scratch_words(na, nb));
     gf2_mul(z, gf2_words(a), na, gf2_words(b), nb, scratch, kernel);
   }
   set_words(dest, z, na + nb);
@@ -283,7 +280,7 @@ Gf2Engine::Modulus Gf2Engine::modulus_build(const Gf2Poly& g, uint32_t L) {
   const uint32_t n = M.g->deg;
   M.storage.resize(gf2_modulus_words(n));
   ArenaMark mark(ws.arena);
-  uint64_t* scratch = take(ws.arena, gf2_modulus_build_scratch_words(n));
+  uint64_t* scratch = gf2_take(ws.arena, gf2_modulus_build_scratch_words(n));
   gf2_modulus_build(M.core, M.storage.data(), gf2_words(M.g.get()), words_of(n), scratch, kernel);
   return M;
 }
@@ -297,21 +294,21 @@ void Gf2Engine::poly_rem_pre(Gf2Block* dest, const Gf2Block* a, const Modulus& M
   const std::size_t na = words_of(a->deg);
   ArenaMark mark(ws.arena);
   if (a->deg <= 2 * n - 1) {
-    uint64_t* z = take(ws.arena, std::max(na, M.core.rw));
+    uint64_t* z = gf2_take(ws.arena, std::max(na, M.core.rw));
     if (product_splits(M.core.rw, M.core.rw)) {
       rem_split(z, gf2_words(a), na, M);
       set_words(dest, z, M.core.rw);
       return;
     }
-    uint64_t* scratch = take(ws.arena, gf2_modulus_scratch_words(n));
+    uint64_t* scratch = gf2_take(ws.arena, gf2_modulus_scratch_words(n));
     gf2_rem(z, gf2_words(a), na, M.core, scratch);
     set_words(dest, z, M.core.rw);
     return;
   }
   const std::size_t ng = words_of(n);
-  uint64_t* q = take(ws.arena, na - ng + 1);
-  uint64_t* r = take(ws.arena, ng);
-  uint64_t* scratch = take(ws.arena, gf2_divrem_scratch_words(na, ng));
+  uint64_t* q = gf2_take(ws.arena, na - ng + 1);
+  uint64_t* r = gf2_take(ws.arena, ng);
+  uint64_t* scratch = gf2_take(ws.arena, gf2_divrem_scratch_words(na, ng));
   gf2_divrem(q, r, gf2_words(a), na, gf2_words(M.g.get()), ng, scratch, kernel);
   set_words(dest, r, ng);
 }
@@ -327,16 +324,16 @@ void Gf2Engine::poly_mulmod(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b
     return;
   }
   ArenaMark mark(ws.arena);
-  uint64_t* x = take(ws.arena, rw);
+  uint64_t* x = gf2_take(ws.arena, rw);
   const std::size_t na = words_of(a->deg), nb = words_of(b->deg);
   std::copy(gf2_words(a), gf2_words(a) + na, x);
   std::fill(x + na, x + rw, uint64_t{0});
   if (product_splits(rw, rw)) {
-    uint64_t* xy = take(ws.arena, 2 * rw);
+    uint64_t* xy = gf2_take(ws.arena, 2 * rw);
     if (a == b) {
       gf2_sqr(xy, x, rw, kernel);
     } else {
-      uint64_t* y = take(ws.arena, rw);
+      uint64_t* y = gf2_take(ws.arena, rw);
       std::copy(gf2_words(b), gf2_words(b) + nb, y);
       std::fill(y + nb, y + rw, uint64_t{0});
       product_split(xy, x, rw, y, rw);
@@ -345,11 +342,11 @@ void Gf2Engine::poly_mulmod(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b
     set_words(dest, x, rw);
     return;
   }
-  uint64_t* scratch = take(ws.arena, gf2_modulus_scratch_words(n));
+  uint64_t* scratch = gf2_take(ws.arena, gf2_modulus_scratch_words(n));
   if (a == b) {
     gf2_sqrmod(x, x, M.core, scratch);
   } else {
-    uint64_t* y = take(ws.arena, rw);
+    uint64_t* y = gf2_take(ws.arena, rw);
     std::copy(gf2_words(b), gf2_words(b) + nb, y);
     std::fill(y + nb, y + rw, uint64_t{0});
     gf2_mulmod(x, x, y, M.core, scratch);
@@ -383,8 +380,8 @@ void Gf2Engine::poly_div_exact(Gf2Block* dest, const Gf2Block* a, const Gf2Block
   }
   const std::size_t na = static_cast<std::size_t>(da) / 64 + 1, nb = words_of(db);
   ArenaMark mark(ws.arena);
-  uint64_t* q = take(ws.arena, na - nb + 1);
-  uint64_t* scratch = take(ws.arena, gf2_divrem_scratch_words(na, nb));
+  uint64_t* q = gf2_take(ws.arena, na - nb + 1);
+  uint64_t* scratch = gf2_take(ws.arena, gf2_divrem_scratch_words(na, nb));
   gf2_quo(q, gf2_words(a), na, gf2_words(b), nb, scratch, kernel);
   set_words(dest, q, na - nb + 1);
 }
@@ -422,8 +419,8 @@ void Gf2Engine::poly_gcd(Gf2Block* dest, const Gf2Block* a, const Gf2Block* b) {
   }
   const std::size_t na = words_of(a->deg), nb = words_of(b->deg);
   ArenaMark mark(ws.arena);
-  uint64_t* z = take(ws.arena, std::max(na, nb));
-  uint64_t* scratch = take(ws.arena, gf2_gcd_scratch_words(na, nb));
+  uint64_t* z = gf2_take(ws.arena, std::max(na, nb));
+  uint64_t* scratch = gf2_take(ws.arena, gf2_gcd_scratch_words(na, nb));
   const std::size_t n = gf2_gcd(z, gf2_words(a), na, gf2_words(b), nb, scratch, kernel);
   set_words(dest, z, n);
 }

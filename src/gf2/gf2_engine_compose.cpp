@@ -15,14 +15,12 @@
 #include "gf2/gf2_modulus.hpp"
 #include "gf2/gf2_mul.hpp"
 #include "gf2/gf2_poly.hpp"
+#include "gf2/gf2_scratch.hpp"
 #include "kernels/field.hpp"
 
 namespace kelbo {
 
 namespace {
-
-uint64_t* take(ScratchArena& a, std::size_t n) { return reinterpret_cast<uint64_t*>(arena_take(a, 2 * n)); }
-uint64_t arena_words64(uint64_t n) { return arena_words(2 * n); }
 
 // Moduli of this degree and more compose, where the cost model says it pays
 // (below about 1900 the table would be shorter than 64 rows, and it is not
@@ -144,8 +142,8 @@ uint64_t Gf2Engine::frobenius_compose_words(uint32_t D) {
   // value, the sums of four rows on a tile (m <= 2 ceil_sqrt(D / 2)); with
   // threads, the calling thread's part of the products: its sum and product.
   const uint64_t m = 2 * uint64_t{ceil_sqrt(D >> 1)};
-  return arena_words64(gf2_compose_rows * W) + 4 * arena_words64(2 * W) + arena_words64(W) +
-         arena_words64(4 * m * gf2_compose_tile) + product_rem_words(D);
+  return gf2_arena_words(gf2_compose_rows * W) + 4 * gf2_arena_words(2 * W) + gf2_arena_words(W) +
+         gf2_arena_words(4 * m * gf2_compose_tile) + product_rem_words(D);
 }
 
 uint64_t Gf2Engine::frobenius_table_polys(uint32_t D) { return 2 * (uint64_t{ceil_sqrt(D >> 1)} + 1) + gf2_compose_rows; }
@@ -179,7 +177,7 @@ Gf2Frobenius Gf2Engine::frobenius_prepare(const Gf2Poly& h, uint32_t k, const Mo
       split(std::min(2 * K, N) - K, [&](std::size_t t, Gf2Engine& v) {
         const uint32_t i = K + 1 + static_cast<uint32_t>(t);
         ArenaMark part_mark(v.ws.arena);
-        uint64_t* p = take(v.ws.arena, 2 * rw);
+        uint64_t* p = gf2_take(v.ws.arena, 2 * rw);
         if (i % 2 == 0) {
           gf2_sqr(p, P(i / 2), rw, kernel);
         } else {
@@ -213,11 +211,11 @@ void Gf2Engine::frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2
   const uint64_t* a = gf2_words(g);
   auto row = [&](uint32_t i) { return F.table.data() + std::size_t{i} * rw; };
   ArenaMark mark(ws.arena);
-  uint64_t* B = take(ws.arena, std::size_t{r} * rw);
-  uint64_t* sum = take(ws.arena, 2 * rw);
-  uint64_t* p = take(ws.arena, 2 * rw);
-  uint64_t* acc = take(ws.arena, rw);
-  uint64_t* sums = take(ws.arena, 4 * std::size_t{m} * gf2_compose_tile);
+  uint64_t* B = gf2_take(ws.arena, std::size_t{r} * rw);
+  uint64_t* sum = gf2_take(ws.arena, 2 * rw);
+  uint64_t* p = gf2_take(ws.arena, 2 * rw);
+  uint64_t* acc = gf2_take(ws.arena, rw);
+  uint64_t* sums = gf2_take(ws.arena, 4 * std::size_t{m} * gf2_compose_tile);
   const RowSums R{F.table.data(), rw, m, a, aw};
   auto row_sums = kernel.form == Gf2Form::vpclmul512 ? row_sums_avx512
                   : kernel.form == Gf2Form::vpclmul  ? row_sums_avx2
@@ -249,7 +247,7 @@ void Gf2Engine::frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2
       const std::size_t tparts = std::min<std::size_t>(parts, tiles);
       split(tparts, [&](std::size_t t, Gf2Engine& v) {
         ArenaMark part_mark(v.ws.arena);
-        uint64_t* s = &v == this ? sums : take(v.ws.arena, 4 * std::size_t{m} * gf2_compose_tile);
+        uint64_t* s = &v == this ? sums : gf2_take(v.ws.arena, 4 * std::size_t{m} * gf2_compose_tile);
         const std::size_t lo = t * tiles / tparts * gf2_compose_tile;
         const std::size_t hi = std::min(rw, (t + 1) * tiles / tparts * gf2_compose_tile);
         row_sums(R, B, j0, rq, lo, hi, s);
@@ -259,9 +257,9 @@ void Gf2Engine::frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2
       const uint32_t items = rq - 1 + (above ? 1 : 0), pparts = std::min(parts, items);
       split(pparts, [&](std::size_t t, Gf2Engine& v) {
         ArenaMark part_mark(v.ws.arena);
-        uint64_t* part_sum = take(v.ws.arena, 2 * rw);
-        uint64_t* prod = take(v.ws.arena, 2 * rw);
-        uint64_t* scratch = take(v.ws.arena, gf2_mul_scratch_words(rw, rw));
+        uint64_t* part_sum = gf2_take(v.ws.arena, 2 * rw);
+        uint64_t* prod = gf2_take(v.ws.arena, 2 * rw);
+        uint64_t* scratch = gf2_take(v.ws.arena, gf2_mul_scratch_words(rw, rw));
         gf2_zero(part_sum, 2 * rw);
         for (uint32_t it = static_cast<uint32_t>(t * items / pparts); it < (t + 1) * items / pparts; ++it) {
           const bool chunk = it + 1 < rq;

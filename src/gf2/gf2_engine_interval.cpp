@@ -17,13 +17,11 @@
 #include "gf2/gf2_modulus.hpp"
 #include "gf2/gf2_mul.hpp"
 #include "gf2/gf2_poly.hpp"
+#include "gf2/gf2_scratch.hpp"
 
 namespace kelbo {
 
 namespace {
-
-uint64_t* take(ScratchArena& a, std::size_t n) { return reinterpret_cast<uint64_t*>(arena_take(a, 2 * n)); }
-uint64_t arena_words64(uint64_t n) { return arena_words(2 * n); }
 
 // Moduli of this degree and more keep their interval factors in runs, where
 // the cost model says it pays. Whole factorizations of dense inputs, one
@@ -45,7 +43,7 @@ void Gf2Engine::product_words(uint64_t* z, const uint64_t* a, std::size_t na, co
     return;
   }
   ArenaMark mark(ws.arena);
-  uint64_t* scratch = take(ws.arena, gf2_mul_scratch_words(na, nb));
+  uint64_t* scratch = gf2_take(ws.arena, gf2_mul_scratch_words(na, nb));
   gf2_mul(z, a, na, b, nb, scratch, kernel);
 }
 
@@ -55,14 +53,14 @@ void Gf2Engine::rem_words(uint64_t* z, const uint64_t* a, std::size_t na, const 
     return;
   }
   ArenaMark mark(ws.arena);
-  uint64_t* scratch = take(ws.arena, gf2_modulus_scratch_words(M.core.n));
+  uint64_t* scratch = gf2_take(ws.arena, gf2_modulus_scratch_words(M.core.n));
   gf2_rem(z, a, na, M.core, scratch);
 }
 
 uint64_t Gf2Engine::product_rem_words(uint32_t D) {
   const uint64_t W = uint64_t{D} / 64 + 2;
-  const uint64_t plain = std::max(arena_words64(gf2_mul_scratch_words(W, W)), arena_words64(gf2_modulus_scratch_words(D)));
-  const uint64_t split = arena_words64(W) + arena_words64(2 * W + 1) + product_split_words(W + 1);
+  const uint64_t plain = std::max(gf2_arena_words(gf2_mul_scratch_words(W, W)), gf2_arena_words(gf2_modulus_scratch_words(D)));
+  const uint64_t split = gf2_arena_words(W) + gf2_arena_words(2 * W + 1) + product_split_words(W + 1);
   return std::max(plain, split);
 }
 
@@ -74,7 +72,7 @@ namespace {
 uint64_t run_product_words(uint32_t d, uint64_t W, uint64_t product_rem) {
   if (d <= 1) return 0;
   const uint32_t d1 = d / 2, d2 = d - d1;
-  const uint64_t own = arena_words64(uint64_t{d1} * W) + arena_words64(uint64_t{d2} * W) + 2 * arena_words64(2 * W);
+  const uint64_t own = gf2_arena_words(uint64_t{d1} * W) + gf2_arena_words(uint64_t{d2} * W) + 2 * gf2_arena_words(2 * W);
   return own + std::max({run_product_words(d1, W, product_rem), run_product_words(d2, W, product_rem), product_rem});
 }
 
@@ -85,11 +83,11 @@ uint64_t Gf2Engine::interval_kept_words(uint32_t D) {
   // An interval: the powers H .. H^c, the run's sum, a product, the
   // interval's product. A run: its coefficients (c rows) and what making
   // them takes, for every run length up to the longest.
-  const uint64_t product = arena_words64((gf2_interval_run_max + 1) * W) + 2 * arena_words64(2 * W) +
-                           arena_words64(W) + product_rem_words(D);
+  const uint64_t product = gf2_arena_words((gf2_interval_run_max + 1) * W) + 2 * gf2_arena_words(2 * W) +
+                           gf2_arena_words(W) + product_rem_words(D);
   uint64_t runs = 0;
   for (uint32_t c = 2; c <= gf2_interval_run_max; ++c)
-    runs = std::max(runs, arena_words64(uint64_t{c} * W) + run_product_words(c, W, product_rem_words(D)));
+    runs = std::max(runs, gf2_arena_words(uint64_t{c} * W) + run_product_words(c, W, product_rem_words(D)));
   return std::max(product, runs);
 }
 
@@ -119,10 +117,10 @@ void Gf2Engine::run_product(uint64_t* e, const std::vector<Gf2Poly>& h, uint32_t
   // (s < d1, t < d2) of one i are added unreduced, with one reduction.
   const uint32_t d1 = d / 2, d2 = d - d1;
   ArenaMark mark(ws.arena);
-  uint64_t* A = take(ws.arena, std::size_t{d1} * rw);
-  uint64_t* B = take(ws.arena, std::size_t{d2} * rw);
-  uint64_t* sum = take(ws.arena, 2 * rw);
-  uint64_t* p = take(ws.arena, 2 * rw);
+  uint64_t* A = gf2_take(ws.arena, std::size_t{d1} * rw);
+  uint64_t* B = gf2_take(ws.arena, std::size_t{d2} * rw);
+  uint64_t* sum = gf2_take(ws.arena, 2 * rw);
+  uint64_t* p = gf2_take(ws.arena, 2 * rw);
   run_product(A, h, k0, d1, M);
   run_product(B, h, k0 + d1, d2, M);
   for (uint32_t i = 0; i < d; ++i) {
@@ -173,7 +171,7 @@ Gf2IntervalFactors Gf2Engine::interval_factors_prepare(std::vector<Gf2Poly>& h, 
   split((l + c - 1) / c, [&](std::size_t q, Gf2Engine& v) {
     const uint32_t k0 = static_cast<uint32_t>(q) * c, cq = std::min(c, l - k0);
     ArenaMark mark(v.ws.arena);
-    uint64_t* e = take(v.ws.arena, std::size_t{cq} * rw);
+    uint64_t* e = gf2_take(v.ws.arena, std::size_t{cq} * rw);
     v.run_product(e, h, k0, cq, M);  // reads the run's h_k, then its rows take their blocks
     for (uint32_t i = 0; i < cq; ++i) {
       Gf2Block* b = h[k0 + i].get();
@@ -194,10 +192,10 @@ void Gf2Engine::interval_product_kept(Gf2Block* I, const Gf2Block* H, const Gf2I
   const std::size_t rw = M.core.rw;
   const uint32_t c = K.run, l = K.l;
   ArenaMark mark(ws.arena);
-  uint64_t* pw = take(ws.arena, (std::size_t{c} + 1) * rw);  // H^i at pw + i rw, 1 <= i <= c
-  uint64_t* sum = take(ws.arena, 2 * rw);
-  uint64_t* p = take(ws.arena, 2 * rw);
-  uint64_t* acc = take(ws.arena, rw);
+  uint64_t* pw = gf2_take(ws.arena, (std::size_t{c} + 1) * rw);  // H^i at pw + i rw, 1 <= i <= c
+  uint64_t* sum = gf2_take(ws.arena, 2 * rw);
+  uint64_t* p = gf2_take(ws.arena, 2 * rw);
+  uint64_t* acc = gf2_take(ws.arena, rw);
   auto power = [&](uint32_t i) { return pw + std::size_t{i} * rw; };
   const std::size_t hw = std::min(rw, std::size_t{H->deg} / 64 + 1);
   gf2_copy(power(1), gf2_words(H), hw);

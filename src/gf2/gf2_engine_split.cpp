@@ -5,16 +5,15 @@
 // a product has one value whatever computes it.
 #include <algorithm>
 
-#include "gf2/gf2_engine.hpp"
 #include "gf2/gf2_bits.hpp"
+#include "gf2/gf2_engine.hpp"
 #include "gf2/gf2_mul.hpp"
 #include "gf2/gf2_poly.hpp"
+#include "gf2/gf2_scratch.hpp"
 
 namespace kelbo {
 
 namespace {
-
-uint64_t* take(ScratchArena& a, std::size_t n) { return reinterpret_cast<uint64_t*>(arena_take(a, 2 * n)); }
 
 // A product left for a thread: z := a b, z of na + nb words.
 struct Leaf {
@@ -54,9 +53,9 @@ void unroll(SplitPlan& plan, ScratchArena& arena, uint64_t* z, const uint64_t* a
     return;
   }
   const std::size_t ha = na - m, hb = nb - m;
-  uint64_t* sa = take(arena, m);
-  uint64_t* sb = take(arena, m);
-  uint64_t* mid = take(arena, 2 * m);
+  uint64_t* sa = gf2_take(arena, m);
+  uint64_t* sb = gf2_take(arena, m);
+  uint64_t* mid = gf2_take(arena, 2 * m);
   for (std::size_t i = 0; i < m; ++i) sa[i] = a[i] ^ (i < ha ? a[m + i] : 0);
   for (std::size_t i = 0; i < m; ++i) sb[i] = b[i] ^ (i < hb ? b[m + i] : 0);
   unroll(plan, arena, z, a, m, b, m, levels - 1, least);
@@ -85,8 +84,8 @@ void Gf2Engine::rem_split(uint64_t* z, const uint64_t* a, std::size_t na, const 
   const Gf2Modulus& C = M.core;
   const std::size_t n = C.n, rw = C.rw;
   ArenaMark mark(ws.arena);
-  uint64_t* q = take(ws.arena, rw);
-  uint64_t* p = take(ws.arena, 2 * rw + 1);
+  uint64_t* q = gf2_take(ws.arena, rw);
+  uint64_t* p = gf2_take(ws.arena, 2 * rw + 1);
   gf2_extract(q, a, na, n, n);
   product_split(p, q, rw, C.v, rw);
   gf2_extract(q, p, 2 * rw, n - 1, n);
@@ -125,7 +124,7 @@ void Gf2Engine::product_split(uint64_t* z, const uint64_t* a, std::size_t na, co
   split(plan.nleaves, [&](std::size_t i, Gf2Engine& v) {
     const Leaf& L = plan.leaves[i];
     ArenaMark part_mark(v.ws.arena);
-    uint64_t* scratch = take(v.ws.arena, gf2_mul_scratch_words(L.na, L.nb));
+    uint64_t* scratch = gf2_take(v.ws.arena, gf2_mul_scratch_words(L.na, L.nb));
     gf2_mul(L.z, L.a, L.na, L.b, L.nb, scratch, kernel);
   });
   for (std::size_t j = 0; j < plan.njoins; ++j) {
@@ -140,10 +139,10 @@ void Gf2Engine::product_split_toom3(uint64_t* z, const uint64_t* a, std::size_t 
                                     std::size_t nb) {
   ArenaMark mark(ws.arena);
   const std::size_t m = gf2_toom3_piece_words(na);
-  uint64_t* ea = take(ws.arena, 3 * m + 2);  // a's values at x, x + 1 and 1
-  uint64_t* eb = take(ws.arena, 3 * m + 2);
-  uint64_t* ux = take(ws.arena, 2 * m + 2);
-  uint64_t* sx = take(ws.arena, 2 * m + 2);
+  uint64_t* ea = gf2_take(ws.arena, 3 * m + 2);  // a's values at x, x + 1 and 1
+  uint64_t* eb = gf2_take(ws.arena, 3 * m + 2);
+  uint64_t* ux = gf2_take(ws.arena, 2 * m + 2);
+  uint64_t* sx = gf2_take(ws.arena, 2 * m + 2);
   gf2_toom3_values(ea, a, na, m);
   gf2_toom3_values(eb, b, nb, m);
   const Leaf leaves[5] = {{ux, ea, m + 1, eb, m + 1},
@@ -154,7 +153,7 @@ void Gf2Engine::product_split_toom3(uint64_t* z, const uint64_t* a, std::size_t 
   split(5, [&](std::size_t i, Gf2Engine& v) {
     const Leaf& L = leaves[i];
     ArenaMark part_mark(v.ws.arena);
-    uint64_t* scratch = take(v.ws.arena, gf2_mul_scratch_words(L.na, L.nb));
+    uint64_t* scratch = gf2_take(v.ws.arena, gf2_mul_scratch_words(L.na, L.nb));
     gf2_mul(L.z, L.a, L.na, L.b, L.nb, scratch, kernel);
   });
   gf2_toom3_combine(z, na, nb, ux, sx, ea);

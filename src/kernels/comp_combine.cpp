@@ -61,24 +61,28 @@ void combine_portable(const Field& F, uint32_t* C, const uint32_t* A, uint32_t r
   }
 }
 
-}  // namespace
-
-void comp_combine(const Field& F, const GfpKernels& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
-                  const uint32_t* B, uint32_t m, uint32_t n) {
-  if (K.combine) {
-    K.combine(F, C, A, rows, k, B, m, n);
+// The context's kernel for the table's words where it has one, the portable
+// one otherwise.
+template <class Word, class Kernel>
+void combine_by(Kernel kernel, const Field& F, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                const Word* B, uint32_t m, uint32_t n) {
+  if (kernel) {
+    kernel(F, C, A, rows, k, B, m, n);
     return;
   }
   combine_portable(F, C, A, rows, k, B, m, n);
 }
 
+}  // namespace
+
+void comp_combine(const Field& F, const GfpKernels& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
+                  const uint32_t* B, uint32_t m, uint32_t n) {
+  combine_by(K.combine, F, C, A, rows, k, B, m, n);
+}
+
 void comp_combine(const Field& F, const GfpKernels& K, uint32_t* C, const uint32_t* A, uint32_t rows, uint32_t k,
                   const uint16_t* B, uint32_t m, uint32_t n) {
-  if (K.combine16) {
-    K.combine16(F, C, A, rows, k, B, m, n);
-    return;
-  }
-  combine_portable(F, C, A, rows, k, B, m, n);
+  combine_by(K.combine16, F, C, A, rows, k, B, m, n);
 }
 
 }  // namespace kelbo
