@@ -124,6 +124,7 @@ void row_sums_plain(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq, std
 }
 
 // The same on wider registers, for the forms whose processors have them.
+#if defined(__x86_64__)
 __attribute__((target("avx2"))) void row_sums_avx2(const RowSums& R, uint64_t* B, uint32_t j0, uint32_t rq,
                                                    std::size_t w_lo, std::size_t w_hi, uint64_t* sums) {
   row_sums_body(R, B, j0, rq, w_lo, w_hi, sums);
@@ -133,6 +134,7 @@ __attribute__((target("avx512f,avx2"))) void row_sums_avx512(const RowSums& R, u
                                                              std::size_t w_lo, std::size_t w_hi, uint64_t* sums) {
   row_sums_body(R, B, j0, rq, w_lo, w_hi, sums);
 }
+#endif  // __x86_64__
 
 }  // namespace
 
@@ -217,9 +219,13 @@ void Gf2Engine::frobenius_compose(Gf2Block* result, const Gf2Block* g, const Gf2
   uint64_t* acc = gf2_take(ws.arena, rw);
   uint64_t* sums = gf2_take(ws.arena, 4 * std::size_t{m} * gf2_compose_tile);
   const RowSums R{F.table.data(), rw, m, a, aw};
+#if defined(__x86_64__)
   auto row_sums = kernel.form == Gf2Form::vpclmul512 ? row_sums_avx512
                   : kernel.form == Gf2Form::vpclmul  ? row_sums_avx2
                                                      : row_sums_plain;
+#else
+  auto row_sums = row_sums_plain;
+#endif
   const std::size_t tiles = (rw + gf2_compose_tile - 1) / gf2_compose_tile;
   const uint32_t parts = rw >= gf2_compose_split_words ? split_width() : 1;
   std::mutex join;  // the group's sum, while parts add theirs in
