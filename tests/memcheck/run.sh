@@ -53,8 +53,11 @@ mkdir -p "$logs"
 # and only the test process itself is judged. Allocation functions that a
 # test binary defines itself (to count blocks) stay in force; valgrind checks
 # the malloc beneath them.
+# Fair scheduling: valgrind runs one thread at a time, and without it a
+# thread woken from a sleep (a test's canceller) may wait for the lock while
+# busy threads run a whole test to its end.
 memcheck=(valgrind --tool=memcheck --leak-check=full --error-exitcode=1 --track-origins=yes --num-callers=30
-  --child-silent-after-fork=yes --soname-synonyms=somalloc=nouserintercepts)
+  --child-silent-after-fork=yes --soname-synonyms=somalloc=nouserintercepts --fair-sched=yes)
 
 # One test binary under memcheck; its verdict line goes to $logs/NAME.verdict.
 check_binary() {
