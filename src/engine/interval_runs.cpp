@@ -1,0 +1,248 @@
+// Interval products prod (H - h_k), k < l, modulo f with fewer transforms.
+// The factors go in runs of c consecutive k; a run's product is a monic
+// polynomial in Y of degree c whose coefficients e_i (reduced modulo f) do
+// not depend on H, so they are made once for every interval. An interval
+// then takes the powers H^2 .. H^c (c - 1 products modulo f) and the spectra
+// of H .. H^(c - 1), and for each run the sum of e_i H^i: each e_i (i >= 1)
+// transformed once and multiplied into the run's sum in the spectrum domain,
+// one inverse transform, a reduction and a product modulo f into the
+// interval's product. Factor by factor each of the l factors takes a product
+// modulo f (about six transforms); by runs about 1 + 10 / c + 7 c / l.
+//
+// A sum of c - 1 products of reduced polynomials has coefficients up to (c -
+// 1) n (p - 1)^2, more than one product's: the runs take a transform set of
+// their own, with the primes that bound needs.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/arena_block.hpp"
+#include "engine/engine.hpp"
+#include "kernels/transform.hpp"
+
+namespace kelbo {
+
+namespace {
+
+// Moduli of this degree and more keep their interval factors in runs, where
+// the cost model says it pays (see the report of the branch that set it).
+constexpr uint32_t interval_runs_degree = 2000;
+
+// The relative cost of a transform with `primes` primes of a width: a wide
+// prime does the work of about two narrow ones at 1.4 to 1.6 times the cost
+// (transform_set.hpp).
+double transform_units(TransformWidth width, uint32_t primes) {
+  return width == TransformWidth::wide ? 1.5 + (primes - 1) : primes;
+}
+
+// Whether `primes` primes of the width are exact for coefficients up to
+// (p - 1)^2 len.
+bool primes_exact(uint32_t p, uint64_t len, TransformWidth width, uint32_t primes) {
+  const unsigned __int128 pm = p - 1;
+  const unsigned __int128 top = pm * pm * len;
+  unsigned __int128 Q = 1;
+  for (uint32_t j = 0; j < primes; ++j) Q *= transform_prime_of(width, j);
+  return top < Q;
+}
+
+// The runs' set for sums of `terms` products of n coefficients each: the
+// width and primes of least cost (wide only where the context's set is).
+struct RunsSet {
+  TransformWidth width = TransformWidth::narrow;
+  uint32_t primes = 0;  // 0: no set is exact
+  double units = 0;
+};
+
+RunsSet runs_set_for(const TransformSet& base, uint32_t n, uint32_t terms) {
+  RunsSet best;
+  const uint64_t len = uint64_t{n} * (terms > 0 ? terms : 1);
+  for (TransformWidth width : {TransformWidth::narrow, TransformWidth::wide}) {
+    if (width == TransformWidth::wide && base.width != TransformWidth::wide) continue;
+    for (uint32_t k = 1; k <= transform_prime_count; ++k) {
+      if (!primes_exact(base.p, len, width, k)) continue;
+      const double u = transform_units(width, k);
+      if (best.primes == 0 || u < best.units) best = {width, k, u};
+      break;
+    }
+  }
+  return best;
+}
+
+// What making the coefficients of a run of d factors costs, in transforms of
+// the runs' set (ratio: a product modulo f in those units).
+double run_prepare_cost(uint32_t d, double reduce) {
+  if (d <= 1) return 0;
+  const uint32_t d1 = d / 2, d2 = d - d1;
+  // The halves' spectra, d - 1 sums (an inverse, a reduction) and their
+  // pointwise products.
+  return d + (d - 1) * (1 + reduce) + 0.2 * d1 * d2 + run_prepare_cost(d1, reduce) + run_prepare_cost(d2, reduce);
+}
+
+}  // namespace
+
+uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
+  if (D < interval_runs_degree) return 0;
+  const uint64_t n = D, N = transform_length(2 * n - 1);
+  const uint64_t spectrum = arena_words(transform_spectrum_words_max(N));
+  const uint64_t row = arena_block_words(n), sum = arena_block_words(2 * n - 1);
+  // An interval: the powers H^2 .. H^c, the spectra of H .. H^(c - 1), a
+  // run's sum of products and its spectrum, a work spectrum, the run's value.
+  const uint64_t product =
+      (interval_run_max - 1) * row + (interval_run_max + 1) * spectrum + sum + row + mulmod_words;
+  // A run of d factors: at each level of the halving the halves' rows,
+  // beneath them the deeper of the halves' own levels or their spectra, a
+  // sum's spectrum and the sum, and a reduction.
+  std::vector<uint64_t> level(interval_run_max + 1, 0);
+  for (uint32_t d = 2; d <= interval_run_max; ++d) {
+    const uint32_t d1 = d / 2, d2 = d - d1;
+    level[d] = d * row + std::max({level[d1], level[d2], (d + 1) * spectrum + sum + mulmod_words});
+  }
+  return std::max(product, *std::max_element(level.begin(), level.end()));
+}
+
+uint64_t Engine::interval_runs_words(uint32_t D) {
+  if (D < interval_runs_degree) return 0;
+  const uint64_t t = ceil_sqrt(D >> 1);
+  const uint64_t N = transform_length(2 * uint64_t{D} - 1);
+  return 2 * (t + 1) * block_words(uint64_t{D} + 1) + transform_set_words(N, transform_prime_count, TransformWidth::wide);
+}
+
+void Engine::run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>& h, uint32_t k0, uint32_t d,
+                              const Modulus& M, const IntervalRuns& K) {
+  if (d == 1) {
+    poly_sub(e[0], zero(), h[k0].get());
+    return;
+  }
+  check_cancel();
+  // The halves' products A (d1 factors) and B (d2), monic: e_i is the sum of
+  // a_s b_t over s + t = i, with a_d1 = b_d2 = 1. The products a_s b_t
+  // (s < d1, t < d2) of one i are summed in the spectrum domain, with one
+  // inverse transform and one reduction.
+  const uint32_t n = M.g->deg, d1 = d / 2, d2 = d - d1, k = K.primes;
+  const uint64_t N = K.N, S = transform_spectrum_words(K.set, k, N);
+  ArenaMark mark(ws.arena);
+  PolyBlock* rows[interval_run_max];
+  for (uint32_t i = 0; i < d; ++i) rows[i] = arena_block(ws.arena, n);
+  PolyBlock* const* A = rows;
+  PolyBlock* const* B = rows + d1;
+  run_coefficients(A, h, k0, d1, M, K);
+  run_coefficients(B, h, k0 + d1, d2, M, K);
+  uint32_t* spectra = arena_take(ws.arena, static_cast<std::size_t>(d * arena_words(S)));
+  auto spectrum = [&](uint32_t i) { return spectra + i * arena_words(S); };
+  for (uint32_t i = 0; i < d; ++i) transform_forward(K.set, k, N, spectrum(i), rows[i]->coeffs(), rows[i]->deg + 1);
+  uint32_t* acc = arena_take(ws.arena, static_cast<std::size_t>(S));
+  PolyBlock* sum = arena_block(ws.arena, 2 * n - 1);
+  for (uint32_t i = 0; i < d; ++i) {
+    const uint32_t s_lo = i + 1 > d2 ? i + 1 - d2 : 0, s_hi = std::min(i + 1, d1);  // s in [s_lo, s_hi)
+    if (s_lo < s_hi) {
+      for (uint32_t s = s_lo; s < s_hi; ++s) {
+        if (s == s_lo) transform_pointwise(K.set, k, N, acc, spectrum(s), spectrum(d1 + i - s));
+        else transform_pointwise_add(K.set, k, N, acc, spectrum(s), spectrum(d1 + i - s));
+      }
+      transform_inverse(K.set, k, N, acc, sum->coeffs(), 0, 2 * uint64_t{n} - 1);
+      sum->deg = 2 * n - 2;
+      poly_trim(sum);
+    } else {
+      poly_set_constant(sum, 0);
+    }
+    if (i >= d2) poly_add(sum, sum, A[i - d2]);  // a_(i-d2) b_d2
+    if (i >= d1) poly_add(sum, sum, B[i - d1]);  // a_d1 b_(i-d1)
+    poly_rem_pre(e[i], sum, M);
+  }
+}
+
+IntervalRuns Engine::interval_factors_prepare(std::vector<Polynomial>& h, uint32_t l, const Modulus& M,
+                                              uint32_t uses) {
+  IntervalRuns K;
+  const uint32_t n = M.g->deg;
+  if (n < interval_runs_degree || n > max_degree || l < 2 || uses == 0 || h.size() != l) return K;
+  const TransformSet& base = ctx.tables.set;
+  const uint64_t N = transform_length(2 * uint64_t{n} - 1);
+  if (base.max_len == 0 || N == 0) return K;
+  // Per interval, in transforms of the context's set at this length (a
+  // product modulo f about six, a reduction four): factor by factor l
+  // products modulo f; by runs of c the powers of H, the spectra of H ..
+  // H^(c - 1) and of every e_i, and per run an inverse transform, a
+  // reduction and a product modulo f; and the runs' coefficients once.
+  const double product = 6, reduce = 4;
+  const double own = transform_units(base.width, transform_primes_for(base, n));
+  const double L = l, U = uses;
+  uint32_t c = 0;
+  RunsSet chosen;
+  double best = U * L * product;
+  for (uint32_t run = 2; run <= std::min(l, interval_run_max); ++run) {
+    const RunsSet rs = runs_set_for(base, n, run - 1);
+    if (rs.primes == 0) continue;
+    const double rho = rs.units / own, runs = std::ceil(L / run);
+    const double per_interval =
+        (run - 1) * (product + rho) + runs * (rho + reduce + product) + (L - runs) * rho * 1.2 - product;
+    const double once = runs * rho * run_prepare_cost(run, reduce / rho);
+    const double cost = U * per_interval + once;
+    if (cost < best) {
+      best = cost;
+      c = run;
+      chosen = rs;
+    }
+  }
+  if (c == 0) return K;
+  K.run = c;
+  K.l = l;
+  K.N = N;
+  K.primes = chosen.primes;
+  K.storage.resize(static_cast<std::size_t>(transform_set_words(N, chosen.primes, chosen.width)));
+  transform_set_build(K.set, field.p, N, K.storage.data(), chosen.primes, chosen.width);
+  K.set.form = base.form;
+  K.rows.reserve(l);
+  for (uint32_t k = 0; k < l; ++k) K.rows.push_back(poly_new(n));
+  split((l + c - 1) / c, [&](std::size_t q, Engine& v) {
+    const uint32_t k0 = static_cast<uint32_t>(q) * c, cq = std::min(c, l - k0);
+    PolyBlock* e[interval_run_max];
+    for (uint32_t i = 0; i < cq; ++i) e[i] = K.rows[k0 + i].get();
+    v.run_coefficients(e, h, k0, cq, M, K);
+  });
+  return K;
+}
+
+void Engine::interval_product_kept(PolyBlock* I, const PolyBlock* H, const IntervalRuns& K, const Modulus& M) {
+  const uint32_t n = M.g->deg, c = K.run, l = K.l, k = K.primes;
+  const uint64_t N = K.N, S = arena_words(transform_spectrum_words(K.set, k, N));
+  ArenaMark mark(ws.arena);
+  // H^i at power[i], 1 <= i <= c; the spectrum of H^i at spectra + (i - 1) S, i < c.
+  const PolyBlock* power[interval_run_max + 1] = {};
+  power[1] = H;
+  for (uint32_t i = 2; i <= c; ++i) {
+    PolyBlock* b = arena_block(ws.arena, n);
+    if (i % 2 == 0) poly_mulmod(b, power[i / 2], power[i / 2], M);
+    else poly_mulmod(b, power[i - 1], H, M);
+    power[i] = b;
+  }
+  uint32_t* spectra = arena_take(ws.arena, static_cast<std::size_t>((c - 1) * S));
+  for (uint32_t i = 1; i < c; ++i)
+    transform_forward(K.set, k, N, spectra + (i - 1) * S, power[i]->coeffs(), power[i]->deg + 1);
+  uint32_t* acc = arena_take(ws.arena, static_cast<std::size_t>(S));
+  uint32_t* work = arena_take(ws.arena, static_cast<std::size_t>(S));
+  PolyBlock* sum = arena_block(ws.arena, 2 * n - 1);
+  PolyBlock* value = arena_block(ws.arena, n);
+  for (uint32_t k0 = 0; k0 < l; k0 += c) {
+    check_cancel();
+    const uint32_t cq = std::min(c, l - k0);
+    if (cq == 1) {
+      poly_set_constant(sum, 0);
+    } else {
+      for (uint32_t i = 1; i < cq; ++i) {
+        transform_forward(K.set, k, N, work, K.rows[k0 + i]->coeffs(), K.rows[k0 + i]->deg + 1);
+        if (i == 1) transform_pointwise(K.set, k, N, acc, work, spectra);
+        else transform_pointwise_add(K.set, k, N, acc, work, spectra + (i - 1) * S);
+      }
+      transform_inverse(K.set, k, N, acc, sum->coeffs(), 0, 2 * uint64_t{n} - 1);
+      sum->deg = 2 * n - 2;
+      poly_trim(sum);
+    }
+    poly_add(sum, sum, K.rows[k0].get());
+    poly_add(sum, sum, power[cq]);
+    poly_rem_pre(value, sum, M);
+    if (k0 == 0) poly_copy(I, value);
+    else poly_mulmod(I, I, value, M);
+  }
+}
+
+}  // namespace kelbo
