@@ -245,6 +245,10 @@ struct Engine {
   // M.g, kept in runs for about `uses` products where that pays (run > 0);
   // h is left as it is. Allocates the runs' rows and transform set.
   IntervalRuns interval_factors_prepare(std::vector<Polynomial>& h, uint32_t l, const Modulus& M, uint32_t uses);
+  // The same kept in runs of c factors (2 <= c <= interval_run_max, deg f =
+  // M.g->deg from interval_runs_degree on, within the view's degree), whether
+  // or not that pays.
+  IntervalRuns interval_runs_build(const std::vector<Polynomial>& h, uint32_t l, const Modulus& M, uint32_t c);
   // I := prod (H - h_k) over k < K.l modulo f, for K with run > 0 and H
   // reduced modulo f; I needs deg f slots.
   void interval_product_kept(PolyBlock* I, const PolyBlock* H, const IntervalRuns& K, const Modulus& M);

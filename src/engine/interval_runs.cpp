@@ -52,13 +52,13 @@ struct RunsSet {
   double units = 0;
 };
 
-RunsSet runs_set_for(const TransformSet& base, uint32_t n, uint32_t terms) {
+RunsSet runs_set_for(uint32_t p, const TransformSet& base, uint32_t n, uint32_t terms) {
   RunsSet best;
   const uint64_t len = uint64_t{n} * (terms > 0 ? terms : 1);
   for (TransformWidth width : {TransformWidth::narrow, TransformWidth::wide}) {
     if (width == TransformWidth::wide && base.width != TransformWidth::wide) continue;
     for (uint32_t k = 1; k <= transform_prime_count; ++k) {
-      if (!primes_exact(base.p, len, width, k)) continue;
+      if (!primes_exact(p, len, width, k)) continue;
       const double u = transform_units(width, k);
       if (best.primes == 0 || u < best.units) best = {width, k, u};
       break;
@@ -167,10 +167,9 @@ IntervalRuns Engine::interval_factors_prepare(std::vector<Polynomial>& h, uint32
   const double own = transform_units(base.width, transform_primes_for(base, n));
   const double L = l, U = uses;
   uint32_t c = 0;
-  RunsSet chosen;
   double best = U * L * product;
   for (uint32_t run = 2; run <= std::min(l, interval_run_max); ++run) {
-    const RunsSet rs = runs_set_for(base, n, run - 1);
+    const RunsSet rs = runs_set_for(field.p, base, n, run - 1);
     if (rs.primes == 0) continue;
     const double rho = rs.units / own, runs = std::ceil(L / run);
     const double per_interval =
@@ -180,17 +179,23 @@ IntervalRuns Engine::interval_factors_prepare(std::vector<Polynomial>& h, uint32
     if (cost < best) {
       best = cost;
       c = run;
-      chosen = rs;
     }
   }
   if (c == 0) return K;
+  return interval_runs_build(h, l, M, c);
+}
+
+IntervalRuns Engine::interval_runs_build(const std::vector<Polynomial>& h, uint32_t l, const Modulus& M, uint32_t c) {
+  IntervalRuns K;
+  const uint32_t n = M.g->deg;
+  const RunsSet rs = runs_set_for(field.p, ctx.tables.set, n, c - 1);
   K.run = c;
   K.l = l;
-  K.N = N;
-  K.primes = chosen.primes;
-  K.storage.resize(static_cast<std::size_t>(transform_set_words(N, chosen.primes, chosen.width)));
-  transform_set_build(K.set, field.p, N, K.storage.data(), chosen.primes, chosen.width);
-  K.set.form = base.form;
+  K.N = transform_length(2 * uint64_t{n} - 1);
+  K.primes = rs.primes;
+  K.storage.resize(static_cast<std::size_t>(transform_set_words(K.N, rs.primes, rs.width)));
+  transform_set_build(K.set, field.p, K.N, K.storage.data(), rs.primes, rs.width);
+  K.set.form = ctx.tables.set.form;
   K.rows.reserve(l);
   for (uint32_t k = 0; k < l; ++k) K.rows.push_back(poly_new(n));
   split((l + c - 1) / c, [&](std::size_t q, Engine& v) {
