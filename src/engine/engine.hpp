@@ -255,9 +255,9 @@ struct Engine {
   // Arena words interval_factors_prepare and interval_product_kept take at
   // degree D, given what a product modulo f takes there.
   static uint64_t interval_runs_arena_words(uint32_t D, uint64_t mulmod_words);
-  // Words a kept IntervalRuns holds at degree D (rows of up to 2 ceil(sqrt(D
-  // / 2)) factors, and the set).
-  static uint64_t interval_runs_words(uint32_t D);
+  // Words a kept IntervalRuns holds at degree D over GF(p) (rows of up to 2
+  // ceil(sqrt(D / 2)) factors, and the set).
+  static uint64_t interval_runs_words(uint32_t p, uint32_t D);
 
   // What the stages do with single polynomials, here so that an engine with
   // another representation can do it its own way. New blocks come from the

@@ -77,6 +77,31 @@ double run_prepare_cost(uint32_t d, double reduce) {
   return d + (d - 1) * (1 + reduce) + 0.2 * d1 * d2 + run_prepare_cost(d1, reduce) + run_prepare_cost(d2, reduce);
 }
 
+// Row r of K into b (n slots), and back.
+void row_load(const IntervalRuns& K, uint32_t r, PolyBlock* b) {
+  const uint32_t d = K.degrees[r];
+  const uint64_t at = uint64_t{r} * K.n;
+  uint32_t* z = b->coeffs();
+  if (!K.rows16.empty()) {
+    for (uint32_t i = 0; i <= d; ++i) z[i] = K.rows16[at + i];
+  } else {
+    for (uint32_t i = 0; i <= d; ++i) z[i] = K.rows32[at + i];
+  }
+  b->deg = d;
+}
+
+void row_store(IntervalRuns& K, uint32_t r, const PolyBlock* b) {
+  const uint32_t d = b->deg;
+  const uint64_t at = uint64_t{r} * K.n;
+  const uint32_t* a = b->coeffs();
+  if (!K.rows16.empty()) {
+    for (uint32_t i = 0; i <= d; ++i) K.rows16[at + i] = static_cast<uint16_t>(a[i]);
+  } else {
+    for (uint32_t i = 0; i <= d; ++i) K.rows32[at + i] = a[i];
+  }
+  K.degrees[r] = d;
+}
+
 }  // namespace
 
 uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
@@ -86,8 +111,13 @@ uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
   const uint64_t row = arena_block_words(n), sum = arena_block_words(2 * n - 1);
   // An interval: the powers H^2 .. H^c, the spectra of H .. H^(c - 1), a
   // run's sum of products and its spectrum, a work spectrum, the run's value.
+  // The wrapped tops: those of H .. H^(c - 1), of a row, their sum and a
+  // term, and a term's scratch (e <= N / 8).
+  const uint64_t e = N / 8;
+  const uint64_t wrapped = arena_words((interval_run_max - 1) * e) + 3 * arena_words(e) +
+                           arena_words(transform_wrapped_top_words(e));
   const uint64_t product =
-      (interval_run_max - 1) * row + (interval_run_max + 1) * spectrum + sum + row + mulmod_words;
+      (interval_run_max - 1) * row + (interval_run_max + 1) * spectrum + sum + 2 * row + wrapped + mulmod_words;
   // A run of d factors: at each level of the halving the halves' rows,
   // beneath them the deeper of the halves' own levels or their spectra, a
   // sum's spectrum and the sum, and a reduction.
@@ -96,14 +126,16 @@ uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
     const uint32_t d1 = d / 2, d2 = d - d1;
     level[d] = d * row + std::max({level[d1], level[d2], (d + 1) * spectrum + sum + mulmod_words});
   }
-  return std::max(product, *std::max_element(level.begin(), level.end()));
+  // The run's coefficients themselves, before they go into the rows.
+  return std::max(product, interval_run_max * row + *std::max_element(level.begin(), level.end()));
 }
 
-uint64_t Engine::interval_runs_words(uint32_t D) {
+uint64_t Engine::interval_runs_words(uint32_t p, uint32_t D) {
   if (D < interval_runs_degree) return 0;
-  const uint64_t t = ceil_sqrt(D >> 1);
+  const uint64_t t = ceil_sqrt(D >> 1), rows = 2 * (t + 1);
   const uint64_t N = transform_length(2 * uint64_t{D} - 1);
-  return 2 * (t + 1) * block_words(uint64_t{D} + 1) + transform_set_words(N, transform_prime_count, TransformWidth::wide);
+  const uint64_t row = p < 65536 ? (uint64_t{D} + 1) / 2 : D;
+  return rows * (row + 1) + transform_set_words(N, transform_prime_count, TransformWidth::wide);
 }
 
 void Engine::run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>& h, uint32_t k0, uint32_t d,
@@ -192,26 +224,35 @@ IntervalRuns Engine::interval_runs_build(const std::vector<Polynomial>& h, uint3
   K.run = c;
   K.l = l;
   K.N = transform_length(2 * uint64_t{n} - 1);
+  K.Nw = transform_product_length(n, n);
   K.primes = rs.primes;
   K.storage.resize(static_cast<std::size_t>(transform_set_words(K.N, rs.primes, rs.width)));
   transform_set_build(K.set, field.p, K.N, K.storage.data(), rs.primes, rs.width);
   K.set.form = ctx.tables.set.form;
-  K.rows.reserve(l);
-  for (uint32_t k = 0; k < l; ++k) K.rows.push_back(poly_new(n));
+  K.n = n;
+  if (field.p < 65536) K.rows16.resize(uint64_t{l} * n);
+  else K.rows32.resize(uint64_t{l} * n);
+  K.degrees.resize(l);
   split((l + c - 1) / c, [&](std::size_t q, Engine& v) {
     const uint32_t k0 = static_cast<uint32_t>(q) * c, cq = std::min(c, l - k0);
+    ArenaMark mark(v.ws.arena);
     PolyBlock* e[interval_run_max];
-    for (uint32_t i = 0; i < cq; ++i) e[i] = K.rows[k0 + i].get();
+    for (uint32_t i = 0; i < cq; ++i) e[i] = arena_block(v.ws.arena, n);
     v.run_coefficients(e, h, k0, cq, M, K);
+    for (uint32_t i = 0; i < cq; ++i) row_store(K, k0 + i, e[i]);
   });
   return K;
 }
 
 void Engine::interval_product_kept(PolyBlock* I, const PolyBlock* H, const IntervalRuns& K, const Modulus& M) {
-  const uint32_t n = M.g->deg, c = K.run, l = K.l, k = K.primes;
-  const uint64_t N = K.N, S = arena_words(transform_spectrum_words(K.set, k, N));
+  const uint32_t n = M.g->deg, c = K.run, l = K.l, k = K.primes, p = field.p;
+  const uint64_t N = K.Nw, S = arena_words(transform_spectrum_words(K.set, k, N));
+  // A run's sum has 2n - 1 coefficients; the e from N on wrap onto the low
+  // ones and come apart from the tops of its products.
+  const uint64_t len = 2 * uint64_t{n} - 1, e = len > N ? len - N : 0;
   ArenaMark mark(ws.arena);
-  // H^i at power[i], 1 <= i <= c; the spectrum of H^i at spectra + (i - 1) S, i < c.
+  // H^i at power[i], 1 <= i <= c; the spectrum of H^i at spectra + (i - 1) S,
+  // its top e coefficients at tops + (i - 1) e, i < c.
   const PolyBlock* power[interval_run_max + 1] = {};
   power[1] = H;
   for (uint32_t i = 2; i <= c; ++i) {
@@ -227,22 +268,53 @@ void Engine::interval_product_kept(PolyBlock* I, const PolyBlock* H, const Inter
   uint32_t* work = arena_take(ws.arena, static_cast<std::size_t>(S));
   PolyBlock* sum = arena_block(ws.arena, 2 * n - 1);
   PolyBlock* value = arena_block(ws.arena, n);
+  PolyBlock* row = arena_block(ws.arena, n);
+  uint32_t *tops = nullptr, *row_top = nullptr, *top = nullptr, *term = nullptr, *scratch = nullptr;
+  // The top e of the n coefficients of a (zero above its degree).
+  auto top_of = [&](uint32_t* z, const PolyBlock* a) {
+    for (uint64_t s = 0; s < e; ++s) {
+      const uint64_t i = n - e + s;
+      z[s] = i <= a->deg ? (*a)[i] : 0;
+    }
+  };
+  if (e > 0) {
+    tops = arena_take(ws.arena, static_cast<std::size_t>((c - 1) * e));
+    for (uint32_t i = 1; i < c; ++i) top_of(tops + (i - 1) * e, power[i]);
+    row_top = arena_take(ws.arena, static_cast<std::size_t>(e));
+    top = arena_take(ws.arena, static_cast<std::size_t>(e));
+    term = arena_take(ws.arena, static_cast<std::size_t>(e));
+    scratch = arena_take(ws.arena, static_cast<std::size_t>(transform_wrapped_top_words(e)));
+  }
   for (uint32_t k0 = 0; k0 < l; k0 += c) {
     check_cancel();
     const uint32_t cq = std::min(c, l - k0);
     if (cq == 1) {
       poly_set_constant(sum, 0);
     } else {
+      if (e > 0)
+        for (uint64_t s = 0; s < e; ++s) top[s] = 0;
       for (uint32_t i = 1; i < cq; ++i) {
-        transform_forward(K.set, k, N, work, K.rows[k0 + i]->coeffs(), K.rows[k0 + i]->deg + 1);
+        row_load(K, k0 + i, row);
+        transform_forward(K.set, k, N, work, row->coeffs(), row->deg + 1);
         if (i == 1) transform_pointwise(K.set, k, N, acc, work, spectra);
         else transform_pointwise_add(K.set, k, N, acc, work, spectra + (i - 1) * S);
+        if (e > 0) {
+          top_of(row_top, row);
+          transform_wrapped_top(term, row_top, tops + (i - 1) * e, e, ctx.tables.set, scratch, nullptr);
+          for (uint64_t s = 0; s < e; ++s) top[s] = field_add(field, top[s], term[s]);
+        }
       }
-      transform_inverse(K.set, k, N, acc, sum->coeffs(), 0, 2 * uint64_t{n} - 1);
+      uint32_t* z = sum->coeffs();
+      transform_inverse(K.set, k, N, acc, z, 0, len < N ? len : N);
+      for (uint64_t s = 0; s < e; ++s) {
+        z[N + s] = top[s];
+        z[s] = z[s] >= top[s] ? z[s] - top[s] : z[s] + p - top[s];
+      }
       sum->deg = 2 * n - 2;
       poly_trim(sum);
     }
-    poly_add(sum, sum, K.rows[k0].get());
+    row_load(K, k0, row);
+    poly_add(sum, sum, row);
     poly_add(sum, sum, power[cq]);
     poly_rem_pre(value, sum, M);
     if (k0 == 0) poly_copy(I, value);

@@ -17,19 +17,27 @@ namespace kelbo {
 inline constexpr uint32_t interval_run_max = 16;
 
 // run = 0: none kept, the products go factor by factor. Otherwise the
-// coefficient of Y^i of run q is rows[q run + i] (reduced modulo f; the last
-// run is shorter where run does not divide l), and `set` is the transform
+// coefficient of Y^i of run q is row q run + i (reduced modulo f; the last
+// run is shorter where run does not divide l): its coefficients 0 ..
+// degrees[r] at r n of rows16 where p < 2^16 (the rows are most of what the
+// runs hold), else of rows32. `set` is the transform
 // set of the runs' sums of products: `primes` primes, exact for sums of run -
-// 1 products of reduced polynomials, cyclic length N (no wrap-around). The
+// 1 products of reduced polynomials, of cyclic length up to N (the
+// runs' coefficients are made without wrap-around; an interval's sums at
+// length Nw, where the top that wraps is taken apart when it is short). The
 // set points into storage, so IntervalRuns moves but is never copied.
 struct IntervalRuns {
   uint32_t run = 0;
   uint32_t l = 0;
-  std::vector<Polynomial> rows;
+  uint32_t n = 0;
+  std::vector<uint16_t> rows16;
+  std::vector<uint32_t> rows32;
+  std::vector<uint32_t> degrees;
   TransformSet set;
   std::vector<uint32_t> storage;
   uint32_t primes = 0;
   uint64_t N = 0;
+  uint64_t Nw = 0;
 
   IntervalRuns() = default;
   IntervalRuns(IntervalRuns&&) = default;

@@ -46,8 +46,8 @@ TEST(IntervalRunsTest, KeptRunsGiveThePlainProduct) {
       {65521, 2000, 2, 37, 1},       // eighteen runs and one of one factor
       {65521, 2000, 5, 37, 3},       // the last run of two
       {65521, 2000, 16, 37, 1},      // the longest runs, the last of five
-      {65521, 2000, 16, 16, 1},      // one run
-      {2147483647, 2100, 16, 33, 3}, // three primes for the sums, last run of one
+      {65521, 2050, 16, 16, 1},      // one run, three coefficients of its sums wrap
+      {2147483647, 2100, 16, 33, 3}, // 103 coefficients of its sums wrap, last run of one
       {2147483647, 2100, 7, 21, 1},  // runs that divide l
       {400009, 2000, 16, 40, 1},     // one wide prime per product, two for the sums
       {101, 2500, 4, 10, 1},
@@ -72,7 +72,7 @@ TEST(IntervalRunsTest, KeptRunsGiveThePlainProduct) {
     e.pool = nullptr;
     e.helpers = 0;
     ASSERT_EQ(K.run, s.c) << at;
-    ASSERT_EQ(K.rows.size(), s.l) << at;
+    ASSERT_EQ(K.degrees.size(), s.l) << at;
     for (const naive::Poly& hc :
          {support::random_reduced(rng, s.n), support::random_poly(rng, s.n / 3), naive::Poly{}}) {
       const Polynomial H = block_of(hc, s.n);
