@@ -245,6 +245,10 @@ struct Engine {
   // M.g, kept in runs for about `uses` products where that pays (run > 0);
   // h is left as it is. Allocates the runs' rows and transform set.
   IntervalRuns interval_factors_prepare(std::vector<Polynomial>& h, uint32_t l, const Modulus& M, uint32_t uses);
+  // What one interval product of l factors costs for about `uses` products,
+  // in products modulo f (the runs' coefficients shared out among them):
+  // l factor by factor, less where runs pay.
+  double interval_product_cost(uint32_t l, const Modulus& M, uint32_t uses) const;
   // The same kept in runs of c factors (2 <= c <= interval_run_max, deg f =
   // M.g->deg from interval_runs_degree on, within the view's degree), whether
   // or not that pays.
@@ -305,6 +309,13 @@ struct Engine {
 
  private:
   TransformTeam team_;
+  // The run length the cost model takes (0: factor by factor) and the cost
+  // of an interval product with it, in products modulo f.
+  struct RunsChoice {
+    uint32_t run;
+    double cost;
+  };
+  RunsChoice interval_runs_choice(uint32_t l, const Modulus& M, uint32_t uses) const;
   // e[0 .. d) := the coefficients below the leading 1 of prod (Y - h_k), k0
   // <= k < k0 + d, reduced modulo f, by halving (interval_runs.cpp).
   void run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>& h, uint32_t k0, uint32_t d,

@@ -24,8 +24,13 @@ namespace kelbo {
 namespace {
 
 // Moduli of this degree and more keep their interval factors in runs, where
-// the cost model says it pays (see the report of the branch that set it).
-constexpr uint32_t interval_runs_degree = 2000;
+// the cost model says it pays. Whole factorizations of dense inputs, one
+// core, runs from degree 100 or 500 on against main (kelbo_bench_gen_dense P
+// D seed, 2 10^8 / D^2 inputs a file, three interleaved pairs each): over
+// GF(65521) 1.00 of the time at D = 200, 0.99 at 350, 0.985 at 500, 0.945 at
+// 700, 0.94 at 1000, 0.905 at 2000; over GF(2^31 - 1) 1.00 at 600, 0.945 at
+// 1000.
+constexpr uint32_t interval_runs_degree = 700;
 
 // The relative cost of a transform with `primes` primes of a width: a wide
 // prime does the work of about two narrow ones at 1.4 to 1.6 times the cost
@@ -182,24 +187,19 @@ void Engine::run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>
   }
 }
 
-IntervalRuns Engine::interval_factors_prepare(std::vector<Polynomial>& h, uint32_t l, const Modulus& M,
-                                              uint32_t uses) {
-  IntervalRuns K;
+Engine::RunsChoice Engine::interval_runs_choice(uint32_t l, const Modulus& M, uint32_t uses) const {
   const uint32_t n = M.g->deg;
-  if (n < interval_runs_degree || n > max_degree || l < 2 || uses == 0 || h.size() != l) return K;
-  const TransformSet& base = ctx.tables.set;
-  const uint64_t N = transform_length(2 * uint64_t{n} - 1);
-  if (base.max_len == 0 || N == 0) return K;
   // Per interval, in transforms of the context's set at this length (a
   // product modulo f about six, a reduction four): factor by factor l
   // products modulo f; by runs of c the powers of H, the spectra of H ..
   // H^(c - 1) and of every e_i, and per run an inverse transform, a
   // reduction and a product modulo f; and the runs' coefficients once.
   const double product = 6, reduce = 4;
+  RunsChoice best{0, static_cast<double>(l)};
+  const TransformSet& base = ctx.tables.set;
+  if (n < interval_runs_degree || n > max_degree || l < 2 || uses == 0 || base.max_len == 0) return best;
   const double own = transform_units(base.width, transform_primes_for(base, n));
   const double L = l, U = uses;
-  uint32_t c = 0;
-  double best = U * L * product;
   for (uint32_t run = 2; run <= std::min(l, interval_run_max); ++run) {
     const RunsSet rs = runs_set_for(field.p, base, n, run - 1);
     if (rs.primes == 0) continue;
@@ -207,13 +207,21 @@ IntervalRuns Engine::interval_factors_prepare(std::vector<Polynomial>& h, uint32
     const double per_interval =
         (run - 1) * (product + rho) + runs * (rho + reduce + product) + (L - runs) * rho * 1.2 - product;
     const double once = runs * rho * run_prepare_cost(run, reduce / rho);
-    const double cost = U * per_interval + once;
-    if (cost < best) {
-      best = cost;
-      c = run;
-    }
+    const double cost = (per_interval + once / U) / product;
+    if (cost < best.cost) best = {run, cost};
   }
-  if (c == 0) return K;
+  return best;
+}
+
+double Engine::interval_product_cost(uint32_t l, const Modulus& M, uint32_t uses) const {
+  return interval_runs_choice(l, M, uses).cost;
+}
+
+IntervalRuns Engine::interval_factors_prepare(std::vector<Polynomial>& h, uint32_t l, const Modulus& M,
+                                              uint32_t uses) {
+  if (h.size() != l) return {};
+  const uint32_t c = interval_runs_choice(l, M, uses).run;
+  if (c == 0) return {};
   return interval_runs_build(h, l, M, c);
 }
 

@@ -110,6 +110,15 @@ struct DistinctDegreePlan {
   uint32_t intervals = 1;
 };
 
+// What an interval product of l factors costs, in products modulo f, for
+// about `uses` of them: one product a factor, or less where the engine keeps
+// its factors in a form that pays.
+template <FactorDomain E>
+double interval_product_cost(const E& eng, uint32_t l, const typename E::Modulus& M, uint32_t uses) {
+  if constexpr (requires { eng.interval_product_cost(l, M, uses); }) return eng.interval_product_cost(l, M, uses);
+  else return l;
+}
+
 template <FactorDomain E>
 DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename E::Modulus& M) {
   const uint32_t half = n >> 1, t = ceil_sqrt(half);
@@ -123,7 +132,9 @@ DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename
     const uint32_t g = (half + l - 1) / l;
     // Each interval: a giant step (but the first), its product of l factors
     // and a gcd.
-    const double giants = (g - 1) * eng.frobenius_cost(l, M, g - 1) + g * (ddf_gcd_cost + l) / width;
+    const uint32_t uses = static_cast<uint32_t>(std::ceil(ddf_giant_share * g));
+    const double giants =
+        (g - 1) * eng.frobenius_cost(l, M, g - 1) + g * (ddf_gcd_cost + interval_product_cost(eng, l, M, uses)) / width;
     const double cost = (l - 1) * eng.frobenius_cost(1, M, l - 1) + ddf_giant_share * giants;
     if (l == t || cost < best) {
       best = cost;

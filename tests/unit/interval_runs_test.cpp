@@ -88,7 +88,7 @@ TEST(IntervalRunsTest, KeptRunsGiveThePlainProduct) {
 // the degree they start at, and the h_k left as they were.
 TEST(IntervalRunsTest, PreparedWhereTheyPay) {
   std::mt19937_64 rng(3002);
-  for (const uint32_t n : {1999u, 3000u}) {
+  for (const uint32_t n : {699u, 700u}) {
     EngineScope scope(65521, n);
     kelbo::Engine& e = *scope;
     const Polynomial f = block_of(support::random_poly(rng, n, true));
@@ -97,7 +97,7 @@ TEST(IntervalRunsTest, PreparedWhereTheyPay) {
     for (uint32_t k = 0; k < 40; ++k) h.push_back(block_of(support::random_reduced(rng, n)));
     const kelbo::IntervalRuns K = e.interval_factors_prepare(h, 40, M, 25);
     EXPECT_EQ(h.size(), 40u);
-    if (n < 2000) {
+    if (n < 700) {
       EXPECT_EQ(K.run, 0u);
       continue;
     }
