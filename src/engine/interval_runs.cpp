@@ -62,7 +62,10 @@ RunsSet runs_set_for(uint32_t p, const TransformSet& base, uint32_t n, uint32_t 
   const uint64_t len = uint64_t{n} * (terms > 0 ? terms : 1);
   for (TransformWidth width : {TransformWidth::narrow, TransformWidth::wide}) {
     if (width == TransformWidth::wide && base.width != TransformWidth::wide) continue;
-    for (uint32_t k = 1; k <= transform_prime_count; ++k) {
+    // Three wide primes cost more than three narrow ones: a spectrum takes
+    // at most 3 words a point (interval_runs_arena_words).
+    const uint32_t most = width == TransformWidth::wide ? 2 : 3;
+    for (uint32_t k = 1; k <= most; ++k) {
       if (!primes_exact(p, len, width, k)) continue;
       const double u = transform_units(width, k);
       if (best.primes == 0 || u < best.units) best = {width, k, u};
@@ -112,7 +115,7 @@ void row_store(IntervalRuns& K, uint32_t r, const PolyBlock* b) {
 uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
   if (D < interval_runs_degree) return 0;
   const uint64_t n = D, N = transform_length(2 * n - 1);
-  const uint64_t spectrum = arena_words(transform_spectrum_words_max(N));
+  const uint64_t spectrum = arena_words(3 * N);
   const uint64_t row = arena_block_words(n), sum = arena_block_words(2 * n - 1);
   // An interval: the powers H^2 .. H^c, the spectra of H .. H^(c - 1), a
   // run's sum of products and its spectrum, a work spectrum, the run's value.
@@ -140,7 +143,7 @@ uint64_t Engine::interval_runs_words(uint32_t p, uint32_t D) {
   const uint64_t t = ceil_sqrt(D >> 1), rows = 2 * (t + 1);
   const uint64_t N = transform_length(2 * uint64_t{D} - 1);
   const uint64_t row = p < 65536 ? (uint64_t{D} + 1) / 2 : D;
-  return rows * (row + 1) + transform_set_words(N, transform_prime_count, TransformWidth::wide);
+  return rows * (row + 1) + transform_set_words(N, 2, TransformWidth::wide);
 }
 
 void Engine::run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>& h, uint32_t k0, uint32_t d,
