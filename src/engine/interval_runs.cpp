@@ -306,9 +306,7 @@ void Engine::interval_product_kept(PolyBlock* I, const PolyBlock* H, const Inter
         for (uint64_t s = 0; s < e; ++s) top[s] = 0;
       for (uint32_t i = 1; i < cq; ++i) {
         row_load(K, k0 + i, row);
-        transform_forward(K.set, k, N, work, row->coeffs(), row->deg + 1);
-        if (i == 1) transform_pointwise(K.set, k, N, acc, work, spectra);
-        else transform_pointwise_add(K.set, k, N, acc, work, spectra + (i - 1) * S);
+        transform_product_add(K.set, k, N, acc, spectra + (i - 1) * S, row->coeffs(), row->deg + 1, work, i > 1);
         if (e > 0) {
           top_of(row_top, row);
           transform_wrapped_top(term, row_top, tops + (i - 1) * e, e, ctx.tables.set, scratch, nullptr);

@@ -120,6 +120,23 @@ void transform_pointwise_add(const TransformSet& set, uint32_t k, uint64_t N, ui
   }
 }
 
+void transform_product_add(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* acc, const uint32_t* kept,
+                           const uint32_t* a, uint64_t la, uint32_t* work, bool add) {
+  KELBO_SCRATCH(usable(set, k, N, acc) && usable(set, k, N, kept) && usable(set, k, N, work) && la <= N);
+  for (uint32_t j = 0; j < k; ++j) {
+    const uint64_t at = block_offset(set, j, N);
+    forward_prime(set, j, N, work + at, a, la);
+    if (!add) {
+      pointwise_prime(set, j, N, acc + at, work + at, kept + at);
+    } else if (wide(set) && j == 0) {
+      add_products_prime(kernels(set).wide->pointwise, set.wide, N, wide_words(acc + at), wide_words(work + at),
+                         wide_words(kept + at));
+    } else {
+      add_products_prime(kernels(set).narrow->pointwise, narrow_prime(set, j), N, acc + at, work + at, kept + at);
+    }
+  }
+}
+
 void transform_inverse(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* spectra, uint32_t* z, uint64_t lo,
                        uint64_t hi, const TransformTeam* team) {
   KELBO_SCRATCH(usable(set, k, N, spectra) && lo <= hi && hi <= N);

@@ -42,6 +42,14 @@ void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32
 void transform_pointwise_add(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* acc, const uint32_t* x,
                              const uint32_t* y);
 
+// acc := kept * (the transform of a[0 .. la), la <= N), or acc + that
+// where `add`: transform_forward and transform_pointwise(_add) one prime
+// at a time, so that each prime's transform is still in cache when it is
+// multiplied in; work holds transform_spectrum_words(set, k, N) words and
+// may overlap neither acc nor kept nor a.
+void transform_product_add(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* acc, const uint32_t* kept,
+                           const uint32_t* a, uint64_t la, uint32_t* work, bool add);
+
 // z[i - lo] := coefficient i mod p of the cyclic convolution mod x^N - 1 that
 // the spectra stand for, lo <= i < hi <= N; the spectra are overwritten; z
 // (hi - lo words) may not overlap them.
