@@ -176,9 +176,10 @@ struct PhaseCounters {
 };
 
 // Engines that keep the factors H - h_k of the interval products between
-// intervals (E::IntervalFactors, made once the baby steps are done, in the
-// baby steps' place: the h_k are made again for the results where needed)
-// and those that multiply them in one by one.
+// intervals (E::IntervalFactors, made once the baby steps are done: in the
+// baby steps' place where the engine takes their blocks, the h_k then made
+// again for the results where needed, or beside them) and those that
+// multiply them in one by one.
 template <class E>
 concept KeepsIntervalFactors = requires(E& e, typename E::Block* d, const typename E::Block* a,
                                         std::vector<typename E::Poly>& h, const typename E::Modulus& M,
@@ -633,7 +634,7 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   w.F.reserve(g + 1);
   for (uint32_t j = 0; j <= g; ++j) w.F.push_back(eng.poly_constant(1));
   // The kept factors serve about the share of the intervals the stage makes;
-  // where they are kept they take the baby steps' blocks.
+  // an engine may keep them in the baby steps' blocks.
   if constexpr (KeepsIntervalFactors<E>)
     w.kept = eng.interval_factors_prepare(w.h, w.plan.baby, w.Mf, static_cast<uint32_t>(std::ceil(ddf_giant_share * g)));
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
