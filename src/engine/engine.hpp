@@ -317,9 +317,10 @@ struct Engine {
   };
   RunsChoice interval_runs_choice(uint32_t l, const Modulus& M, uint32_t uses) const;
   // e[0 .. d) := the coefficients below the leading 1 of prod (Y - h_k), k0
-  // <= k < k0 + d, reduced modulo f, by halving (interval_runs.cpp).
+  // <= k < k0 + d, reduced modulo f, by halving (interval_runs.cpp); with
+  // `keep`, each goes through e[0] into keep's rows k0 .. k0 + d - 1.
   void run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>& h, uint32_t k0, uint32_t d,
-                        const Modulus& M, const IntervalRuns& K);
+                        const Modulus& M, const IntervalRuns& K, IntervalRuns* keep = nullptr);
 
  public:
   // A polynomial of one coefficient per slot in this engine's form (a new

@@ -134,8 +134,8 @@ uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
     const uint32_t d1 = d / 2, d2 = d - d1;
     level[d] = d * row + std::max({level[d1], level[d2], (d + 1) * spectrum + sum + mulmod_words});
   }
-  // The run's coefficients themselves, before they go into the rows.
-  return std::max(product, interval_run_max * row + *std::max_element(level.begin(), level.end()));
+  // A coefficient of the run on its way into the rows.
+  return std::max(product, row + *std::max_element(level.begin(), level.end()));
 }
 
 uint64_t Engine::interval_runs_words(uint32_t p, uint32_t D) {
@@ -147,9 +147,15 @@ uint64_t Engine::interval_runs_words(uint32_t p, uint32_t D) {
 }
 
 void Engine::run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>& h, uint32_t k0, uint32_t d,
-                              const Modulus& M, const IntervalRuns& K) {
+                              const Modulus& M, const IntervalRuns& K, IntervalRuns* keep) {
+  // Where the coefficients go into keep's rows, each passes through e[0].
+  auto out = [&](uint32_t i) { return keep ? e[0] : e[i]; };
+  auto done = [&](uint32_t i) {
+    if (keep) row_store(*keep, k0 + i, e[0]);
+  };
   if (d == 1) {
-    poly_sub(e[0], zero(), h[k0].get());
+    poly_sub(out(0), zero(), h[k0].get());
+    done(0);
     return;
   }
   check_cancel();
@@ -186,7 +192,8 @@ void Engine::run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>
     }
     if (i >= d2) poly_add(sum, sum, A[i - d2]);  // a_(i-d2) b_d2
     if (i >= d1) poly_add(sum, sum, B[i - d1]);  // a_d1 b_(i-d1)
-    poly_rem_pre(e[i], sum, M);
+    poly_rem_pre(out(i), sum, M);
+    done(i);
   }
 }
 
@@ -247,10 +254,8 @@ IntervalRuns Engine::interval_runs_build(const std::vector<Polynomial>& h, uint3
   split((l + c - 1) / c, [&](std::size_t q, Engine& v) {
     const uint32_t k0 = static_cast<uint32_t>(q) * c, cq = std::min(c, l - k0);
     ArenaMark mark(v.ws.arena);
-    PolyBlock* e[interval_run_max];
-    for (uint32_t i = 0; i < cq; ++i) e[i] = arena_block(v.ws.arena, n);
-    v.run_coefficients(e, h, k0, cq, M, K);
-    for (uint32_t i = 0; i < cq; ++i) row_store(K, k0 + i, e[i]);
+    PolyBlock* e[1] = {arena_block(v.ws.arena, n)};
+    v.run_coefficients(e, h, k0, cq, M, K, &K);
   });
   return K;
 }
