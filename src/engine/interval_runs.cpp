@@ -114,7 +114,8 @@ void row_store(IntervalRuns& K, uint32_t r, const PolyBlock* b) {
 
 uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
   if (D < interval_runs_degree) return 0;
-  const uint64_t n = D, N = transform_length(2 * n - 1);
+  // Sums up to the longest transform (longer ones go factor by factor).
+  const uint64_t n = D, N = transform_length(std::min<uint64_t>(2 * n - 1, transform_max_length));
   const uint64_t spectrum = arena_words(3 * N);
   const uint64_t row = arena_block_words(n), sum = arena_block_words(2 * n - 1);
   // An interval: the powers H^2 .. H^c, the spectra of H .. H^(c - 1), a
@@ -141,7 +142,7 @@ uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
 uint64_t Engine::interval_runs_words(uint32_t p, uint32_t D) {
   if (D < interval_runs_degree) return 0;
   const uint64_t t = ceil_sqrt(D >> 1), rows = 2 * (t + 1);
-  const uint64_t N = transform_length(2 * uint64_t{D} - 1);
+  const uint64_t N = transform_length(std::min<uint64_t>(2 * uint64_t{D} - 1, transform_max_length));
   const uint64_t row = p < 65536 ? (uint64_t{D} + 1) / 2 : D;
   return rows * (row + 1) + transform_set_words(N, 2, TransformWidth::wide);
 }
@@ -208,6 +209,7 @@ Engine::RunsChoice Engine::interval_runs_choice(uint32_t l, const Modulus& M, ui
   RunsChoice best{0, static_cast<double>(l)};
   const TransformSet& base = ctx.tables.set;
   if (n < interval_runs_degree || n > max_degree || l < 2 || uses == 0 || base.max_len == 0) return best;
+  if (transform_length(2 * uint64_t{n} - 1) == 0) return best;  // sums longer than any transform
   const double own = transform_units(base.width, transform_primes_for(base, n));
   const double L = l, U = uses;
   for (uint32_t run = 2; run <= std::min(l, interval_run_max); ++run) {
