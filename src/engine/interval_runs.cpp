@@ -13,6 +13,7 @@
 // 1) n (p - 1)^2, more than one product's: the runs take a transform set of
 // their own, with the primes that bound needs.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/arena_block.hpp"
@@ -76,7 +77,7 @@ RunsSet runs_set_for(uint32_t p, const TransformSet& base, uint32_t n, uint32_t 
 }
 
 // What making the coefficients of a run of d factors costs, in transforms of
-// the runs' set (ratio: a product modulo f in those units).
+// the runs' set (`reduce`: a reduction modulo f in those units).
 double run_prepare_cost(uint32_t d, double reduce) {
   if (d <= 1) return 0;
   const uint32_t d1 = d / 2, d2 = d - d1;
@@ -130,7 +131,7 @@ uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
   // A run of d factors: at each level of the halving the halves' rows,
   // beneath them the deeper of the halves' own levels or their spectra, a
   // sum's spectrum and the sum, and a reduction.
-  std::vector<uint64_t> level(interval_run_max + 1, 0);
+  std::array<uint64_t, interval_run_max + 1> level{};
   for (uint32_t d = 2; d <= interval_run_max; ++d) {
     const uint32_t d1 = d / 2, d2 = d - d1;
     level[d] = d * row + std::max({level[d1], level[d2], (d + 1) * spectrum + sum + mulmod_words});
