@@ -41,7 +41,8 @@ uint64_t Engine::arena_need(uint32_t D) {
   const uint64_t powmod = 2 * block1 + mulmod;  // also x^e: one block and mulmod
   const uint64_t compose =
       arena_words(comp_batch_words(D)) + arena_block_words(d) + mulmod;  // a batch's combinations, accumulator
-  return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, gcd_half, pow, powmod, compose});
+  const uint64_t runs = interval_runs_arena_words(D, mulmod);
+  return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, gcd_half, pow, powmod, compose, runs});
 }
 
 uint64_t Engine::modulus_words(uint32_t D) {

@@ -17,6 +17,7 @@
 #include "engine/add_sub.hpp"
 #include "engine/arena_block.hpp"
 #include "engine/context.hpp"
+#include "engine/interval_runs.hpp"
 #include "engine/modulus_transforms.hpp"
 #include "engine/poly_block.hpp"
 #include "engine/split.hpp"
@@ -99,6 +100,7 @@ struct Engine {
   using Block = PolyBlock;
   using Modulus = kelbo::Modulus;
   using Frobenius = FrobeniusPower;
+  using IntervalFactors = IntervalRuns;
 
   const Context& ctx;
   Workspace& ws;
@@ -239,6 +241,28 @@ struct Engine {
   // costs, in products modulo f of the same degree.
   double frobenius_cost(uint32_t k, const Modulus& M, uint32_t uses) const;
 
+  // The factors H - h_k, k < l = h.size(), of interval products modulo f =
+  // M.g, kept in runs for about `uses` products where that pays (run > 0);
+  // h is left as it is. Allocates the runs' rows and transform set.
+  IntervalRuns interval_factors_prepare(std::vector<Polynomial>& h, uint32_t l, const Modulus& M, uint32_t uses);
+  // What one interval product of l factors costs for about `uses` products,
+  // in products modulo f (the runs' coefficients shared out among them):
+  // l factor by factor, less where runs pay.
+  double interval_product_cost(uint32_t l, const Modulus& M, uint32_t uses) const;
+  // The same kept in runs of c factors (2 <= c <= interval_run_max, deg f =
+  // M.g->deg from interval_runs_degree on, within the view's degree), whether
+  // or not that pays.
+  IntervalRuns interval_runs_build(const std::vector<Polynomial>& h, uint32_t l, const Modulus& M, uint32_t c);
+  // I := prod (H - h_k) over k < K.l modulo f, for K with run > 0 and H
+  // reduced modulo f; I needs deg f slots.
+  void interval_product_kept(PolyBlock* I, const PolyBlock* H, const IntervalRuns& K, const Modulus& M);
+  // Arena words interval_factors_prepare and interval_product_kept take at
+  // degree D, given what a product modulo f takes there.
+  static uint64_t interval_runs_arena_words(uint32_t D, uint64_t mulmod_words);
+  // Words a kept IntervalRuns holds at degree D over GF(p) (rows of up to 2
+  // ceil(sqrt(D / 2)) factors, and the set).
+  static uint64_t interval_runs_words(uint32_t p, uint32_t D);
+
   // What the stages do with single polynomials, here so that an engine with
   // another representation can do it its own way. New blocks come from the
   // workspace's pool.
@@ -285,6 +309,18 @@ struct Engine {
 
  private:
   TransformTeam team_;
+  // The run length the cost model takes (0: factor by factor) and the cost
+  // of an interval product with it, in products modulo f.
+  struct RunsChoice {
+    uint32_t run;
+    double cost;
+  };
+  RunsChoice interval_runs_choice(uint32_t l, const Modulus& M, uint32_t uses) const;
+  // e[0 .. d) := the coefficients below the leading 1 of prod (Y - h_k), k0
+  // <= k < k0 + d, reduced modulo f, by halving (interval_runs.cpp); with
+  // `keep`, each goes through e[0] into keep's rows k0 .. k0 + d - 1.
+  void run_coefficients(PolyBlock* const* e, const std::vector<Polynomial>& h, uint32_t k0, uint32_t d,
+                        const Modulus& M, const IntervalRuns& K, IntervalRuns* keep = nullptr);
 
  public:
   // A polynomial of one coefficient per slot in this engine's form (a new

@@ -110,6 +110,15 @@ struct DistinctDegreePlan {
   uint32_t intervals = 1;
 };
 
+// What an interval product of l factors costs, in products modulo f, for
+// about `uses` of them: one product a factor, or less where the engine keeps
+// its factors in a form that pays.
+template <FactorDomain E>
+double interval_product_cost(const E& eng, uint32_t l, const typename E::Modulus& M, uint32_t uses) {
+  if constexpr (requires { eng.interval_product_cost(l, M, uses); }) return eng.interval_product_cost(l, M, uses);
+  else return l;
+}
+
 template <FactorDomain E>
 DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename E::Modulus& M) {
   const uint32_t half = n >> 1, t = ceil_sqrt(half);
@@ -123,7 +132,9 @@ DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename
     const uint32_t g = (half + l - 1) / l;
     // Each interval: a giant step (but the first), its product of l factors
     // and a gcd.
-    const double giants = (g - 1) * eng.frobenius_cost(l, M, g - 1) + g * (ddf_gcd_cost + l) / width;
+    const uint32_t uses = static_cast<uint32_t>(std::ceil(ddf_giant_share * g));
+    const double giants =
+        (g - 1) * eng.frobenius_cost(l, M, g - 1) + g * (ddf_gcd_cost + interval_product_cost(eng, l, M, uses)) / width;
     const double cost = (l - 1) * eng.frobenius_cost(1, M, l - 1) + ddf_giant_share * giants;
     if (l == t || cost < best) {
       best = cost;
@@ -165,9 +176,10 @@ struct PhaseCounters {
 };
 
 // Engines that keep the factors H - h_k of the interval products between
-// intervals (E::IntervalFactors, made once the baby steps are done, in the
-// baby steps' place: the h_k are made again for the results where needed)
-// and those that multiply them in one by one.
+// intervals (E::IntervalFactors, made once the baby steps are done: in the
+// baby steps' place where the engine takes their blocks, the h_k then made
+// again for the results where needed, or beside them) and those that
+// multiply them in one by one.
 template <class E>
 concept KeepsIntervalFactors = requires(E& e, typename E::Block* d, const typename E::Block* a,
                                         std::vector<typename E::Poly>& h, const typename E::Modulus& M,
@@ -622,7 +634,7 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   w.F.reserve(g + 1);
   for (uint32_t j = 0; j <= g; ++j) w.F.push_back(eng.poly_constant(1));
   // The kept factors serve about the share of the intervals the stage makes;
-  // where they are kept they take the baby steps' blocks.
+  // an engine may keep them in the baby steps' blocks.
   if constexpr (KeepsIntervalFactors<E>)
     w.kept = eng.interval_factors_prepare(w.h, w.plan.baby, w.Mf, static_cast<uint32_t>(std::ceil(ddf_giant_share * g)));
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;

@@ -42,7 +42,9 @@ uint64_t gf2_factoring_words(uint32_t D) {
 
 uint64_t factoring_bytes(uint32_t p, uint32_t D) {
   if (p == 2) return gf2_factoring_words(D) * sizeof(uint32_t);
-  const uint64_t held = Engine::modulus_words(D) + 2 * Engine::frobenius_table_words(p, D);
+  // The moduli, two Frobenius tables, and the interval products' runs.
+  const uint64_t held =
+      Engine::modulus_words(D) + 2 * Engine::frobenius_table_words(p, D) + Engine::interval_runs_words(p, D);
   return (context_words(p, D) + Engine::arena_need(D) + stage_words(D) + held) * sizeof(uint32_t);
 }
 

@@ -44,6 +44,26 @@ void inverse_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* bl
   else kernels(set).narrow->inverse(narrow_prime(set, j), N, block);
 }
 
+// acc[0 .. N) += x * y for one prime: the form's pointwise product a chunk
+// at a time into a buffer in cache, added below 2q (the words a pointwise
+// product leaves, which the inverse transform takes).
+template <class W>
+void add_products_prime(void (*pointwise)(const TransformPrimeOf<W>&, uint64_t, W*, const W*, const W*),
+                        const TransformPrimeOf<W>& P, uint64_t N, W* acc, const W* x, const W* y) {
+  constexpr uint64_t chunk = 512;
+  alignas(64) W buf[chunk];
+  const W two_q = 2 * P.q;
+  for (uint64_t i = 0; i < N; i += chunk) {
+    const uint64_t n = N - i < chunk ? N - i : chunk;
+    pointwise(P, n, buf, x + i, y + i);
+    W* a = acc + i;
+    for (uint64_t s = 0; s < n; ++s) {
+      const W v = a[s] + buf[s];
+      a[s] = v >= two_q ? v - two_q : v;
+    }
+  }
+}
+
 // out := inverse(forward(a) * K) for prime j (out is K or work): one fused
 // kernel where the form has one, the three steps otherwise.
 template <class W>
@@ -84,6 +104,36 @@ void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32
   for (uint32_t j = 0; j < k; ++j) {
     const uint64_t at = block_offset(set, j, N);
     pointwise_prime(set, j, N, z + at, x + at, y + at);
+  }
+}
+
+void transform_pointwise_add(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* acc, const uint32_t* x,
+                             const uint32_t* y) {
+  KELBO_SCRATCH(usable(set, k, N, acc) && usable(set, k, N, x) && usable(set, k, N, y));
+  for (uint32_t j = 0; j < k; ++j) {
+    const uint64_t at = block_offset(set, j, N);
+    if (wide(set) && j == 0)
+      add_products_prime(kernels(set).wide->pointwise, set.wide, N, wide_words(acc + at), wide_words(x + at),
+                         wide_words(y + at));
+    else
+      add_products_prime(kernels(set).narrow->pointwise, narrow_prime(set, j), N, acc + at, x + at, y + at);
+  }
+}
+
+void transform_product_add(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* acc, const uint32_t* kept,
+                           const uint32_t* a, uint64_t la, uint32_t* work, bool add) {
+  KELBO_SCRATCH(usable(set, k, N, acc) && usable(set, k, N, kept) && usable(set, k, N, work) && la <= N);
+  for (uint32_t j = 0; j < k; ++j) {
+    const uint64_t at = block_offset(set, j, N);
+    forward_prime(set, j, N, work + at, a, la);
+    if (!add) {
+      pointwise_prime(set, j, N, acc + at, work + at, kept + at);
+    } else if (wide(set) && j == 0) {
+      add_products_prime(kernels(set).wide->pointwise, set.wide, N, wide_words(acc + at), wide_words(work + at),
+                         wide_words(kept + at));
+    } else {
+      add_products_prime(kernels(set).narrow->pointwise, narrow_prime(set, j), N, acc + at, work + at, kept + at);
+    }
   }
 }
 

@@ -35,6 +35,21 @@ void transform_forward(const TransformSet& set, uint32_t k, uint64_t N, uint32_t
 void transform_pointwise(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* z, const uint32_t* x,
                          const uint32_t* y);
 
+// acc := acc + x * y term by term: a sum of pointwise products, which stands
+// for the sum of their cyclic convolutions (exact where the set's primes
+// cover the sum's coefficients, transform_primes_for of the summed shorter
+// lengths); acc may not overlap x or y.
+void transform_pointwise_add(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* acc, const uint32_t* x,
+                             const uint32_t* y);
+
+// acc := kept * (the transform of a[0 .. la), la <= N), or acc + that
+// where `add`: transform_forward and transform_pointwise(_add) one prime
+// at a time, so that each prime's transform is still in cache when it is
+// multiplied in; work holds transform_spectrum_words(set, k, N) words and
+// may overlap neither acc nor kept nor a.
+void transform_product_add(const TransformSet& set, uint32_t k, uint64_t N, uint32_t* acc, const uint32_t* kept,
+                           const uint32_t* a, uint64_t la, uint32_t* work, bool add);
+
 // z[i - lo] := coefficient i mod p of the cyclic convolution mod x^N - 1 that
 // the spectra stand for, lo <= i < hi <= N; the spectra are overwritten; z
 // (hi - lo words) may not overlap them.

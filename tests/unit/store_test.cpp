@@ -239,8 +239,10 @@ TEST(ContextTest, ServesItsFieldUpToItsDegree) {
   EXPECT_FALSE(kelbo::context_serves(*ctx, 65521, 10, other));
 }
 
-// The arena grows with the degree: a few words per coefficient and the
-// composition's combinations.
+// The arena grows with the degree: a few words per coefficient, the
+// composition's combinations, and from the interval runs' degree on the
+// runs' spectra (up to 17 of 3 words a point, of cyclic lengths below 8D/3:
+// 136 words per coefficient).
 TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
   using E = kelbo::Engine;
   uint64_t last = 0;
@@ -248,7 +250,7 @@ TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
     const uint64_t need = E::arena_need(D);
     EXPECT_GE(need, last) << "D = " << D;
     const uint64_t table = (kelbo::ceil_sqrt(D) + 1) * (uint64_t{D} + 32);
-    EXPECT_LE(need, 64 * uint64_t{D} + 2 * table + 4096) << "D = " << D;
+    EXPECT_LE(need, 200 * uint64_t{D} + 2 * table + 4096) << "D = " << D;
     last = need;
   }
   EXPECT_GT(kelbo::factoring_bytes(2147483647, 0xFFFFFFFFu), uint64_t{1} << 36);
