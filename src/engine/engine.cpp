@@ -15,14 +15,14 @@ namespace kelbo {
 
 Engine::Engine(const Context& c, Workspace& w, uint32_t D, const ViewShare& share)
     : ctx(c), ws(w), field(c.field), kernels(c.kernels), max_degree(D), pool(share.pool), helpers(share.helpers),
-      cancel(share.cancel) {
-  arena_reserve(ws.arena, arena_need(D));
+      cancel(share.cancel), interval_runs(share.interval_runs) {
+  arena_reserve(ws.arena, arena_need(D, interval_runs));
 }
 
 // Arena words of each operation on degree D, from its own takes and those of
 // the operations it calls (products of operands of degree at most D,
 // quotients of degree at most D, dividends of degree at most 2D).
-uint64_t Engine::arena_need(uint32_t D) {
+uint64_t Engine::arena_need(uint32_t D, bool interval_runs) {
   const uint64_t d = D;
   const uint64_t product = product_scratch_words(D);
   const uint64_t span1 = arena_words(d + 1), span2 = arena_words(2 * d + 1);
@@ -41,7 +41,7 @@ uint64_t Engine::arena_need(uint32_t D) {
   const uint64_t powmod = 2 * block1 + mulmod;  // also x^e: one block and mulmod
   const uint64_t compose =
       arena_words(comp_batch_words(D)) + arena_block_words(d) + mulmod;  // a batch's combinations, accumulator
-  const uint64_t runs = interval_runs_arena_words(D, mulmod);
+  const uint64_t runs = interval_runs ? interval_runs_arena_words(D, mulmod) : 0;
   return std::max({mul, quotient, rem, mulmod, build, div_exact, gcd, gcd_half, pow, powmod, compose, runs});
 }
 

@@ -110,6 +110,7 @@ struct Engine {
   ThreadPool* pool = nullptr;  // where parts of one operation may go, or none
   unsigned helpers = 0;        // workers of the pool this polynomial may have
   const std::atomic<bool>* cancel = nullptr;  // the caller's flag, checked between steps
+  bool interval_runs = true;                  // runs of interval factors allowed (ViewShare)
 
   // A view for polynomials of degree at most D <= ctx.max_degree; makes the
   // workspace's arena large enough for them.
@@ -118,10 +119,10 @@ struct Engine {
   Engine& operator=(const Engine&) = delete;
 
   // Arena words that every operation on degree D fits in, in 64 bits for any
-  // 32-bit D.
-  static uint64_t arena_need(uint32_t D);
+  // 32-bit D; with `interval_runs`, those of the interval runs too.
+  static uint64_t arena_need(uint32_t D, bool interval_runs = true);
 
-  ViewShare share() const { return {pool, helpers, cancel}; }
+  ViewShare share() const { return {pool, helpers, cancel, interval_runs}; }
   // The arena the view's scratch blocks come from, for a scope (ArenaMark)
   // that gives them back.
   ScratchArena& scratch_arena() { return ws.arena; }

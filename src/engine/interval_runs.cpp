@@ -209,7 +209,8 @@ Engine::RunsChoice Engine::interval_runs_choice(uint32_t l, const Modulus& M, ui
   const double product = 6, reduce = 4;
   RunsChoice best{0, static_cast<double>(l)};
   const TransformSet& base = ctx.tables.set;
-  if (n < interval_runs_degree || n > max_degree || l < 2 || uses == 0 || base.max_len == 0) return best;
+  if (!interval_runs || n < interval_runs_degree || n > max_degree || l < 2 || uses == 0 || base.max_len == 0)
+    return best;
   if (transform_length(2 * uint64_t{n} - 1) == 0) return best;  // sums longer than any transform
   const double own = transform_units(base.width, transform_primes_for(base, n));
   const double L = l, U = uses;

@@ -18,6 +18,10 @@ struct ViewShare {
   ThreadPool* pool = nullptr;                 // where parts of one operation may go, or none
   unsigned helpers = 0;                       // workers of the pool this polynomial may have
   const std::atomic<bool>* cancel = nullptr;  // set by the caller to stop the call
+  // Whether the engine may keep interval products' factors in runs, which
+  // takes more memory than multiplying them in one by one (off where the
+  // process's memory does not allow it).
+  bool interval_runs = true;
 };
 
 // Throws Cancelled when the flag is set.

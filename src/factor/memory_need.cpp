@@ -40,16 +40,16 @@ uint64_t gf2_factoring_words(uint32_t D) {
   return words + Gf2Engine::arena_need(D);
 }
 
-uint64_t factoring_bytes(uint32_t p, uint32_t D) {
+uint64_t factoring_bytes(uint32_t p, uint32_t D, bool interval_runs) {
   if (p == 2) return gf2_factoring_words(D) * sizeof(uint32_t);
   // The moduli, two Frobenius tables, and the interval products' runs.
-  const uint64_t held =
-      Engine::modulus_words(D) + 2 * Engine::frobenius_table_words(p, D) + Engine::interval_runs_words(p, D);
-  return (context_words(p, D) + Engine::arena_need(D) + stage_words(D) + held) * sizeof(uint32_t);
+  const uint64_t runs = interval_runs ? Engine::interval_runs_words(p, D) : 0;
+  const uint64_t held = Engine::modulus_words(D) + 2 * Engine::frobenius_table_words(p, D) + runs;
+  return (context_words(p, D) + Engine::arena_need(D, interval_runs) + stage_words(D) + held) * sizeof(uint32_t);
 }
 
-uint64_t helper_bytes(uint32_t p, uint32_t D) {
-  const uint64_t arena = p == 2 ? Gf2Engine::arena_need(D) : Engine::arena_need(D);
+uint64_t helper_bytes(uint32_t p, uint32_t D, bool interval_runs) {
+  const uint64_t arena = p == 2 ? Gf2Engine::arena_need(D) : Engine::arena_need(D, interval_runs);
   // A round of the distinct-degree stage holds an interval product more per
   // thread besides the round's product and gcd; a composition table, one
   // more leap between chunks per thread (two tables at a time).

@@ -21,12 +21,15 @@ uint64_t gf2_factoring_words(uint32_t D);
 // Bytes factoring a polynomial of degree D over GF(p) holds at its peak on
 // one thread: tables, arena, the stages' polynomials, one modulus and two
 // Frobenius tables (the equal-degree trace builds the next power's table
-// while it still holds the last one); over GF(2), gf2_factoring_words.
-uint64_t factoring_bytes(uint32_t p, uint32_t D);
+// while it still holds the last one), and with `interval_runs` the interval
+// products' runs and their arena; over GF(2), gf2_factoring_words. Without
+// the runs this is the least a factorization needs, which decides refusals.
+uint64_t factoring_bytes(uint32_t p, uint32_t D, bool interval_runs = false);
 
 // Bytes one more thread adds when it helps with that polynomial: its own
-// arena, the polynomials of its part of a round of the distinct-degree stage
-// and of the joins of a composition's chunks.
-uint64_t helper_bytes(uint32_t p, uint32_t D);
+// arena (with the runs' share under `interval_runs`), the polynomials of its
+// part of a round of the distinct-degree stage and of the joins of a
+// composition's chunks.
+uint64_t helper_bytes(uint32_t p, uint32_t D, bool interval_runs = false);
 
 }  // namespace kelbo

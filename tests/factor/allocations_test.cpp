@@ -32,19 +32,21 @@ naive::Poly test_polynomial(uint64_t p, uint32_t degree, uint64_t seed) {
 // same state every time, so a second call replays the first exactly: the
 // workspace's pool and arena then have every block and word it needs.
 template <class E, class Context>
-void factor_once(const Context& ctx, kelbo::Workspace& ws, uint32_t p, const naive::Poly& f) {
+void factor_once(const Context& ctx, kelbo::Workspace& ws, uint32_t p, const naive::Poly& f,
+                 const kelbo::ViewShare& share = {}) {
   const uint32_t D = static_cast<uint32_t>(f.size() - 1);
   support::use_prime(p);
   ws.rng.state = 12345;
-  E e(ctx, ws, D);
+  E e(ctx, ws, D, share);
   const kelbo::Polynomial poly = block_of(f);
   kelbo::Factored out;
   kelbo::factor_polynomial(e, poly.get(), out, kelbo::Progress{0});
   EXPECT_FALSE(out.factors.empty());
 }
 
-void factor_once(const kelbo::Context& ctx, kelbo::Workspace& ws, uint32_t p, const naive::Poly& f) {
-  factor_once<kelbo::Engine>(ctx, ws, p, f);
+void factor_once(const kelbo::Context& ctx, kelbo::Workspace& ws, uint32_t p, const naive::Poly& f,
+                 const kelbo::ViewShare& share = {}) {
+  factor_once<kelbo::Engine>(ctx, ws, p, f, share);
 }
 
 
@@ -84,23 +86,28 @@ TEST(FactoringAllocations, NothingIsLeftBehind) {
 
 // The estimate the memory refusal compares with the machine's memory covers
 // everything factoring holds at its peak: arena, tables, the stages'
-// polynomials, moduli and Frobenius tables. Random dense polynomials take the
-// distinct-degree stage through all its intervals.
+// polynomials, moduli and Frobenius tables, and the interval runs where the
+// engine may keep them. Random dense polynomials take the distinct-degree
+// stage through all its intervals.
 TEST(FactoringAllocations, TheMemoryEstimateCoversThePeak) {
   for (const uint32_t D : {40u, 400u, 1500u}) {
     for (const uint32_t p : support::test_primes()) {
       if (p == 2) continue;  // GF(2) is factored on the packed engine (below)
       std::mt19937_64 rng(D * 7 + p);
       for (const naive::Poly& f : {naive::random_poly(rng, D, p, true), test_polynomial(p, D, D + p)}) {
-        unit::restart_peak();
-        const uint64_t before = unit::live_bytes_now();
-        {
-          const auto ctx = kelbo::context_build(p, D, kelbo::cpu_probe());
-          kelbo::Workspace ws;
-          factor_once(*ctx, ws, p, f);
+        for (const bool runs : {false, true}) {
+          unit::restart_peak();
+          const uint64_t before = unit::live_bytes_now();
+          {
+            const auto ctx = kelbo::context_build(p, D, kelbo::cpu_probe());
+            kelbo::Workspace ws;
+            kelbo::ViewShare share;
+            share.interval_runs = runs;
+            factor_once(*ctx, ws, p, f, share);
+          }
+          const uint64_t peak = unit::peak_live_bytes() - before;
+          EXPECT_LE(peak, kelbo::factoring_bytes(p, D, runs)) << "p=" << p << " D=" << D << " runs " << runs;
         }
-        const uint64_t peak = unit::peak_live_bytes() - before;
-        EXPECT_LE(peak, kelbo::factoring_bytes(p, D)) << "p=" << p << " D=" << D;
       }
     }
   }

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/interval_runs.hpp"
+#include "factor/factor_polynomial.hpp"
 #include "engine/thread_pool.hpp"
 #include "support/engines.hpp"
+#include "support/factor_assert.hpp"
 
 namespace {
 
@@ -108,6 +110,30 @@ TEST(IntervalRunsTest, PreparedWhereTheyPay) {
     EXPECT_TRUE(support::holds(got, support::to_naive(plain_product(e, H, h, M)))) << "run of " << K.run;
     EXPECT_EQ(e.ws.arena.top, 0u);
   }
+}
+
+// A view told to leave the runs out (where the process's memory does not
+// allow them) keeps none, prices interval products factor by factor, and
+// factors within the smaller arena it reserves.
+TEST(IntervalRunsTest, NoneOnAViewWithoutThem) {
+  std::mt19937_64 rng(3003);
+  const uint32_t p = 65521, n = 3000;
+  support::use_prime(p);
+  const auto ctx = kelbo::context_build(p, n, kelbo::cpu_probe());
+  kelbo::Workspace ws;
+  kelbo::ViewShare share;
+  share.interval_runs = false;
+  kelbo::Engine e(*ctx, ws, n, share);
+  const naive::Poly input = support::random_poly(rng, n, true);
+  const Polynomial f = block_of(input);
+  const Modulus M = e.modulus_build(f, 2 * n);
+  std::vector<Polynomial> h;
+  for (uint32_t k = 0; k < 40; ++k) h.push_back(block_of(support::random_reduced(rng, n)));
+  EXPECT_EQ(e.interval_factors_prepare(h, 40, M, 25).run, 0u);
+  EXPECT_EQ(e.interval_product_cost(40, M, 25), 40.0);
+  kelbo::Factored out;
+  kelbo::factor_polynomial(e, f.get(), out, kelbo::Progress{});
+  EXPECT_TRUE(support::is_factorization(input, out, p));
 }
 
 }  // namespace

@@ -258,6 +258,21 @@ TEST(WorkspaceTest, ArenaNeedGrowsLinearly) {
   EXPECT_TRUE(kelbo::memory_fits(kelbo::factoring_bytes(2, 1000), kelbo::process_memory_limit().bytes));
 }
 
+// The interval runs go only where their memory is to spare beside the least
+// a factorization needs, on every thread; below their degree they add none.
+TEST(WorkspaceTest, IntervalRunsOnlyWhereTheirMemoryFits) {
+  const uint32_t p = 65521, D = 10000;
+  const uint64_t least = kelbo::factoring_bytes(p, D), runs = kelbo::factoring_bytes(p, D, true);
+  ASSERT_GT(runs, least);
+  EXPECT_GT(kelbo::helper_bytes(p, D, true), kelbo::helper_bytes(p, D));
+  EXPECT_FALSE(kelbo::interval_runs_fit(p, D, 0, least));
+  EXPECT_TRUE(kelbo::interval_runs_fit(p, D, 0, runs));
+  EXPECT_FALSE(kelbo::interval_runs_fit(p, D, 1, runs));
+  EXPECT_TRUE(kelbo::interval_runs_fit(p, D, 1, runs + kelbo::helper_bytes(p, D, true)));
+  EXPECT_TRUE(kelbo::interval_runs_fit(p, D, 7, 0));  // no limit known: the 4 GiB budget
+  EXPECT_EQ(kelbo::factoring_bytes(p, 500, true), kelbo::factoring_bytes(p, 500));
+}
+
 TEST(KaratsubaScratch, NoneBelowTheSchoolbookCutoff) {
   EXPECT_EQ(kelbo::karatsuba_scratch_words(0), 0u);
   EXPECT_EQ(kelbo::karatsuba_scratch_words(96), 0u);

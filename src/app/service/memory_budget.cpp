@@ -19,4 +19,9 @@ unsigned helpers_for_polynomial(unsigned wanted, uint32_t p, uint32_t D, uint64_
   return static_cast<unsigned>(std::min<uint64_t>(helpers_that_pay(wanted, D), fit));
 }
 
+bool interval_runs_fit(uint32_t p, uint32_t D, unsigned helpers, uint64_t known) {
+  const uint64_t bytes = factoring_bytes(p, D, true) + uint64_t{helpers} * helper_bytes(p, D, true);
+  return memory_fits(bytes, known);
+}
+
 }  // namespace kelbo

@@ -19,4 +19,10 @@ bool memory_fits(uint64_t bytes, uint64_t known);
 // beside its factorization in the budget of `known` bytes.
 unsigned helpers_for_polynomial(unsigned wanted, uint32_t p, uint32_t D, uint64_t known);
 
+// True when a polynomial of degree D over GF(p) on 1 + helpers threads may
+// keep its interval products' factors in runs: the runs' memory on every
+// thread fits in the budget of `known` bytes. Refusals and helpers are
+// decided without the runs, so they only go where memory is to spare.
+bool interval_runs_fit(uint32_t p, uint32_t D, unsigned helpers, uint64_t known);
+
 }  // namespace kelbo

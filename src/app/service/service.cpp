@@ -62,6 +62,7 @@ const Gf2Context& gf2_context(ServiceShared& s, ServiceThread& t) {
 // flag.
 ViewShare share_for(ServiceShared& s, const ServiceCall& call, uint32_t D) {
   ViewShare share{nullptr, 0, call.cancel};
+  share.interval_runs = interval_runs_fit(call.p, D, 0, s.memory);
   if (call.helpers_wanted == 0 || (!call.pool && !call.on_demand)) return share;
   unsigned helpers = helpers_for_polynomial(call.helpers_wanted, call.p, D, s.memory);
   if (helpers == 0) return share;
@@ -72,6 +73,7 @@ ViewShare share_for(ServiceShared& s, const ServiceCall& call, uint32_t D) {
     helpers = helpers_for_polynomial(helpers, call.p, D, s.memory);  // as the limits read with the pool allow
   }
   if (share.pool) share.helpers = std::min(helpers, share.pool->threads() - 1);
+  share.interval_runs = interval_runs_fit(call.p, D, share.helpers, s.memory);
   return share;
 }
 
@@ -97,7 +99,9 @@ Refusal check_memory(ServiceShared& s, uint32_t p, uint64_t D) {
   if (D > UINT32_MAX) return memory_refusal(D);
   const uint64_t bytes = factoring_bytes(p, static_cast<uint32_t>(D));
   if (!s.memory_read) {
-    if (bytes <= ServiceShared::memory_read_from) return {};
+    // Read as well where the interval runs would need more (they are
+    // decided from the limit).
+    if (factoring_bytes(p, static_cast<uint32_t>(D), true) <= ServiceShared::memory_read_from) return {};
     s.memory = process_memory_limit().bytes;
     s.memory_read = true;
   }
@@ -160,7 +164,7 @@ Refusal parse_checked(ServiceShared& s, ServiceThread& t, const ServiceCall& cal
     if (Refusal r = PrimalFftMul::check(call.p, D)) return r;
   }
   if (Refusal r = check_memory(s, call.p, D)) return r;
-  bytes = factoring_bytes(call.p, D);
+  bytes = factoring_bytes(call.p, D, interval_runs_fit(call.p, D, 0, s.memory));
   if (call.fft_limits) PrimalFftMul::note(D, call.sink);
   into = poly_new(D, &t.ws.pool);
   std::fill(into->coeffs(), into->coeffs() + std::size_t{D} + 1, 0u);
