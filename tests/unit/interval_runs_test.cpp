@@ -114,10 +114,11 @@ TEST(IntervalRunsTest, PreparedWhereTheyPay) {
 
 // A view told to leave the runs out (where the process's memory does not
 // allow them) keeps none, prices interval products factor by factor, and
-// factors within the smaller arena it reserves.
+// factors within the smaller arena it reserves: the same factors as a view
+// with the runs, whose product is the input.
 TEST(IntervalRunsTest, NoneOnAViewWithoutThem) {
   std::mt19937_64 rng(3003);
-  const uint32_t p = 65521, n = 3000;
+  const uint32_t p = 65521, n = 1500;
   support::use_prime(p);
   const auto ctx = kelbo::context_build(p, n, kelbo::cpu_probe());
   kelbo::Workspace ws;
@@ -131,9 +132,24 @@ TEST(IntervalRunsTest, NoneOnAViewWithoutThem) {
   for (uint32_t k = 0; k < 40; ++k) h.push_back(block_of(support::random_reduced(rng, n)));
   EXPECT_EQ(e.interval_factors_prepare(h, 40, M, 25).run, 0u);
   EXPECT_EQ(e.interval_product_cost(40, M, 25), 40.0);
-  kelbo::Factored out;
-  kelbo::factor_polynomial(e, f.get(), out, kelbo::Progress{});
-  EXPECT_TRUE(support::is_factorization(input, out, p));
+  kelbo::Factored without, with;
+  ws.rng.state = 7;
+  kelbo::factor_polynomial(e, f.get(), without, kelbo::Progress{});
+  {
+    kelbo::Workspace ws2;
+    ws2.rng.state = 7;
+    kelbo::Engine runs(*ctx, ws2, n);
+    kelbo::factor_polynomial(runs, f.get(), with, kelbo::Progress{});
+  }
+  const std::vector<factorcheck::Factor> a = support::factors_of(without), b = support::factors_of(with);
+  ASSERT_EQ(a.size(), b.size());
+  naive::Poly product{1};
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].poly, b[i].poly) << "factor " << i;
+    EXPECT_EQ(a[i].count, b[i].count) << "factor " << i;
+    for (uint32_t k = 0; k < a[i].count; ++k) product = naive::mul(product, a[i].poly, p);
+  }
+  EXPECT_EQ(product, input);
 }
 
 }  // namespace
