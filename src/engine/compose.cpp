@@ -103,6 +103,7 @@ void evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, 
   const uint32_t* gc = g->coeffs();
   bool first = true;
   for (uint32_t top = hi; top > lo;) {
+    E.check_cancel();
     const uint32_t rows_now = top - lo < batch ? top - lo : batch;
     const uint32_t low = top - rows_now;
     uint32_t full = rows_now;
@@ -120,6 +121,7 @@ void evaluate_range(Engine& E, PolyBlock* acc, const PolyBlock* g, uint32_t dg, 
         for (uint32_t i = 0; i < n; ++i) a[i] = c[i];
         first = false;
       } else {
+        E.check_cancel();
         E.poly_mulmod_kept(acc, acc, kept, M);
         for (uint32_t i = acc->deg + 1; i < n; ++i) a[i] = 0;
         for (uint32_t i = 0; i < n; ++i) a[i] = field_add(E.field, a[i], c[i]);

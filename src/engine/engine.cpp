@@ -15,7 +15,7 @@ namespace kelbo {
 
 Engine::Engine(const Context& c, Workspace& w, uint32_t D, const ViewShare& share)
     : ctx(c), ws(w), field(c.field), kernels(c.kernels), max_degree(D), pool(share.pool), helpers(share.helpers),
-      cancel(share.cancel), interval_runs(share.interval_runs) {
+      cancel(share.cancel), interval_runs(share.interval_runs), enough(share.enough) {
   arena_reserve(ws.arena, arena_need(D, interval_runs));
 }
 

@@ -111,6 +111,7 @@ struct Engine {
   unsigned helpers = 0;        // workers of the pool this polynomial may have
   const std::atomic<bool>* cancel = nullptr;  // the caller's flag, checked between steps
   bool interval_runs = true;                  // runs of interval factors allowed (ViewShare)
+  const std::atomic<bool>* enough = nullptr;  // set once the work under way is not needed (ViewShare)
 
   // A view for polynomials of degree at most D <= ctx.max_degree; makes the
   // workspace's arena large enough for them.
@@ -122,12 +123,16 @@ struct Engine {
   // 32-bit D; with `interval_runs`, those of the interval runs too.
   static uint64_t arena_need(uint32_t D, bool interval_runs = true);
 
-  ViewShare share() const { return {pool, helpers, cancel, interval_runs}; }
+  ViewShare share() const { return {pool, helpers, cancel, interval_runs, enough}; }
   // The arena the view's scratch blocks come from, for a scope (ArenaMark)
   // that gives them back.
   ScratchArena& scratch_arena() { return ws.arena; }
-  // Throws Cancelled once the caller has asked the call to stop.
-  void check_cancel() const { kelbo::check_cancel(cancel); }
+  // Throws Cancelled once the caller has asked the call to stop, or once the
+  // work under way is not needed (enough).
+  void check_cancel() const {
+    kelbo::check_cancel(cancel);
+    kelbo::check_cancel(enough);
+  }
   // Threads a split may use at most, this one included.
   unsigned split_width() const { return pool ? helpers + 1 : 1; }
   // The pool's idle workers as a team for the transforms of one product

@@ -276,6 +276,7 @@ void Engine::interval_product_kept(PolyBlock* I, const PolyBlock* H, const Inter
   const PolyBlock* power[interval_run_max + 1] = {};
   power[1] = H;
   for (uint32_t i = 2; i <= c; ++i) {
+    check_cancel();
     PolyBlock* b = arena_block(ws.arena, n);
     if (i % 2 == 0) poly_mulmod(b, power[i / 2], power[i / 2], M);
     else poly_mulmod(b, power[i - 1], H, M);

@@ -22,9 +22,13 @@ struct ViewShare {
   // takes more memory than multiplying them in one by one (off where the
   // process's memory does not allow it).
   bool interval_runs = true;
+  // Set once the work under way is no longer needed (what a split's pieces
+  // compute ahead of need): checked where cancel is, and thrown the same way.
+  const std::atomic<bool>* enough = nullptr;
 };
 
-// Throws Cancelled when the flag is set.
+// Throws Cancelled when the flag is set (or, for a view's work ahead of
+// need, when it is no longer needed: Engine::check_cancel).
 inline void check_cancel(const std::atomic<bool>* cancel) {
   if (cancel && cancel->load(std::memory_order_relaxed)) throw Cancelled{};
 }

@@ -258,19 +258,48 @@ struct PieceBoard {
 };
 
 // part(k, v) for the k-th of n pieces on board b, as one split: a piece that
-// throws stops the others before the split passes its exception on.
+// throws stops the others before the split passes its exception on. Where
+// the views check the board's stop as their `enough` (BoardStopsWork), a
+// piece under way when the board stops ends there, and its Cancelled goes
+// no further unless the caller cancelled too.
 template <FactorDomain E, class Part>
 void split_pieces(E& eng, PieceBoard& b, std::size_t n, Part&& part) {
   eng.split(n, [&](std::size_t k, E& v) {
     try {
       v.check_cancel();
       part(k, v);
+    } catch (const Cancelled&) {
+      const bool asked = v.cancel && v.cancel->load(std::memory_order_relaxed);
+      if (!asked && b.stop.load(std::memory_order_acquire)) return;
+      b.halt();
+      throw;
     } catch (...) {
       b.halt();
       throw;
     }
   });
 }
+
+// For a scope of split_pieces on board b: the engine's views (those of the
+// split's parts get it from the engine) take the board's stop as their
+// `enough`, so work a piece has under way ends once the board stops, where
+// the engine has that check. Set before the split, as HelpersWithin.
+template <FactorDomain E>
+struct BoardStopsWork {
+  E& v;
+  const std::atomic<bool>* saved = nullptr;
+  BoardStopsWork(E& e, PieceBoard& b) : v(e) {
+    if constexpr (requires { v.enough; }) {
+      saved = v.enough;
+      v.enough = &b.stop;
+    }
+  }
+  ~BoardStopsWork() {
+    if constexpr (requires { v.enough; }) v.enough = saved;
+  }
+  BoardStopsWork(const BoardStopsWork&) = delete;
+  BoardStopsWork& operator=(const BoardStopsWork&) = delete;
+};
 
 // With threads, h_2 .. h_l (h_l = H_1): up to h_W, W the threads, one step
 // after another, each step's composition spread over the threads; then
@@ -587,6 +616,11 @@ void distinct_degree_batched_rounds(DistinctDegreeWork<E>& w, const Progress& si
     for (; counted < upto; ++counted)
       for (uint32_t j = first(counted); j < first(counted) + size(counted); ++j) w.giant_counters.advance(sink, j - 1);
   };
+  // Once f is settled, giant steps and products under way for later rounds
+  // are not needed: they stop at their next check rather than hold the
+  // stage's end (up to a whole piece on every thread; dense degree 10^4 on 8
+  // threads, 0.975 of the time over GF(65521), 0.97 over GF(2^31 - 1)).
+  BoardStopsWork<E> stops(eng, board);
   split_pieces(eng, board, pieces.size(), [&](std::size_t k, E& v) {
     const Piece piece = pieces[k];
     if (piece.kind == Kind::gcds) {

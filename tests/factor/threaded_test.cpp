@@ -6,11 +6,13 @@
 // -vv is the same too.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/thread_pool.hpp"
+#include "factor/distinct_degree.hpp"
 #include "factor/driver.hpp"
 #include "factor/known_factors.hpp"
 #include "factor/memory_need.hpp"
@@ -92,6 +94,43 @@ TEST(ThreadedFactoring, DenseInputsGiveTheSameLines) {
     // would take minutes.
     if (r.degree > 2000 && support::under_valgrind()) continue;
     same_at_every_thread_count(r.p, f, "p=" + std::to_string(r.p) + " degree " + std::to_string(r.degree), r.judge);
+  }
+}
+
+// Pieces under way when their board stops (f settled) end at the engine's
+// next check, quietly, unless the caller cancelled as well; the engine's
+// views no longer see the board afterwards.
+TEST(ThreadedFactoring, PiecesStopWithTheirBoard) {
+  for (const bool asked : {false, true}) {
+    kelbo::ThreadPool pool(3, 5);
+    kelbo::Workspace ws(9);
+    const auto ctx = kelbo::context_build(65521, 64, kelbo::cpu_probe());
+    kelbo::Engine e(*ctx, ws, 64);
+    e.pool = &pool;
+    e.helpers = 2;
+    std::atomic<bool> cancel{false};
+    e.cancel = &cancel;
+    kelbo::PieceBoard board;
+    std::atomic<int> ran_out{0};
+    auto run = [&] {
+      kelbo::BoardStopsWork<kelbo::Engine> stops(e, board);
+      kelbo::split_pieces(e, board, 4, [&](std::size_t k, kelbo::Engine& v) {
+        if (k == 0) {
+          if (asked) cancel.store(true);
+          board.halt();
+          return;
+        }
+        for (long i = 0; i < 100000000; ++i) v.check_cancel();  // work until the board stops
+        ++ran_out;
+      });
+    };
+    if (asked) {
+      EXPECT_THROW(run(), kelbo::Cancelled);
+    } else {
+      EXPECT_NO_THROW(run());
+    }
+    EXPECT_EQ(ran_out.load(), 0) << "asked " << asked;
+    EXPECT_EQ(e.enough, nullptr);
   }
 }
 
