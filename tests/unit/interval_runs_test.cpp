@@ -132,11 +132,11 @@ TEST(IntervalRunsTest, NoneOnAViewWithoutThem) {
   for (uint32_t k = 0; k < 40; ++k) h.push_back(block_of(support::random_reduced(rng, n)));
   EXPECT_EQ(e.interval_factors_prepare(h, 40, M, 25).run, 0u);
   EXPECT_EQ(e.interval_product_cost(40, M, 25), 40.0);
+  kelbo::Workspace ws2;  // before the results: their blocks go back to the workspaces' pools
   kelbo::Factored without, with;
   ws.rng.state = 7;
   kelbo::factor_polynomial(e, f.get(), without, kelbo::Progress{});
   {
-    kelbo::Workspace ws2;
     ws2.rng.state = 7;
     kelbo::Engine runs(*ctx, ws2, n);
     kelbo::factor_polynomial(runs, f.get(), with, kelbo::Progress{});
