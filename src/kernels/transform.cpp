@@ -63,6 +63,12 @@ void add_products_prime(void (*pointwise)(const TransformPrimeOf<W>&, uint64_t, 
     }
   }
 }
+void pointwise_add_prime(const TransformSet& set, uint32_t j, uint64_t N, uint32_t* acc, const uint32_t* x,
+                         const uint32_t* y) {
+  if (wide(set) && j == 0)
+    add_products_prime(kernels(set).wide->pointwise, set.wide, N, wide_words(acc), wide_words(x), wide_words(y));
+  else add_products_prime(kernels(set).narrow->pointwise, narrow_prime(set, j), N, acc, x, y);
+}
 
 // out := inverse(forward(a) * K) for prime j (out is K or work): one fused
 // kernel where the form has one, the three steps otherwise.
@@ -112,11 +118,7 @@ void transform_pointwise_add(const TransformSet& set, uint32_t k, uint64_t N, ui
   KELBO_SCRATCH(usable(set, k, N, acc) && usable(set, k, N, x) && usable(set, k, N, y));
   for (uint32_t j = 0; j < k; ++j) {
     const uint64_t at = block_offset(set, j, N);
-    if (wide(set) && j == 0)
-      add_products_prime(kernels(set).wide->pointwise, set.wide, N, wide_words(acc + at), wide_words(x + at),
-                         wide_words(y + at));
-    else
-      add_products_prime(kernels(set).narrow->pointwise, narrow_prime(set, j), N, acc + at, x + at, y + at);
+    pointwise_add_prime(set, j, N, acc + at, x + at, y + at);
   }
 }
 
@@ -126,14 +128,8 @@ void transform_product_add(const TransformSet& set, uint32_t k, uint64_t N, uint
   for (uint32_t j = 0; j < k; ++j) {
     const uint64_t at = block_offset(set, j, N);
     forward_prime(set, j, N, work + at, a, la);
-    if (!add) {
-      pointwise_prime(set, j, N, acc + at, work + at, kept + at);
-    } else if (wide(set) && j == 0) {
-      add_products_prime(kernels(set).wide->pointwise, set.wide, N, wide_words(acc + at), wide_words(work + at),
-                         wide_words(kept + at));
-    } else {
-      add_products_prime(kernels(set).narrow->pointwise, narrow_prime(set, j), N, acc + at, work + at, kept + at);
-    }
+    if (add) pointwise_add_prime(set, j, N, acc + at, work + at, kept + at);
+    else pointwise_prime(set, j, N, acc + at, work + at, kept + at);
   }
 }
 
