@@ -111,12 +111,17 @@ void row_store(IntervalRuns& K, uint32_t r, const PolyBlock* b) {
   K.degrees[r] = d;
 }
 
+// The transform length of a run's sum at degree D, up to the longest
+// transform (longer sums go factor by factor).
+uint64_t longest_sum_length(uint32_t D) {
+  return transform_length(std::min<uint64_t>(2 * uint64_t{D} - 1, transform_max_length));
+}
+
 }  // namespace
 
 uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
   if (D < interval_runs_degree) return 0;
-  // Sums up to the longest transform (longer ones go factor by factor).
-  const uint64_t n = D, N = transform_length(std::min<uint64_t>(2 * n - 1, transform_max_length));
+  const uint64_t n = D, N = longest_sum_length(D);
   const uint64_t spectrum = arena_words(3 * N);
   const uint64_t row = arena_block_words(n), sum = arena_block_words(2 * n - 1);
   // An interval: the powers H^2 .. H^c, the spectra of H .. H^(c - 1), a
@@ -143,7 +148,7 @@ uint64_t Engine::interval_runs_arena_words(uint32_t D, uint64_t mulmod_words) {
 uint64_t Engine::interval_runs_words(uint32_t p, uint32_t D) {
   if (D < interval_runs_degree) return 0;
   const uint64_t t = ceil_sqrt(D >> 1), rows = 2 * (t + 1);
-  const uint64_t N = transform_length(std::min<uint64_t>(2 * uint64_t{D} - 1, transform_max_length));
+  const uint64_t N = longest_sum_length(D);
   const uint64_t row = p < 65536 ? (uint64_t{D} + 1) / 2 : D;
   return rows * (row + 1) + transform_set_words(N, 2, TransformWidth::wide);
 }

@@ -47,6 +47,9 @@ inline constexpr double ddf_gcd_cost = 40;
 // intervals gets made.
 inline constexpr double ddf_giant_share = 0.65;
 
+// How many of g intervals' products the kept interval factors serve, about.
+inline uint32_t ddf_intervals_made(uint32_t g) { return static_cast<uint32_t>(std::ceil(ddf_giant_share * g)); }
+
 // Below this degree the stage keeps square intervals (l = t); above it the
 // cost model may lengthen them while it pays.
 inline constexpr uint32_t ddf_plan_degree = 1000;
@@ -132,7 +135,7 @@ DistinctDegreePlan distinct_degree_plan(const E& eng, uint32_t n, const typename
     const uint32_t g = (half + l - 1) / l;
     // Each interval: a giant step (but the first), its product of l factors
     // and a gcd.
-    const uint32_t uses = static_cast<uint32_t>(std::ceil(ddf_giant_share * g));
+    const uint32_t uses = ddf_intervals_made(g);
     const double giants =
         (g - 1) * eng.frobenius_cost(l, M, g - 1) + g * (ddf_gcd_cost + interval_product_cost(eng, l, M, uses)) / width;
     const double cost = (l - 1) * eng.frobenius_cost(1, M, l - 1) + ddf_giant_share * giants;
@@ -670,7 +673,7 @@ void distinct_degree_giant_steps(DistinctDegreeWork<E>& w, const Progress& sink)
   // The kept factors serve about the share of the intervals the stage makes;
   // an engine may keep them in the baby steps' blocks.
   if constexpr (KeepsIntervalFactors<E>)
-    w.kept = eng.interval_factors_prepare(w.h, w.plan.baby, w.Mf, static_cast<uint32_t>(std::ceil(ddf_giant_share * g)));
+    w.kept = eng.interval_factors_prepare(w.h, w.plan.baby, w.Mf, ddf_intervals_made(g));
   const bool rounds = eng.split_width() > 1 && w.n >= ddf_split_degree;
   if (rounds && g >= 2) {
     w.giant.emplace(eng.frobenius_prepare(w.H[1], w.plan.baby, w.Mf, g - 1));
